@@ -1,0 +1,157 @@
+#pragma once
+
+// Simulated HID devices. The library that carries this header also provides the C functions of
+// hidapi (hid_init, hid_enumerate, hid_open_path, hid_write, hid_read_timeout, ...) over devices that
+// exist only in memory, with the semantics of hidapi's Linux hidraw backend. Tests and the
+// demonstration program link it in place of the real hidapi; this header is how they plug devices
+// in and out, give them behaviour, inject faults and read back what crossed the bus.
+//
+// Everything here is thread-safe: devices can be plugged, unplugged and re-enumerated from any
+// thread while other threads are inside hid_* calls.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace HidSim {
+
+using DeviceId = int; // one physical device; stays the same across re-enumerations
+
+class Port;
+
+// Called on the writing thread for every output report that reaches an interface, after the
+// link has accepted it. `report` is exactly the bytes the host wrote (report ID first). The
+// simulator's own lock is not held, so a handler may call back into the simulator.
+using WriteHandler = std::function<void(Port& port, const QByteArray& report)>;
+// Answers hid_get_feature_report: `request` holds the report ID and the caller's length; an empty
+// answer fails the call with -1. Unset: every feature request fails.
+using FeatureHandler = std::function<QByteArray(Port& port, const QByteArray& request)>;
+
+// Timing of the USB link of one interface. 0 is instantaneous. USB full-speed interrupt endpoints
+// move at most one report per millisecond each way: 1000 us for both.
+struct LinkTiming {
+    int outIntervalUs = 0; // hid_write blocks until the link can take the next output report
+    int inIntervalUs = 0;  // input reports reach the host at most this often
+};
+
+struct InterfaceSpec {
+    quint16 usagePage = 0;
+    quint16 usage = 0;
+    int interfaceNumber = -1;
+    QByteArray path;        // empty: a unique path is generated at plug time
+    bool emptyPath = false; // fault: enumeration reports this interface with an empty path
+    LinkTiming link;
+    WriteHandler onWrite;
+    FeatureHandler onGetFeature;
+};
+
+struct DeviceSpec {
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    QString serialNumber; // a null string: the enumeration entry has no serial number
+    QString manufacturer;
+    QString product;
+    QVector<InterfaceSpec> interfaces;
+};
+
+// A device's side of one of its interfaces, handed to the behaviour callbacks.
+class Port {
+public:
+    virtual ~Port() = default;
+    virtual DeviceId device() const = 0;
+    virtual int interfaceIndex() const = 0;
+    // Queues an input report for every handle open on this interface (hidraw gives each open file
+    // its own copy), subject to the link timing. A host queue holds at most 64 reports, as hidraw's
+    // does; a report that finds it full is dropped and recorded as Event::InputDropped.
+    virtual void sendInput(const QByteArray& report) = 0;
+};
+
+// One thing that crossed the simulated bus, in the order it happened.
+struct Event {
+    enum Type {
+        Init,          // hid_init
+        Exit,          // hid_exit
+        Enumerate,     // hid_enumerate (device -1)
+        Open,          // hid_open_path that got a handle
+        OpenFailed,    // hid_open_path that did not
+        Close,         // hid_close
+        Write,         // hid_write: data as written, result as returned
+        Read,          // hid_read_timeout / hid_read that returned a report: data as delivered
+        ReadTimeout,   // a read that returned 0
+        ReadFailed,    // a read that returned -1 (device gone, handle closed)
+        SendFeature,   // hid_send_feature_report
+        GetFeature,    // hid_get_feature_report
+        InputDropped,  // a device's input report that found a host queue full
+        Plug,          // the device appeared on the bus
+        Unplug,        // the device left the bus
+    };
+    Type type = Enumerate;
+    DeviceId device = -1;
+    int interfaceIndex = -1;
+    QByteArray path;
+    QByteArray data;
+    int result = 0;
+    qint64 timeUs = 0; // monotonic, since the simulator was created
+};
+
+// Faults that the next calls on one interface meet. `count` calls are affected (-1: all of them).
+struct Fault {
+    enum Kind {
+        OpenFails,    // hid_open_path returns null
+        VanishOnOpen, // the device leaves the bus when it is opened (between enumeration and open)
+        ShortWrite,   // hid_write transfers `value` bytes and returns that count
+        WriteFails,   // hid_write returns -1
+        ReadTimeout,  // hid_read_timeout waits out its timeout and returns 0, whatever is queued
+        ReadLength,   // the next report read is cut or zero-padded to `value` bytes
+    };
+    Kind kind = OpenFails;
+    int value = 0;
+    int count = 1;
+};
+
+class Simulator {
+public:
+    static Simulator& instance();
+
+    // Unplugs every device, drops faults, pending scheduled work and the record, and makes
+    // hid_init succeed again. Tests call it between cases.
+    void reset();
+
+    // Plugs a device in at `position` in enumeration order (-1: at the end).
+    DeviceId plug(const DeviceSpec& spec, int position = -1);
+    // Removes it: open handles fail with -1 from then on, blocked reads wake with -1.
+    bool unplug(DeviceId device);
+    // The device leaves the bus now and comes back as `next` (a new identity, typically the same
+    // serial number) after `delayMs`, keeping its DeviceId: a mode switch or a reboot.
+    // A negative delay: it does not come back.
+    void reenumerate(DeviceId device, const DeviceSpec& next, int delayMs);
+    bool isPlugged(DeviceId device) const;
+    DeviceSpec spec(DeviceId device) const;
+    QVector<DeviceId> devices() const; // plugged ones, in enumeration order
+
+    // Runs `work` on the simulator's own scheduler thread after `delayMs`. Dropped by reset().
+    void schedule(int delayMs, std::function<void()> work);
+
+    void addFault(DeviceId device, int interfaceIndex, const Fault& fault);
+    void setInitFails(bool fails); // hid_init returns -1
+
+    // The record of traffic.
+    QVector<Event> events() const;
+    QVector<Event> events(Event::Type type, DeviceId device = -1, int interfaceIndex = -1) const;
+    int count(Event::Type type, DeviceId device = -1, int interfaceIndex = -1) const;
+    void clearEvents();
+
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+private:
+    Simulator();
+    ~Simulator();
+    struct Private;
+    Private* d;
+};
+
+} // namespace HidSim
