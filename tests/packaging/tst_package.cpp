@@ -212,12 +212,14 @@ void TestPackage::holdsNoOtherFiles()
     for (const PackagedFile& file : expectedFiles()) {
         expected.insert(file.path);
     }
+    const auto holdsExpected = [&expected](const QString& directory) {
+        return std::any_of(expected.cbegin(), expected.cend(),
+                           [&directory](const QString& file) { return file.startsWith(directory); });
+    };
     QStringList extra;
     for (auto it = m_listing.constBegin(); it != m_listing.constEnd(); ++it) {
         const bool directory = it.value().startsWith(QLatin1Char('d'));
-        if (directory ? !expected.contains(it.key()) && std::none_of(expected.cbegin(), expected.cend(),
-                                                                [&](const QString& file) { return file.startsWith(it.key()); })
-                      : !expected.contains(it.key())) {
+        if (directory ? !holdsExpected(it.key()) : !expected.contains(it.key())) {
             extra.append(it.key());
         }
     }
