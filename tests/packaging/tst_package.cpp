@@ -1,0 +1,374 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Debian package as built by CPack, and the tree that `cmake --install` lays out: what they
+// hold, what the package depends on, and what its maintainer script does.
+class TestPackage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void controlFields_data();
+    void controlFields();
+    void files_data();
+    void files();
+    void holdsNoOtherFiles();
+    void dependsOnQmlModules_data();
+    void dependsOnQmlModules();
+    void dependsOnSharedLibraryPackages();
+    void postinst_data();
+    void postinst();
+    void installTreeStartsFromItsDesktopEntry();
+
+private:
+    struct Result {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Result run(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    // Package names of one Depends field, each with the text of its version constraint.
+    QHash<QString, QString> dependencies() const;
+
+    QString m_deb;
+    QTemporaryDir m_extracted;
+    QHash<QString, QString> m_listing; // path -> "mode owner"
+    QHash<QString, QString> m_fields;
+};
+
+namespace {
+
+const QString kAppId = QStringLiteral(PELLORA_APP_ID);
+
+struct PackagedFile {
+    QString path;
+    QString mode;
+    QString source;
+};
+
+QVector<PackagedFile> expectedFiles()
+{
+    return {
+        {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"),
+         QStringLiteral(PELLORA_EXECUTABLE)},
+        {QStringLiteral("lib/udev/rules.d/70-pellora.rules"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_UDEV_RULES_FILE)},
+        {QStringLiteral("usr/share/applications/") + kAppId + QStringLiteral(".desktop"),
+         QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_DESKTOP_FILE)},
+        {QStringLiteral("usr/share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
+         QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_METAINFO_FILE)},
+        {QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
+         QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_ICON_FILE)},
+    };
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString desktopValue(const QString& desktopFile, const QString& key)
+{
+    const QStringList lines = QString::fromUtf8(readAll(desktopFile)).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(key + QLatin1Char('='))) {
+            return line.mid(key.size() + 1);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+TestPackage::Result TestPackage::run(const QString& program, const QStringList& arguments,
+                                     const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Result result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QHash<QString, QString> TestPackage::dependencies() const
+{
+    QHash<QString, QString> result;
+    const QStringList groups = m_fields.value(QStringLiteral("Depends")).split(QLatin1Char(','));
+    static const QRegularExpression entry(QStringLiteral(R"(^\s*([a-z0-9.+-]+)\s*(\(.*\))?\s*$)"));
+    for (const QString& group : groups) {
+        for (const QString& alternative : group.split(QLatin1Char('|'))) {
+            const QRegularExpressionMatch match = entry.match(alternative);
+            if (match.hasMatch()) {
+                result.insert(match.captured(1), match.captured(2));
+            }
+        }
+    }
+    return result;
+}
+
+void TestPackage::initTestCase()
+{
+    const QStringList debs =
+        QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    m_deb = QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(debs.first());
+    QVERIFY(m_extracted.isValid());
+
+    const Result extract = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-R"), m_deb, m_extracted.path()});
+    QVERIFY2(extract.exitCode == 0, extract.err.constData());
+
+    const Result listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
+    QVERIFY2(listing.exitCode == 0, listing.err.constData());
+    // -rw-r--r-- root/root       690 2026-01-01 12:00 ./lib/udev/rules.d/70-pellora.rules
+    static const QRegularExpression line(QStringLiteral(R"(^(\S+)\s+(\S+)\s+\d+\s+\S+\s+\S+\s+\./(.*)$)"));
+    for (const QString& text : QString::fromUtf8(listing.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = line.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        m_listing.insert(match.captured(3), match.captured(1) + QLatin1Char(' ') + match.captured(2));
+    }
+
+    const QString control = QString::fromUtf8(readAll(m_extracted.filePath(QStringLiteral("DEBIAN/control"))));
+    QString key;
+    for (const QString& text : control.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (text.startsWith(QLatin1Char(' '))) {
+            m_fields[key] += QLatin1Char('\n') + text.trimmed();
+            continue;
+        }
+        const int colon = text.indexOf(QLatin1Char(':'));
+        QVERIFY2(colon > 0, qPrintable(text));
+        key = text.left(colon);
+        m_fields.insert(key, text.mid(colon + 1).trimmed());
+    }
+}
+
+void TestPackage::controlFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+
+    const QString architecture =
+        QString::fromUtf8(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out).trimmed();
+    QTest::newRow("Package") << "Package" << "pellora";
+    QTest::newRow("Version") << "Version" << PELLORA_VERSION;
+    QTest::newRow("Architecture") << "Architecture" << architecture;
+    QTest::newRow("Section") << "Section" << "utils";
+    QTest::newRow("file name") << "" << QStringLiteral("pellora_%1_%2.deb").arg(PELLORA_VERSION, architecture);
+}
+
+void TestPackage::controlFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+
+    QVERIFY(!value.isEmpty());
+    QCOMPARE(field.isEmpty() ? QFileInfo(m_deb).fileName() : m_fields.value(field), value);
+}
+
+void TestPackage::files_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("source");
+
+    for (const PackagedFile& file : expectedFiles()) {
+        QTest::newRow(qPrintable(file.path)) << file.path << file.mode << file.source;
+    }
+}
+
+void TestPackage::files()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    QFETCH(QString, source);
+
+    QCOMPARE(m_listing.value(path), mode + QStringLiteral(" root/root"));
+    const QByteArray packaged = readAll(m_extracted.filePath(path));
+    QVERIFY(!packaged.isEmpty());
+    QVERIFY2(packaged == readAll(source), qPrintable(source));
+}
+
+void TestPackage::holdsNoOtherFiles()
+{
+    QSet<QString> expected;
+    for (const PackagedFile& file : expectedFiles()) {
+        expected.insert(file.path);
+    }
+    const auto holdsExpected = [&expected](const QString& directory) {
+        return std::any_of(expected.cbegin(), expected.cend(),
+                           [&directory](const QString& file) { return file.startsWith(directory); });
+    };
+    QStringList extra;
+    for (auto it = m_listing.constBegin(); it != m_listing.constEnd(); ++it) {
+        const bool directory = it.value().startsWith(QLatin1Char('d'));
+        if (directory ? !holdsExpected(it.key()) : !expected.contains(it.key())) {
+            extra.append(it.key());
+        }
+    }
+    QVERIFY2(extra.isEmpty(), qPrintable(extra.join(QLatin1Char(' '))));
+}
+
+void TestPackage::dependsOnQmlModules_data()
+{
+    QTest::addColumn<QString>("module");
+
+    // Every QML module the program needs to run here must come with the package too.
+    const QStringList lists = QDir(QStringLiteral(PELLORA_PACKAGE_LISTS))
+                                  .entryList({QStringLiteral("build-*.txt")}, QDir::Files);
+    for (const QString& list : lists) {
+        const QString text = QString::fromUtf8(readAll(QDir(QStringLiteral(PELLORA_PACKAGE_LISTS)).filePath(list)));
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            line = line.section(QLatin1Char('#'), 0, 0).trimmed();
+            if (line.startsWith(QLatin1String("qml-module-"))) {
+                QTest::newRow(qPrintable(line)) << line;
+            }
+        }
+    }
+}
+
+void TestPackage::dependsOnQmlModules()
+{
+    QFETCH(QString, module);
+
+    QVERIFY2(dependencies().contains(module), qPrintable(m_fields.value(QStringLiteral("Depends"))));
+}
+
+void TestPackage::dependsOnSharedLibraryPackages()
+{
+    const QString program = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
+    const Result dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
+    QCOMPARE(dynamic.exitCode, 0);
+    const QString multiarch = QString::fromUtf8(
+        run(QStringLiteral("dpkg-architecture"), {QStringLiteral("-qDEB_HOST_MULTIARCH")}).out).trimmed();
+    QVERIFY(!multiarch.isEmpty());
+
+    static const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\).*\[(.+)\])"));
+    const QHash<QString, QString> depends = dependencies();
+    int libraries = 0;
+    QRegularExpressionMatchIterator it = needed.globalMatch(QString::fromUtf8(dynamic.out));
+    while (it.hasNext()) {
+        const QString soname = it.next().captured(1);
+        ++libraries;
+        const Result owner = run(QStringLiteral("dpkg"),
+                                 {QStringLiteral("-S"), QStringLiteral("*/%1/%2").arg(multiarch, soname)});
+        QVERIFY2(owner.exitCode == 0, qPrintable(soname));
+        // "libqt5core5a:amd64: /usr/lib/x86_64-linux-gnu/libQt5Core.so.5"
+        const QString package = QString::fromUtf8(owner.out).section(QLatin1Char(':'), 0, 0).trimmed();
+        QVERIFY2(depends.contains(package), qPrintable(soname + QLatin1String(" from ") + package));
+        // The C library's symbols file always yields a version floor; a hand-written name lacks it.
+        if (package == QLatin1String("libc6")) {
+            QVERIFY2(depends.value(package).startsWith(QLatin1String("(>=")), qPrintable(package));
+        }
+    }
+    QVERIFY(libraries > 0);
+}
+
+void TestPackage::postinst_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("udevadmExitCode");
+    QTest::addColumn<bool>("reloads");
+
+    // Only a configured package touches udev, and only where udev runs.
+    const bool udevRuns = QFileInfo(QStringLiteral("/run/udev")).isDir();
+    QTest::newRow("configure") << "configure" << 0 << udevRuns;
+    QTest::newRow("configure, udevadm failing") << "configure" << 1 << udevRuns;
+    QTest::newRow("abort-upgrade") << "abort-upgrade" << 0 << false;
+    QTest::newRow("abort-remove") << "abort-remove" << 0 << false;
+}
+
+void TestPackage::postinst()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, udevadmExitCode);
+    QFETCH(bool, reloads);
+
+    const QString script = m_extracted.filePath(QStringLiteral("DEBIAN/postinst"));
+    QVERIFY(QFileInfo(script).isExecutable());
+
+    // A stand-in udevadm that notes its arguments.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("calls"));
+    QFile fake(bin.filePath(QStringLiteral("udevadm")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit %2\n").arg(log).arg(udevadmExitCode).toUtf8());
+    fake.close();
+    QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
+    const Result result = run(script, {argument}, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(readAll(log)),
+             reloads ? QStringLiteral("control --reload-rules\ntrigger --subsystem-match=hidraw\n")
+                     : QString());
+}
+
+void TestPackage::installTreeStartsFromItsDesktopEntry()
+{
+    // Staged below a temporary folder, so that nothing lands in the system whatever the settings.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString prefixPath = QStringLiteral("/usr/local");
+    QProcessEnvironment installEnv = QProcessEnvironment::systemEnvironment();
+    installEnv.insert(QStringLiteral("DESTDIR"), root.path());
+    const Result install = run(QStringLiteral(PELLORA_CMAKE_COMMAND),
+                               {QStringLiteral("--install"), QStringLiteral(PELLORA_BUILD_DIR),
+                                QStringLiteral("--prefix"), prefixPath},
+                               installEnv);
+    QVERIFY2(install.exitCode == 0, install.err.constData());
+    const QDir prefix(root.path() + prefixPath);
+
+    const QString rulesDir = QStringLiteral(PELLORA_UDEV_RULES_DIR);
+    const QString rule = QDir::isAbsolutePath(rulesDir)
+                             ? root.path() + rulesDir + QStringLiteral("/70-pellora.rules")
+                             : prefix.filePath(rulesDir + QStringLiteral("/70-pellora.rules"));
+    QVERIFY2(QFileInfo::exists(rule), qPrintable(rule));
+
+    const QStringList installed{
+        QStringLiteral("bin/pellora"),
+        QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
+        QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
+        QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
+    };
+    for (const QString& path : installed) {
+        QVERIFY2(QFileInfo::exists(prefix.filePath(path)), qPrintable(path));
+    }
+
+    // The menu runs the same command as a shell does, so one instance guard serves both; a field
+    // code would hand the menu's files or addresses to a program that takes none.
+    const QString desktop = prefix.filePath(QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"));
+    const QString exec = desktopValue(desktop, QStringLiteral("Exec"));
+    QCOMPARE(exec, QStringLiteral("pellora"));
+    QCOMPARE(desktopValue(desktop, QStringLiteral("Icon")), kAppId);
+    const QString found = QStandardPaths::findExecutable(exec, {prefix.filePath(QStringLiteral("bin"))});
+    QCOMPARE(found, prefix.filePath(QStringLiteral("bin/pellora")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Result version = run(found, {QStringLiteral("--version")}, env);
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(version.out.trimmed().endsWith(PELLORA_VERSION), version.out.constData());
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
