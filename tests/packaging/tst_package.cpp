@@ -69,6 +69,10 @@ QVector<PackagedFile> expectedFiles()
          QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_METAINFO_FILE)},
         {QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
          QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_ICON_FILE)},
+        {QStringLiteral("usr/share/icons/hicolor/256x256/apps/") + kAppId + QStringLiteral(".png"),
+         QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_ICON_PNG_FILE)},
+        {QStringLiteral("usr/share/doc/pellora/LICENSE-DejaVu.txt"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_FONT_LICENSE_FILE)},
     };
 }
 
@@ -349,6 +353,8 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
         QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
         QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
+        QStringLiteral("share/icons/hicolor/256x256/apps/") + kAppId + QStringLiteral(".png"),
+        QStringLiteral("share/doc/pellora/LICENSE-DejaVu.txt"),
     };
     for (const QString& path : installed) {
         QVERIFY2(QFileInfo::exists(prefix.filePath(path)), qPrintable(path));
