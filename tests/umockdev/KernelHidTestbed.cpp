@@ -104,8 +104,10 @@ KernelHidTestbed::~KernelHidTestbed()
     // The testbed's thread calls the handlers; it has to be gone before they and their nodes go.
     g_object_unref(m_testbed);
     for (const auto& device : m_devices) {
-        for (const auto& node : device->nodes)
-            g_object_unref(node->handler);
+        for (const auto& node : device->nodes) {
+            if (node->handler)
+                g_object_unref(node->handler);
+        }
     }
 }
 
@@ -117,8 +119,11 @@ bool KernelHidTestbed::isPreloaded()
 int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& serialNumber,
                            const QList<QByteArray>& reportDescriptors)
 {
-    auto device = std::make_unique<Device>();
-    const int index = int(m_devices.size());
+    // Kept even when a step below fails, so that the destructor removes what was added and detaches
+    // the handlers before their nodes go.
+    m_devices.push_back(std::make_unique<Device>());
+    Device* device = m_devices.back().get();
+    const int index = int(m_devices.size()) - 1;
     const QByteArray port = "1-" + QByteArray::number(index + 1);
     const QByteArray serial = serialNumber.toUtf8();
 
@@ -133,7 +138,8 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
 
     int interfaceNumber = 0;
     for (const QByteArray& descriptor : reportDescriptors) {
-        auto node = std::make_unique<Node>();
+        device->nodes.push_back(std::make_unique<Node>());
+        Node* node = device->nodes.back().get();
         node->state.descriptor = descriptor;
 
         const QByteArray interfaceName = port + ":1." + QByteArray::number(interfaceNumber);
@@ -159,11 +165,11 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
             m_testbed, node->hidPath.constData(), "report_descriptor",
             reinterpret_cast<guint8*>(node->state.descriptor.data()), node->state.descriptor.size());
 
-        // Only a device read from a record gets a stream node (a pty) in /dev.
+        // umockdev makes a stream node (a pty) in /dev only for a device added from a record.
         const QByteArray name = "hidraw" + QByteArray::number(m_nextNode);
         node->devnode = "/dev/" + name;
-        node->hidrawPath = node->hidPath + "/hidraw/" + name;
-        const QByteArray record = "P: " + node->hidrawPath.mid(4) + "\n"
+        const QByteArray hidrawPath = node->hidPath + "/hidraw/" + name;
+        const QByteArray record = "P: " + hidrawPath.mid(4) + "\n"
             "N: " + name + "\n"
             "E: SUBSYSTEM=hidraw\n"
             "E: DEVNAME=" + node->devnode + "\n"
@@ -175,6 +181,7 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
             g_clear_error(&error);
             return -1;
         }
+        node->hidrawPath = hidrawPath;
 
         // Reports are binary: no byte of theirs may pass for a line-discipline control character.
         const int master = umockdev_testbed_get_dev_fd(m_testbed, node->devnode.constData());
@@ -190,14 +197,10 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
         g_signal_connect(node->handler, "handle-write", G_CALLBACK(recordWrite), &node->state);
         if (!umockdev_testbed_attach_ioctl(m_testbed, node->devnode.constData(), node->handler, &error)) {
             g_clear_error(&error);
-            g_object_unref(node->handler);
             return -1;
         }
-
-        device->nodes.push_back(std::move(node));
         ++interfaceNumber;
     }
-    m_devices.push_back(std::move(device));
     return index;
 }
 
@@ -221,11 +224,10 @@ void KernelHidTestbed::unplug(int device)
         if (null >= 0)
             close(null);
         // Removing a device leaves its children's class links and /dev nodes behind.
-        umockdev_testbed_remove_device(m_testbed, node.hidrawPath.constData());
-        umockdev_testbed_remove_device(m_testbed, node.hidPath.constData());
-        umockdev_testbed_remove_device(m_testbed, node.interfacePath.constData());
+        for (const QByteArray* path : {&node.hidrawPath, &node.hidPath, &node.interfacePath})
+            removeDevice(*path);
     }
-    umockdev_testbed_remove_device(m_testbed, unplugged.usbPath.constData());
+    removeDevice(unplugged.usbPath);
     unplugged.plugged = false;
 }
 
@@ -262,6 +264,12 @@ QList<QByteArray> KernelHidTestbed::written(const QByteArray& devnode) const
         return {};
     QMutexLocker locker(&node->state.mutex);
     return node->state.writes;
+}
+
+void KernelHidTestbed::removeDevice(const QByteArray& syspath)
+{
+    if (!syspath.isEmpty())
+        umockdev_testbed_remove_device(m_testbed, syspath.constData());
 }
 
 KernelHidTestbed::Node* KernelHidTestbed::findNode(const QByteArray& devnode) const

@@ -16,6 +16,10 @@ typedef struct _UMockdevTestbed UMockdevTestbed;
 // Each node keeps every write() the program makes as one report, answers HIDIOCGRDESCSIZE from its
 // descriptor, and delivers injected input reports. An unplugged device fails its open handles the
 // way a vanished hidraw device does: writes with ENODEV, poll with a hang-up.
+//
+// umockdev does not wrap fstat(), so hidapi's lookups on an open handle (its device info and the
+// strings it derives from it) see the pty behind the node, not the node; the tests stay with
+// enumeration, open, write, read and close.
 class KernelHidTestbed
 {
 public:
@@ -50,6 +54,7 @@ private:
     struct Device;
 
     Node* findNode(const QByteArray& devnode) const;
+    void removeDevice(const QByteArray& syspath);
 
     UMockdevTestbed* m_testbed = nullptr;
     std::vector<std::unique_ptr<Device>> m_devices;
