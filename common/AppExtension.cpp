@@ -106,7 +106,7 @@ bool AppExtension::sendCommand(quint32 command)
     QLocalSocket socket;
     socket.connectToServer(instance_marker.channelName(), QIODevice::ReadWrite);
     socket.waitForConnected(kWaitMs);
-    if (socket.write(encode(command)) != kMessageSize || !socket.waitForBytesWritten(kWaitMs)) {
+    if (socket.state() != QLocalSocket::ConnectedState || socket.write(encode(command)) != kMessageSize || !socket.waitForBytesWritten(kWaitMs)) {
         return false;
     }
     if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
