@@ -83,7 +83,8 @@ QProcessEnvironment TestSingleInstance::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The window needs no OpenGL; the platform is the suite's (an X server), since the offscreen
+    // platform leaks its screen when the application object goes.
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     return env;
 }
