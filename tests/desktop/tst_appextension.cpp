@@ -3,23 +3,27 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The instance channel in one process: the running instance's server answers clients on other
-// threads, and the command functions talk to a server on another thread.
+// threads, and the command functions talk to a server on another thread. The peers on those
+// threads speak plain Unix sockets, so the wire format is checked against something not Qt.
 class TestAppExtension : public QObject {
     Q_OBJECT
 
@@ -53,15 +57,100 @@ QByteArray message(quint32 value)
     return bytes;
 }
 
+// A plain Unix socket peer: connect, listen, accept, write and read with time-outs.
+class RawSocket {
+public:
+    RawSocket() = default;
+    explicit RawSocket(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~RawSocket()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    RawSocket(const RawSocket&) = delete;
+    RawSocket& operator=(const RawSocket&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+
+    bool connectTo(const QString& path) { return open(path, false); }
+    bool listenOn(const QString& path) { return open(path, true); }
+
+    std::unique_ptr<RawSocket> accept(int timeoutMs)
+    {
+        if (!waitFor(POLLIN, timeoutMs)) {
+            return nullptr;
+        }
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        return fd < 0 ? nullptr : std::make_unique<RawSocket>(fd);
+    }
+
+    bool write(const QByteArray& bytes)
+    {
+        return ::send(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL)
+               == bytes.size();
+    }
+
+    // Everything until `size` bytes came, the peer hung up, or nothing came for `timeoutMs`.
+    QByteArray read(int size, int timeoutMs)
+    {
+        QByteArray bytes;
+        while (bytes.size() < size && waitFor(POLLIN, timeoutMs)) {
+            char buffer[64];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<int>(n));
+        }
+        return bytes;
+    }
+
+    // Waits until the peer hangs up; false when it is still connected after `timeoutMs`.
+    bool waitForHangUp(int timeoutMs)
+    {
+        char byte = 0;
+        return waitFor(POLLIN, timeoutMs) && ::recv(m_fd, &byte, 1, MSG_PEEK) <= 0;
+    }
+
+private:
+    bool open(const QString& path, bool listen)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (static_cast<size_t>(name.size()) >= sizeof address.sun_path) {
+            return false;
+        }
+        std::copy(name.begin(), name.end(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+        const bool ok = listen ? ::bind(m_fd, generic, sizeof address) == 0 && ::listen(m_fd, 4) == 0
+                               : ::connect(m_fd, generic, sizeof address) == 0;
+        if (!ok) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        return ok;
+    }
+
+    bool waitFor(short events, int timeoutMs)
+    {
+        pollfd entry {m_fd, events, 0};
+        return ::poll(&entry, 1, timeoutMs) > 0;
+    }
+
+    int m_fd = -1;
+};
+
 // Runs `work` on its own thread while this thread keeps serving events, and returns the longest
 // time this thread went without handling a timer event meanwhile.
-qint64 runBesideEventLoop(std::function<void()> work)
+qint64 runBesideEventLoop(const std::function<void()>& work)
 {
     std::atomic<bool> done{false};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        work();
-        done = true;
-    }));
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticker;
@@ -71,13 +160,16 @@ qint64 runBesideEventLoop(std::function<void()> work)
     });
     sinceTick.start();
     ticker.start();
-    thread->start();
+    std::thread thread([&] {
+        work();
+        done = true;
+    });
     QElapsedTimer overall;
     overall.start();
     while (!done && overall.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    thread->wait();
+    thread.join();
     longestGap = qMax(longestGap, sinceTick.elapsed());
     return longestGap;
 }
@@ -173,13 +265,9 @@ void TestAppExtension::staleSocketReplaced()
     QSignalSpy activated(&running, &Common::IAppExtension::activateRequested);
     QByteArray answer;
     runBesideEventLoop([&] {
-        QLocalSocket client;
-        client.connectToServer(channel);
-        if (client.waitForConnected(kClientWaitMs)) {
-            client.write(message(2));
-            client.waitForBytesWritten(kClientWaitMs);
-            client.waitForReadyRead(kClientWaitMs);
-            answer = client.readAll();
+        RawSocket client;
+        if (client.connectTo(channel) && client.write(message(2))) {
+            answer = client.read(4, kClientWaitMs);
         }
     });
     QCOMPARE(answer, message(1));
@@ -223,22 +311,16 @@ void TestAppExtension::serverAnswersClients()
     bool connected = false;
     QByteArray received;
     const qint64 longestBlock = runBesideEventLoop([&] {
-        QLocalSocket client;
-        client.connectToServer(channel);
-        connected = client.waitForConnected(kClientWaitMs);
+        RawSocket client;
+        connected = client.connectTo(channel);
         for (int i = 0; connected && i < chunks.size(); ++i) {
             if (i > 0) {
-                QThread::msleep(400);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
             }
             client.write(chunks.at(i));
-            client.waitForBytesWritten(kClientWaitMs);
         }
         // Until the server answers or hangs up.
-        while (connected && client.state() == QLocalSocket::ConnectedState
-               && client.waitForReadyRead(kClientWaitMs)) {
-            received += client.readAll();
-        }
-        received += client.readAll();
+        received = connected ? client.read(8, kClientWaitMs) : QByteArray();
     });
 
     QVERIFY(connected);
@@ -280,34 +362,29 @@ void TestAppExtension::commandFunctionsReadTheAnswer()
     // A stand-in for the running instance on its own thread: it holds the marker and answers
     // the first command with `reply`.
     std::atomic<bool> ready{false};
-    std::atomic<bool> finish{false};
+    std::atomic<bool> stop{false};
     QByteArray command;
-    std::unique_ptr<QThread> server(QThread::create([&] {
+    std::thread server([&] {
         Common::InstanceMarker marker(kKey);
-        QLocalServer local;
-        if (!marker.acquire() || (listening && !local.listen(marker.channelName()))) {
+        RawSocket local;
+        if (!marker.acquire() || (listening && !local.listenOn(marker.channelName()))) {
+            ready = true;
             return;
         }
         ready = true;
-        if (!listening || !local.waitForNewConnection(kClientWaitMs)) {
-            while (!finish) {
-                QThread::msleep(10);
-            }
-            return;
+        std::unique_ptr<RawSocket> connection = listening ? local.accept(kClientWaitMs) : nullptr;
+        if (connection) {
+            command = connection->read(4, kClientWaitMs);
+            connection->write(reply);
+            connection->waitForHangUp(kClientWaitMs);
         }
-        std::unique_ptr<QLocalSocket> connection(local.nextPendingConnection());
-        while (command.size() < 4 && connection->waitForReadyRead(kClientWaitMs)) {
-            command += connection->readAll();
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        connection->write(reply);
-        connection->waitForBytesWritten(kClientWaitMs);
-        while (!finish && connection->state() == QLocalSocket::ConnectedState) {
-            connection->waitForDisconnected(50);
-        }
-    }));
-    server->start();
-    QTRY_VERIFY_WITH_TIMEOUT(ready || server->isFinished(), 10000);
-    QVERIFY(ready);
+    });
+    while (!ready) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     bool sent = false;
     {
@@ -315,8 +392,8 @@ void TestAppExtension::commandFunctionsReadTheAnswer()
         QVERIFY(second.hasRunningInstance());
         sent = close ? second.closeRunningInstance() : second.activateRunningInstance();
     }
-    finish = true;
-    QVERIFY(server->wait(10000));
+    stop = true;
+    server.join();
 
     QCOMPARE(sent, result);
     if (listening) {
