@@ -16,7 +16,8 @@ Application::Application(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Kestrova"));
     setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
 
-    m_appExtension = std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
+    m_appExtension =
+        std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
     connect(m_appExtension.get(), &Common::IAppExtension::activateRequested, this,
             &Application::activateWindows);
     connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
