@@ -2,9 +2,11 @@
 
 #include "PelloraSettings.h"
 #include "app/Version.h"
+#include "common/AppExtension.h"
 
 #include <QEvent>
 #include <QSysInfo>
+#include <QWindow>
 
 Application::Application(int& argc, char** argv)
     : QGuiApplication(argc, argv)
@@ -13,9 +15,37 @@ Application::Application(int& argc, char** argv)
     setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     setOrganizationName(QStringLiteral("Kestrova"));
     setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
+
+    m_appExtension =
+        std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
+    connect(m_appExtension.get(), &Common::IAppExtension::activateRequested, this,
+            &Application::activateWindows);
+    connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
+            &QCoreApplication::quit);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    m_appExtension.reset();
+}
+
+// Minimising first makes the window manager treat the window as newly shown, which brings it to
+// the front where a plain raise would only flash the task bar entry.
+void Application::activateWindows()
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow* window : windows) {
+        const Qt::WindowStates states = window->windowStates();
+        window->setWindowState(Qt::WindowMinimized);
+        if (states.testFlag(Qt::WindowMaximized)) {
+            window->showMaximized();
+        } else {
+            window->showNormal();
+        }
+        window->raise();
+        window->requestActivate();
+    }
+}
 
 Qt::KeyboardModifiers Application::getKeyboardModifiers() const
 {
@@ -34,7 +64,7 @@ QString Application::getOSKernelVersion() const
 
 QObject* Application::appExtension() const
 {
-    return nullptr;
+    return m_appExtension.get();
 }
 
 QObject* Application::firmwareUpdateMediator() const

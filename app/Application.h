@@ -3,6 +3,12 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <memory>
+
+namespace Common {
+class IAppExtension;
+}
+
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
 class Application : public QGuiApplication {
@@ -26,4 +32,9 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    void activateWindows();
+
+    std::unique_ptr<Common::IAppExtension> m_appExtension;
 };

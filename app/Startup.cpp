@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Registration.h"
+#include "common/IAppExtension.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -62,8 +63,13 @@ int runPellora(int& argc, char** argv)
     parser.addOption(closeOption);
     parser.process(app);
 
+    auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
     if (parser.isSet(closeOption)) {
-        // Asks the running instance to quit (desktop integration).
+        extension->closeRunningInstance();
+        return 0;
+    }
+    if (extension->hasRunningInstance()) {
+        extension->activateRunningInstance();
         return 0;
     }
 

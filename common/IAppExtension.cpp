@@ -1,0 +1,12 @@
+#include "common/IAppExtension.h"
+
+namespace Common {
+
+IAppExtension::IAppExtension()
+    : QObject(nullptr)
+{
+}
+
+IAppExtension::~IAppExtension() = default;
+
+} // namespace Common

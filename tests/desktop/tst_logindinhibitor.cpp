@@ -1,0 +1,212 @@
+#include "common/AppExtension.h"
+#include "common/LogindInhibitor.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Sleep control against a mock logind on a private bus that stands in for the system bus. Run
+// with PELLORA_TEST_NO_BUS=1 (and a system bus address that leads nowhere), it checks that a
+// machine without any bus only gets false.
+class TestLogindInhibitor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void withoutLogind();
+    void lockShownAndReleased();
+    void holdingTwiceKeepsOneLock();
+    void lockGoesWithItsHolder();
+    void sleepControlIsNotCounted();
+
+private:
+    struct Inhibitor {
+        QString what, who, why, mode;
+    };
+    static QList<Inhibitor> inhibitors(bool* ok = nullptr);
+    void startLogind();
+
+    bool m_noBus = false;
+    QProcess m_bus;
+    QProcess m_logind;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+};
+
+namespace {
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+constexpr int kStartWaitMs = 30000;
+} // namespace
+
+void TestLogindInhibitor::initTestCase()
+{
+    m_noBus = qEnvironmentVariableIntValue("PELLORA_TEST_NO_BUS") == 1;
+    if (m_noBus) {
+        return;
+    }
+    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    m_bus.start(QStringLiteral(PELLORA_DBUS_DAEMON),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QVERIFY2(m_bus.waitForStarted(kStartWaitMs), PELLORA_DBUS_DAEMON " did not start");
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.state() != QProcess::Running, kStartWaitMs);
+    const QByteArray address = m_bus.readLine().trimmed();
+    QVERIFY2(!address.isEmpty(), "the private bus gave no address");
+    // Before the first use of the system bus connection, which is made once per process.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
+    QVERIFY(QDBusConnection::systemBus().isConnected());
+}
+
+void TestLogindInhibitor::cleanupTestCase()
+{
+    for (QProcess* process : {&m_logind, &m_bus}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+}
+
+void TestLogindInhibitor::init()
+{
+    const QByteArray function = QTest::currentTestFunction();
+    if (m_noBus && function != "withoutLogind") {
+        QSKIP("this run has no bus");
+    }
+    if (!m_noBus && function != "withoutLogind") {
+        startLogind();
+    }
+}
+
+void TestLogindInhibitor::startLogind()
+{
+    if (m_logind.state() == QProcess::Running) {
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS"));
+    m_logind.setProcessEnvironment(env);
+    m_logind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_logind.start(QStringLiteral(PELLORA_PYTHON3),
+                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                    QStringLiteral("--template"), QStringLiteral("logind")});
+    QVERIFY2(m_logind.waitForStarted(kStartWaitMs), "the mock logind did not start");
+    QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
+    QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(kLogind) || m_logind.state() != QProcess::Running,
+                             kStartWaitMs);
+    QVERIFY2(bus->isServiceRegistered(kLogind), "the mock logind did not come up (python3-dbusmock?)");
+}
+
+QList<TestLogindInhibitor::Inhibitor> TestLogindInhibitor::inhibitors(bool* ok)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"),
+                                                       QStringLiteral("ListInhibitors"));
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
+    QList<Inhibitor> list;
+    if (ok) {
+        *ok = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return list;
+    }
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        Inhibitor entry;
+        uint uid = 0;
+        uint pid = 0;
+        argument.beginStructure();
+        argument >> entry.what >> entry.who >> entry.why >> entry.mode >> uid >> pid;
+        argument.endStructure();
+        list.append(entry);
+    }
+    argument.endArray();
+    return list;
+}
+
+void TestLogindInhibitor::withoutLogind()
+{
+    Common::LogindInhibitor inhibitor;
+    QVERIFY(!inhibitor.hold(QStringLiteral("test")));
+    QVERIFY(!inhibitor.isHeld());
+    inhibitor.release();
+
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    Common::AppExtension extension(QStringLiteral("5a0b9d7e-1c2f-4e3a-8b6d-7f1e2d3c4b5a"));
+    QVERIFY(!extension.setSystemSleepEnabled(false));
+    QVERIFY(extension.setSystemSleepEnabled(true));
+}
+
+void TestLogindInhibitor::lockShownAndReleased()
+{
+    Common::LogindInhibitor inhibitor;
+    QVERIFY(inhibitor.hold(QStringLiteral("Inhibitor test")));
+    QVERIFY(inhibitor.isHeld());
+
+    const QList<Inhibitor> held = inhibitors();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().what, QStringLiteral("sleep:idle"));
+    QCOMPARE(held.first().who, QStringLiteral("Inhibitor test"));
+    QCOMPARE(held.first().mode, QStringLiteral("block"));
+    QVERIFY(!held.first().why.isEmpty());
+
+    inhibitor.release();
+    QVERIFY(!inhibitor.isHeld());
+    bool ok = false;
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors(&ok).isEmpty() && ok, 10000);
+}
+
+void TestLogindInhibitor::holdingTwiceKeepsOneLock()
+{
+    Common::LogindInhibitor inhibitor;
+    QVERIFY(inhibitor.hold(QStringLiteral("twice")));
+    QVERIFY(inhibitor.hold(QStringLiteral("twice")));
+    QCOMPARE(inhibitors().size(), 1);
+    inhibitor.release();
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
+}
+
+void TestLogindInhibitor::lockGoesWithItsHolder()
+{
+    {
+        Common::LogindInhibitor inhibitor;
+        QVERIFY(inhibitor.hold(QStringLiteral("scoped")));
+        QCOMPARE(inhibitors().size(), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
+}
+
+void TestLogindInhibitor::sleepControlIsNotCounted()
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QCoreApplication::setApplicationName(QStringLiteral("Sleep test"));
+    Common::AppExtension extension(QStringLiteral("5a0b9d7e-1c2f-4e3a-8b6d-7f1e2d3c4b5a"));
+
+    QVERIFY(extension.setSystemSleepEnabled(false));
+    QVERIFY(extension.setSystemSleepEnabled(false));
+    QList<Inhibitor> held = inhibitors();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().who, QStringLiteral("Sleep test"));
+
+    QVERIFY(extension.setSystemSleepEnabled(true));
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
+    QVERIFY(extension.setSystemSleepEnabled(true));
+    QVERIFY(inhibitors().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLogindInhibitor)
+#include "tst_logindinhibitor.moc"
