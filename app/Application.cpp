@@ -3,6 +3,8 @@
 #include "PelloraSettings.h"
 #include "app/Version.h"
 #include "common/AppExtension.h"
+#include "io/IoContext.h"
+#include "io/IoDeviceScanner.h"
 
 #include <QEvent>
 #include <QSysInfo>
@@ -15,6 +17,8 @@ Application::Application(int& argc, char** argv)
     setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     setOrganizationName(QStringLiteral("Kestrova"));
     setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
+    m_ioContext = std::make_shared<Io::IoContext>();
+    m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
 
     m_appExtension =
         std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
@@ -27,6 +31,9 @@ Application::Application(int& argc, char** argv)
 Application::~Application()
 {
     m_appExtension.reset();
+    // The scanner holds the context, so hidapi shuts down only with this last release.
+    m_deviceScanner.reset();
+    m_ioContext.reset();
 }
 
 // Minimising first makes the window manager treat the window as newly shown, which brings it to

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace Io {
+class IoContext;
+class IoDeviceScanner;
+} // namespace Io
 namespace Common {
 class IAppExtension;
 }
@@ -34,6 +38,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    std::shared_ptr<Io::IoContext> m_ioContext;
+    std::shared_ptr<Io::IoDeviceScanner> m_deviceScanner;
     void activateWindows();
 
     std::unique_ptr<Common::IAppExtension> m_appExtension;
