@@ -41,8 +41,8 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     const quint32 capacity;
     const RebootHandler onReboot;
     Faults faults;
-    Port* port = nullptr;
-    DeviceId device = -1;
+    DeviceId device = -1; // known from the first report the host writes
+    int interfaceIndex = -1;
     Phase phase = Phase::Idle;
     quint64 generation = 0; // bumped by Start and Abort: scheduled work of an older one is void
     QByteArray memory;
@@ -118,8 +118,8 @@ void SimDfuTarget::State::onWrite(Port& writtenTo, const QByteArray& bytes)
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 1, length,
                 command.begin());
     std::lock_guard<std::mutex> lock(mutex);
-    port = &writtenTo;
     device = writtenTo.device();
+    interfaceIndex = writtenTo.interfaceIndex();
     handle(command.data());
 }
 
@@ -322,9 +322,11 @@ void SimDfuTarget::State::afterWrite()
 
 void SimDfuTarget::State::answer(const Report& report)
 {
-    if (muted || !port)
+    if (muted || device < 0)
         return;
-    port->sendInput(QByteArray(reinterpret_cast<const char*>(report.data()), int(report.size())));
+    Simulator::instance().sendInput(
+        device, interfaceIndex,
+        QByteArray(reinterpret_cast<const char*>(report.data()), int(report.size())));
 }
 
 void SimDfuTarget::State::error(std::uint8_t code, std::uint8_t command, std::uint32_t detail)
@@ -351,7 +353,6 @@ void SimDfuTarget::State::reboot()
         ++generation;
         phase = Phase::Idle;
         pendingData.clear();
-        port = nullptr; // the next enumeration brings new ports
     }
     if (leave)
         Simulator::instance().unplug(id);
