@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <unistd.h>
@@ -23,21 +24,29 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 60000;
 
-// Polls progress until the transfer is over; every value seen is kept.
-QVector<int> followProgress()
+// Follows a transfer until the progress says it is over, sampling fast enough to see a 100 that
+// comes before the result is final.
+struct Followed {
+    QVector<int> progress; // every distinct value seen, in order
+    int resultAtEnd = 1;   // hidDfuGetResult right after the first 100
+};
+
+Followed followTransfer()
 {
-    QVector<int> seen;
+    Followed out;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kTransferTimeoutMs) {
         const int p = hidDfuGetProgress();
-        if (seen.isEmpty() || seen.last() != p)
-            seen.append(p);
+        if (p >= 100)
+            out.resultAtEnd = hidDfuGetResult();
+        if (out.progress.isEmpty() || out.progress.last() != p)
+            out.progress.append(p);
         if (p >= 100)
             break;
-        QTest::qWait(5);
+        QThread::usleep(100);
     }
-    return seen;
+    return out;
 }
 
 bool grows(const QVector<int>& values)
@@ -103,11 +112,11 @@ void TstHidDfu::transferWritesThePayload()
 
     QCOMPARE(device.connect(), quint16(1));
     QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
-    const QVector<int> seen = followProgress();
+    const Followed run = followTransfer();
 
-    QVERIFY2(grows(seen), qPrintable(QStringLiteral("progress went back")));
-    QCOMPARE(seen.last(), 100);
-    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    QVERIFY2(grows(run.progress), "progress went back");
+    QCOMPARE(run.progress.last(), 100);
+    QCOMPARE(run.resultAtEnd, int(HID_DFU_OK));
     QCOMPARE(device.target().memory(), payload);
     QVERIFY(device.target().verified());
     QCOMPARE(device.target().overruns(), 0);
@@ -263,10 +272,10 @@ void TstHidDfu::faultsEndInAFailure()
     device.target().setFaults(faults);
 
     QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
-    const QVector<int> seen = followProgress();
-    QVERIFY(grows(seen));
-    QCOMPARE(seen.last(), 100);
-    QCOMPARE(hidDfuGetResult(), code);
+    const Followed run = followTransfer();
+    QVERIFY2(grows(run.progress), "progress went back");
+    QCOMPARE(run.progress.last(), 100);
+    QCOMPARE(run.resultAtEnd, code);
     QVERIFY(!device.target().verified());
     QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
 }
