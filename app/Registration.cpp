@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
 #include "app/Theme.h"
+#include "io/IIoDevice.h"
+#include "io/IoDeviceInfo.h"
 
 #include <QQmlEngine>
 
@@ -8,4 +10,6 @@ void registerTypes()
 {
     qmlRegisterSingletonType<Theme>("Kestrova.Theme", 1, 0, "Theme",
                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme(); });
+    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
+    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
 }
