@@ -81,7 +81,8 @@ private slots:
     void connectFailures();
     void resetFaults();
     void callsInAnyOrder();
-    void disconnectStopsARunningTransfer();
+    void stopsARunningTransfer_data();
+    void stopsARunningTransfer();
     void secondTransferAfterAnInterruptedOne_data();
     void secondTransferAfterAnInterruptedOne();
 };
@@ -445,8 +446,17 @@ void TstHidDfu::callsInAnyOrder()
     QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
 }
 
-void TstHidDfu::disconnectStopsARunningTransfer()
+void TstHidDfu::stopsARunningTransfer_data()
 {
+    QTest::addColumn<bool>("byReset");
+    QTest::newRow("disconnect") << false;
+    QTest::newRow("reset")      << true;
+}
+
+void TstHidDfu::stopsARunningTransfer()
+{
+    QFETCH(bool, byReset);
+
     DfuTestDevice device;
     // About twenty seconds of transfer: far longer than the stop may take.
     const QByteArray image =
@@ -457,12 +467,26 @@ void TstHidDfu::disconnectStopsARunningTransfer()
 
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    if (byReset) {
+        QCOMPARE(hidDfuResetDevice(), int(HID_DFU_OK));
+        QCOMPARE(hidDfuGetProgress(), 100);
+        QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_CANCELED));
+    } else {
+        QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    }
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
     const QVector<QByteArray> sent = device.commands();
-    QVERIFY(!sent.isEmpty());
-    QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdAbort));
+    QVERIFY(sent.size() >= 2);
+    if (byReset) {
+        QCOMPARE(quint8(sent.at(sent.size() - 2).at(0)), quint8(P::CmdAbort));
+        QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdReset));
+        // Nothing was verified, so the device restarts into update mode.
+        QTRY_COMPARE_WITH_TIMEOUT(device.reboots(), 1, 10000);
+        QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    } else {
+        QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdAbort));
+    }
     const int writes = Simulator::instance().count(Event::Write, device.id());
     QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
     QTest::qWait(100);
