@@ -24,6 +24,9 @@ TestStartup::Result TestStartup::run(const QStringList& arguments)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A runtime folder of its own: the process meets no instance of another test, nor becomes one.
+    QTemporaryDir runtimeDir;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(PELLORA_EXECUTABLE), arguments);
     Result result;

@@ -15,7 +15,11 @@ private slots:
     void badScenario();
 
 private:
-    static void start(QProcess& process, const QStringList& arguments, const QString& envScenario = QString());
+    void start(QProcess& process, const QStringList& arguments, const QString& envScenario = QString());
+
+    // Every process gets a runtime folder of its own, so it meets no instance of another test.
+    QTemporaryDir m_runtimeRoot;
+    int m_processCount = 0;
 };
 
 void TestDemoProcess::start(QProcess& process, const QStringList& arguments, const QString& envScenario)
@@ -23,6 +27,10 @@ void TestDemoProcess::start(QProcess& process, const QStringList& arguments, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("PELLORA_DEMO_SCENARIO"));
+    const QString runtimeDir = m_runtimeRoot.filePath(QString::number(++m_processCount));
+    QDir().mkpath(runtimeDir);
+    QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     if (!envScenario.isEmpty()) {
         env.insert(QStringLiteral("PELLORA_DEMO_SCENARIO"), envScenario);
     }
