@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
 #include "app/Theme.h"
+#include "io/IIoDevice.h"
+#include "io/IoDeviceInfo.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QQmlEngine>
@@ -12,7 +14,8 @@ void registerTypes()
     qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
         "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
-
+    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
+    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
 }
