@@ -3,7 +3,11 @@
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
 
-#include <QRegularExpression>
+namespace {
+
+constexpr int kUsbFrameUs = 1000;
+
+} // namespace
 
 DemoDevices::DemoDevices(const DemoScenario& scenario)
 {
@@ -17,6 +21,8 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
             entry.device = std::make_unique<HidSim::SimHeadset>(d.serialNumber, d.firmware, d.mode);
         }
         entry.device->setModeSwitchDelayMs(d.modeSwitchDelayMs);
+        // Full-speed interrupt endpoints: one report per millisecond each way.
+        entry.device->setLinkTiming(HidSim::LinkTiming{kUsbFrameUs, kUsbFrameUs});
         if (d.plugged) {
             entry.device->plug();
         }
