@@ -13,6 +13,10 @@ namespace Common {
 class IAppExtension;
 }
 
+namespace UIMediator {
+class UIFirmwareUpdateMediator;
+} // namespace UIMediator
+
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
 class Application : public QGuiApplication {
@@ -38,9 +42,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    std::shared_ptr<Io::IoContext> m_ioContext;
-    std::shared_ptr<Io::IoDeviceScanner> m_deviceScanner;
     void activateWindows();
 
+    std::shared_ptr<Io::IoContext> m_ioContext;
+    std::shared_ptr<Io::IoDeviceScanner> m_deviceScanner;
+    std::unique_ptr<UIMediator::UIFirmwareUpdateMediator> m_firmwareUpdateMediator;
     std::unique_ptr<Common::IAppExtension> m_appExtension;
 };
