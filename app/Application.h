@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QUrl>
 
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
@@ -9,6 +10,7 @@ class Application : public QGuiApplication {
     Q_OBJECT
     Q_PROPERTY(QObject* appExtension READ appExtension CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
+    Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
 
 public:
     Application(int& argc, char** argv);
@@ -23,6 +25,7 @@ public:
 
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;
+    QUrl supportUrl() const;
 
 protected:
     bool event(QEvent* e) override;

@@ -1,0 +1,2 @@
+import QtTest 1.12
+TestCase { name: "placeholder" }
