@@ -2,8 +2,10 @@
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QtQuickTest>
 
 // The pages' view of the native side: the application's QML types, the mediator's enumerations and
@@ -16,6 +18,9 @@ public slots:
     {
         registerTypes();
         StandInMediatorEnums::registerUnlessPresent();
+        // The fallback file dialog keeps its state in settings: not in the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <QVariantMap>
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
     StandInMediatorEnums::registerUnlessPresent();
 
     QGuiApplication app(argc, argv);
+    // The fallback file dialog keeps its state in settings: not in the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the pages of the interface to PNG files."));
     parser.addHelpOption();
