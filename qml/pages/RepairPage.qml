@@ -26,15 +26,15 @@ KesPage {
 
             RepairStep {
                 number: qsTr("1.")
-                text: qsTr("Go ahead and turn on your\nheadset")
+                instruction: qsTr("Go ahead and turn on your\nheadset")
             }
             RepairStep {
                 number: qsTr("2.")
-                text: qsTr("Press the pairing button to\nput headset in pairing mode.\nThe light will begin blinking")
+                instruction: qsTr("Press the pairing button to\nput headset in pairing mode.\nThe light will begin blinking")
             }
             RepairStep {
                 number: qsTr("3.")
-                text: qsTr("Click next to put your receiver\ninto pairing mode")
+                instruction: qsTr("Click next to put your receiver\ninto pairing mode")
             }
         }
 

@@ -6,7 +6,7 @@ import "../controls"
 // One numbered instruction of the re-pair page.
 RowLayout {
     property alias number: numberLabel.text
-    property alias text: textLabel.text
+    property alias instruction: textLabel.text
 
     spacing: Theme.layoutSpacing
 
