@@ -1,3 +1,4 @@
+#include "KeepGlDriver.h"
 #include "StandInApp.h"
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
@@ -22,6 +23,8 @@ public slots:
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     }
+
+    void cleanupTestCase() { keepOpenGlDriverLoaded(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {

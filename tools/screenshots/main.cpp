@@ -1,6 +1,7 @@
 // Renders every page of the interface in its main states into PNG files, one per state, for the
 // documentation and for review. Usage: pellora-screenshots <output folder>
 
+#include "KeepGlDriver.h"
 #include "StandInApp.h"
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
@@ -153,5 +154,6 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
+    keepOpenGlDriverLoaded();
     return failures == 0 ? 0 : 1;
 }
