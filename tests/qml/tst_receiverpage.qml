@@ -149,6 +149,7 @@ TestCase {
             { tag: "drive letter", url: "file:///C:/fw/x.dfu",               accept: true,  path: "C:/fw/x.dfu" },
             { tag: "local file",   url: "file:///home/user/fw/x.dfu",        accept: true,  path: "/home/user/fw/x.dfu" },
             { tag: "escaped name", url: "file:///home/user/my%20fw/x%23.dfu", accept: true, path: "/home/user/my fw/x#.dfu" },
+            { tag: "network share", url: "file://server/share/x.dfu",        accept: true,  path: "//server/share/x.dfu" },
             { tag: "cancelled",    url: "file:///C:/fw/x.dfu",               accept: false, path: "" },
         ]
     }
