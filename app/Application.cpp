@@ -84,6 +84,11 @@ QObject* Application::firmwareUpdateMediator() const
     return m_firmwareUpdateMediator.get();
 }
 
+QUrl Application::supportUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
 bool Application::event(QEvent* e)
 {
     // No closing while an update or a re-pair runs.

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -23,6 +24,7 @@ class Application : public QGuiApplication {
     Q_OBJECT
     Q_PROPERTY(QObject* appExtension READ appExtension CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
+    Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
 
 public:
     Application(int& argc, char** argv);
@@ -37,6 +39,7 @@ public:
 
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;
+    QUrl supportUrl() const;
 
 protected:
     bool event(QEvent* e) override;
