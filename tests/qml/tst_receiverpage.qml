@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "qrc:/pages/Versions.js" as Versions
 
 TestCase {
     id: testCase
@@ -52,10 +53,10 @@ TestCase {
               dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
               versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
               buttons: ["RE-PAIR*", "DONE"] },
-            { tag: "1.40 against 1.41, not windows", os: "debian", kernel: "6.2.9200",
+            { tag: "1.40 against 1.41, on Linux", os: "debian", kernel: "6.1.0-28-amd64",
               dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
-              versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
-              buttons: ["RE-PAIR*", "DONE"] },
+              versionText: "Firmware Version: 1.40", availableShown: true, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "UPDATE*"] },
             { tag: "1.41 against 1.41", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "1.41", available: "1.41", message: upToDateMessage,
               versionText: "Firmware Version: 1.41", availableShown: false, availableText: "",
@@ -85,6 +86,22 @@ TestCase {
               versionText: "", availableShown: false, availableText: "",
               buttons: ["RE-PAIR*", "UPDATE*"] },
         ]
+    }
+
+    // Which systems may update; the tests run on Linux, so the other platforms are asked directly.
+    function test_systemSupport_data() {
+        return [
+            { tag: "windows 9200",       os: "windows", kernel: "6.2.9200",   platform: "windows", receiver: true,  headset: true },
+            { tag: "windows 9199",       os: "windows", kernel: "6.1.9199",   platform: "windows", receiver: false, headset: true },
+            { tag: "windows, no build",  os: "windows", kernel: "6.2",        platform: "windows", receiver: false, headset: true },
+            { tag: "linux",              os: "debian",  kernel: "6.1.0",      platform: "linux",   receiver: true,  headset: true },
+            { tag: "macos",              os: "macos",   kernel: "22.1.0",     platform: "osx",     receiver: false, headset: false },
+        ]
+    }
+
+    function test_systemSupport(data) {
+        compare(Versions.systemAllowsReceiverUpdate(data.os, data.kernel, data.platform), data.receiver)
+        compare(Versions.systemOffersHeadset(data.os, data.platform), data.headset)
     }
 
     function test_versions(data) {

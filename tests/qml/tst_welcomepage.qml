@@ -40,9 +40,9 @@ TestCase {
             { tag: "both", os: "windows", receiver: true, headset: true, message: chooseMessage,
               receiverImage: "qrc:/images/device/dongle.png", receiverLabel: false,
               headsetImage: "qrc:/images/device/headset.png", headsetLabel: false, headsetShown: true },
-            { tag: "no device, not windows", os: "debian", receiver: false, headset: false, message: noDeviceMessage,
+            { tag: "no device, on Linux", os: "debian", receiver: false, headset: false, message: noDeviceMessage,
               receiverImage: "qrc:/images/device/dongle_disabled.png", receiverLabel: true,
-              headsetImage: "qrc:/images/device/headset_disabled.png", headsetLabel: false, headsetShown: false },
+              headsetImage: "qrc:/images/device/headset_disabled.png", headsetLabel: true, headsetShown: true },
         ]
     }
 
