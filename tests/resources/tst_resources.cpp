@@ -80,6 +80,9 @@ private slots:
     void faintVariants_data();
     void faintVariants();
 
+    void versionBandIsClear_data();
+    void versionBandIsClear();
+
     void everyFontFileLoads();
     void fontStyles_data();
     void fontStyles();
@@ -184,6 +187,36 @@ void TestResources::faintVariants()
     QVERIFY2(maxFaintAlpha <= kFaintAlphaMax, qPrintable(QString::number(maxFaintAlpha)));
     // The normal picture must not be faint itself.
     QVERIFY(maxNormalAlpha > kFaintAlphaMax);
+}
+
+void TestResources::versionBandIsClear_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("firstClearRow");
+
+    // The receiver and headset pages write the firmware versions 40 and 70 px below the picture's
+    // centre, in light 11 px text that the dark device body would swallow.
+    QTest::newRow("dongle") << ":/images/device/dongle.png" << 95;
+    QTest::newRow("dongle faint") << ":/images/device/dongle_disabled.png" << 95;
+    QTest::newRow("headset") << ":/images/device/headset.png" << 150;
+    QTest::newRow("headset faint") << ":/images/device/headset_disabled.png" << 150;
+}
+
+void TestResources::versionBandIsClear()
+{
+    QFETCH(QString, path);
+    QFETCH(int, firstClearRow);
+
+    const QImage image = argb(path);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.height() > firstClearRow);
+    for (int y = firstClearRow; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                QFAIL(qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
 }
 
 void TestResources::everyFontFileLoads()
