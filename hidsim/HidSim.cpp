@@ -503,6 +503,29 @@ SimPrivate* sim()
     return HidSim::Access::d();
 }
 
+// One interface's entry as hidapi hands it out (calloc'ed, freed by hid_free_enumeration);
+// null when out of memory.
+hid_device_info* newDeviceInfo(const HidSim::DeviceSpec& spec, int interfaceIndex, const QByteArray& path)
+{
+    const HidSim::InterfaceSpec& is = spec.interfaces[interfaceIndex];
+    auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
+    if (!info) {
+        return nullptr;
+    }
+    info->path = copyBytes(path);
+    info->vendor_id = spec.vendorId;
+    info->product_id = spec.productId;
+    info->serial_number = copyWide(spec.serialNumber);
+    info->release_number = spec.releaseNumber;
+    info->manufacturer_string = copyWide(spec.manufacturer);
+    info->product_string = copyWide(spec.product);
+    info->usage_page = is.usagePage;
+    info->usage = is.usage;
+    info->interface_number = is.interfaceNumber >= 0 ? is.interfaceNumber : interfaceIndex;
+    info->bus_type = HID_API_BUS_USB;
+    return info;
+}
+
 // Builds the enumeration list; the caller holds the simulator's lock.
 hid_device_info* enumerateLocked(SimPrivate* p, unsigned short vendorId, unsigned short productId)
 {
@@ -516,21 +539,11 @@ hid_device_info* enumerateLocked(SimPrivate* p, unsigned short vendorId, unsigne
         }
         for (int i = 0; i < spec.interfaces.size(); ++i) {
             const HidSim::InterfaceSpec& is = spec.interfaces[i];
-            auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
+            hid_device_info* info =
+                newDeviceInfo(spec, i, is.emptyPath ? QByteArray() : dev.interfaces[i].path);
             if (!info) {
                 return head;
             }
-            info->path = copyBytes(is.emptyPath ? QByteArray() : dev.interfaces[i].path);
-            info->vendor_id = spec.vendorId;
-            info->product_id = spec.productId;
-            info->serial_number = copyWide(spec.serialNumber);
-            info->release_number = spec.releaseNumber;
-            info->manufacturer_string = copyWide(spec.manufacturer);
-            info->product_string = copyWide(spec.product);
-            info->usage_page = is.usagePage;
-            info->usage = is.usage;
-            info->interface_number = is.interfaceNumber >= 0 ? is.interfaceNumber : i;
-            info->bus_type = HID_API_BUS_USB;
             *tail = info;
             tail = &info->next;
         }
@@ -962,23 +975,7 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_devi
             return nullptr;
         }
         const HidSim::DeviceSpec& spec = it->second.spec;
-        const HidSim::InterfaceSpec& is = spec.interfaces[dev->interfaceIndex];
-        auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
-        if (!info) {
-            return nullptr;
-        }
-        info->path = copyBytes(dev->path);
-        info->vendor_id = spec.vendorId;
-        info->product_id = spec.productId;
-        info->serial_number = copyWide(spec.serialNumber);
-        info->release_number = spec.releaseNumber;
-        info->manufacturer_string = copyWide(spec.manufacturer);
-        info->product_string = copyWide(spec.product);
-        info->usage_page = is.usagePage;
-        info->usage = is.usage;
-        info->interface_number = is.interfaceNumber >= 0 ? is.interfaceNumber : dev->interfaceIndex;
-        info->bus_type = HID_API_BUS_USB;
-        dev->info = info;
+        dev->info = newDeviceInfo(spec, dev->interfaceIndex, dev->path);
     }
     return dev->info;
 }
