@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/Theme.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QQmlEngine>
 
@@ -8,4 +9,10 @@ void registerTypes()
 {
     qmlRegisterSingletonType<Theme>("Kestrova.Theme", 1, 0, "Theme",
                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme(); });
+    qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
+        "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
+        QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
+
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
 }

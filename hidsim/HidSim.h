@@ -54,6 +54,7 @@ struct DeviceSpec {
     QString serialNumber; // a null string: the enumeration entry has no serial number
     QString manufacturer;
     QString product;
+    quint16 releaseNumber = 0; // bcdDevice
     QVector<InterfaceSpec> interfaces;
 };
 
@@ -78,7 +79,8 @@ struct Event {
         Open,          // hid_open_path that got a handle
         OpenFailed,    // hid_open_path that did not
         Close,         // hid_close
-        Write,         // hid_write: data as written, result as returned
+        Write,         // hid_write: data as it reached the device (the host's bytes when the
+                       // write failed), result as returned
         Read,          // hid_read_timeout / hid_read that returned a report: data as delivered
         ReadTimeout,   // a read that returned 0
         ReadFailed,    // a read that returned -1 (device gone, handle closed)
@@ -128,9 +130,16 @@ public:
     // serial number) after `delayMs`, keeping its DeviceId: a mode switch or a reboot.
     // A negative delay: it does not come back.
     void reenumerate(DeviceId device, const DeviceSpec& next, int delayMs);
+    // Plugs a device that is off the bus back in under its old DeviceId (a replug of the same
+    // physical device), with `spec` as its identity. False when the device is unknown or plugged.
+    bool replug(DeviceId device, const DeviceSpec& spec, int position = -1);
     bool isPlugged(DeviceId device) const;
     DeviceSpec spec(DeviceId device) const;
     QVector<DeviceId> devices() const; // plugged ones, in enumeration order
+    // The path under which an interface of a plugged device is enumerated; empty when unplugged.
+    QByteArray path(DeviceId device, int interfaceIndex) const;
+    // Queues an input report from a device's interface, as its Port does.
+    void sendInput(DeviceId device, int interfaceIndex, const QByteArray& report);
 
     // Runs `work` on the simulator's own scheduler thread after `delayMs`. Dropped by reset().
     void schedule(int delayMs, std::function<void()> work);
@@ -151,6 +160,7 @@ private:
     Simulator();
     ~Simulator();
     struct Private;
+    friend struct Access;
     Private* d;
 };
 

@@ -1,0 +1,1007 @@
+#include "hidsim/HidSim.h"
+
+#include <hidapi/hidapi.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+// hidraw's per-file queue of input reports.
+constexpr int kHostQueueLength = 64;
+// The kernel refuses writes outside these sizes (a report ID and at least one byte, at most the
+// HID core's buffer).
+constexpr size_t kMinWriteLength = 2;
+constexpr size_t kMaxWriteLength = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+struct QueuedReport {
+    qint64 atUs = 0; // when it reaches the host
+    QByteArray data;
+};
+
+wchar_t* copyWide(const QString& text)
+{
+    if (text.isNull()) {
+        return nullptr;
+    }
+    const std::wstring wide = text.toStdWString();
+    auto* out = static_cast<wchar_t*>(std::calloc(wide.size() + 1, sizeof(wchar_t)));
+    if (out) {
+        std::wmemcpy(out, wide.c_str(), wide.size());
+    }
+    return out;
+}
+
+char* copyBytes(const QByteArray& bytes)
+{
+    auto* out = static_cast<char*>(std::calloc(size_t(bytes.size()) + 1, 1));
+    if (out) {
+        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+    }
+    return out;
+}
+
+void freeInfo(hid_device_info* info)
+{
+    while (info) {
+        hid_device_info* next = info->next;
+        std::free(info->path);
+        std::free(info->serial_number);
+        std::free(info->manufacturer_string);
+        std::free(info->product_string);
+        std::free(info);
+        info = next;
+    }
+}
+
+int copyString(const QString& text, wchar_t* out, size_t maxlen)
+{
+    if (!out || maxlen == 0) {
+        return -1;
+    }
+    const std::wstring wide = text.toStdWString();
+    const size_t n = std::min(wide.size(), maxlen - 1);
+    std::wmemcpy(out, wide.c_str(), n);
+    out[n] = L'\0';
+    return 0;
+}
+
+thread_local std::wstring globalError = L"Success";
+
+} // namespace
+
+struct hid_device_ {
+    HidSim::DeviceId device = -1;
+    int interfaceIndex = -1;
+    QByteArray path;
+    bool gone = false;
+    bool nonBlocking = false;
+    std::deque<QueuedReport> queue;
+    std::wstring error = L"Success";
+    hid_device_info* info = nullptr;
+};
+
+namespace HidSim {
+
+namespace {
+
+class PortImpl final : public Port {
+public:
+    PortImpl(DeviceId device, int interfaceIndex) : device_(device), interfaceIndex_(interfaceIndex) {}
+    DeviceId device() const override { return device_; }
+    int interfaceIndex() const override { return interfaceIndex_; }
+    void sendInput(const QByteArray& report) override
+    {
+        Simulator::instance().sendInput(device_, interfaceIndex_, report);
+    }
+
+private:
+    DeviceId device_;
+    int interfaceIndex_;
+};
+
+} // namespace
+
+struct Simulator::Private {
+    struct Interface {
+        QByteArray path;
+        qint64 nextOutUs = 0;
+        qint64 nextInUs = 0;
+    };
+    struct Device {
+        DeviceSpec spec;
+        bool plugged = false;
+        quint64 token = 0; // invalidates a pending comeback of an earlier re-enumeration
+        QVector<Interface> interfaces;
+    };
+    struct FaultSlot {
+        Fault fault;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;   // input queued, device gone, handle closed
+    std::condition_variable scheduled; // scheduler work added or stopping
+    Clock::time_point start = Clock::now();
+
+    std::map<DeviceId, Device> devices;
+    QVector<DeviceId> order;
+    DeviceId nextId = 1;
+    quint64 nextPath = 0;
+    std::set<hid_device*> handles;
+    std::map<std::pair<DeviceId, int>, std::vector<Fault>> faults;
+    QVector<Event> events;
+    bool initFails = false;
+
+    std::multimap<qint64, std::pair<quint64, std::function<void()>>> work;
+    quint64 epoch = 0;
+    bool stopping = false;
+    std::thread scheduler;
+
+    qint64 nowUs() const
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    }
+
+    void record(Event::Type type, DeviceId device, int interfaceIndex, const QByteArray& path,
+                const QByteArray& data, int result)
+    {
+        Event e;
+        e.type = type;
+        e.device = device;
+        e.interfaceIndex = interfaceIndex;
+        e.path = path;
+        e.data = data;
+        e.result = result;
+        e.timeUs = nowUs();
+        events.append(e);
+    }
+
+    // Takes one use of the first pending fault of `kind`; false when there is none.
+    bool takeFault(DeviceId device, int interfaceIndex, Fault::Kind kind, int* value = nullptr)
+    {
+        auto it = faults.find({device, interfaceIndex});
+        if (it == faults.end()) {
+            return false;
+        }
+        for (Fault& f : it->second) {
+            if (f.kind == kind && f.count != 0) {
+                if (f.count > 0) {
+                    --f.count;
+                }
+                if (value) {
+                    *value = f.value;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void plugLocked(DeviceId id, const DeviceSpec& spec, int position)
+    {
+        Device& dev = devices[id];
+        dev.spec = spec;
+        dev.plugged = true;
+        dev.interfaces.clear();
+        for (const InterfaceSpec& is : spec.interfaces) {
+            Interface iface;
+            iface.path = is.path.isEmpty() ? QByteArray("sim/hidraw") + QByteArray::number(nextPath++)
+                                           : is.path;
+            dev.interfaces.append(iface);
+        }
+        if (position < 0 || position > order.size()) {
+            order.append(id);
+        } else {
+            order.insert(position, id);
+        }
+        record(Event::Plug, id, -1, QByteArray(), QByteArray(), 0);
+    }
+
+    bool unplugLocked(DeviceId id)
+    {
+        auto it = devices.find(id);
+        if (it == devices.end() || !it->second.plugged) {
+            return false;
+        }
+        it->second.plugged = false;
+        order.removeAll(id);
+        for (hid_device* h : handles) {
+            if (h->device == id && !h->gone) {
+                h->gone = true;
+                h->error = L"Device disconnected";
+            }
+        }
+        record(Event::Unplug, id, -1, QByteArray(), QByteArray(), 0);
+        changed.notify_all();
+        return true;
+    }
+
+    // The plugged device and interface that a live handle refers to, or null.
+    const InterfaceSpec* interfaceOf(const hid_device* h) const
+    {
+        if (h->gone) {
+            return nullptr;
+        }
+        auto it = devices.find(h->device);
+        if (it == devices.end() || !it->second.plugged
+            || h->interfaceIndex >= it->second.spec.interfaces.size()) {
+            return nullptr;
+        }
+        return &it->second.spec.interfaces[h->interfaceIndex];
+    }
+
+    void runScheduler()
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        while (!stopping) {
+            if (work.empty()) {
+                scheduled.wait(guard);
+                continue;
+            }
+            const auto first = work.begin();
+            const qint64 due = first->first;
+            if (due > nowUs()) {
+                scheduled.wait_until(guard, start + std::chrono::microseconds(due));
+                continue;
+            }
+            const quint64 itemEpoch = first->second.first;
+            std::function<void()> job = std::move(first->second.second);
+            work.erase(first);
+            if (itemEpoch != epoch) {
+                continue;
+            }
+            guard.unlock();
+            job();
+            guard.lock();
+        }
+    }
+};
+
+Simulator& Simulator::instance()
+{
+    static Simulator simulator;
+    return simulator;
+}
+
+Simulator::Simulator() : d(new Private)
+{
+    d->scheduler = std::thread([this] { d->runScheduler(); });
+}
+
+Simulator::~Simulator()
+{
+    {
+        std::lock_guard<std::mutex> guard(d->mutex);
+        d->stopping = true;
+        d->scheduled.notify_all();
+    }
+    d->scheduler.join();
+    for (hid_device* h : d->handles) {
+        freeInfo(h->info);
+        delete h;
+    }
+    delete d;
+}
+
+void Simulator::reset()
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    for (const DeviceId id : QVector<DeviceId>(d->order)) {
+        d->unplugLocked(id);
+    }
+    for (auto& entry : d->devices) {
+        ++entry.second.token;
+    }
+    d->faults.clear();
+    d->work.clear();
+    ++d->epoch;
+    d->events.clear();
+    d->initFails = false;
+    d->scheduled.notify_all();
+}
+
+DeviceId Simulator::plug(const DeviceSpec& spec, int position)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    const DeviceId id = d->nextId++;
+    d->plugLocked(id, spec, position);
+    return id;
+}
+
+bool Simulator::replug(DeviceId device, const DeviceSpec& spec, int position)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    if (it == d->devices.end() || it->second.plugged) {
+        return false;
+    }
+    ++it->second.token;
+    d->plugLocked(device, spec, position);
+    return true;
+}
+
+bool Simulator::unplug(DeviceId device)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    if (it != d->devices.end()) {
+        ++it->second.token;
+    }
+    return d->unplugLocked(device);
+}
+
+void Simulator::reenumerate(DeviceId device, const DeviceSpec& next, int delayMs)
+{
+    quint64 token = 0;
+    {
+        std::lock_guard<std::mutex> guard(d->mutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end()) {
+            return;
+        }
+        d->unplugLocked(device);
+        token = ++it->second.token;
+    }
+    if (delayMs < 0) {
+        return;
+    }
+    schedule(delayMs, [this, device, next, token] {
+        std::lock_guard<std::mutex> guard(d->mutex);
+        auto it = d->devices.find(device);
+        if (it == d->devices.end() || it->second.plugged || it->second.token != token) {
+            return;
+        }
+        d->plugLocked(device, next, -1);
+    });
+}
+
+bool Simulator::isPlugged(DeviceId device) const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    return it != d->devices.end() && it->second.plugged;
+}
+
+DeviceSpec Simulator::spec(DeviceId device) const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    return it == d->devices.end() ? DeviceSpec() : it->second.spec;
+}
+
+QVector<DeviceId> Simulator::devices() const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    return d->order;
+}
+
+QByteArray Simulator::path(DeviceId device, int interfaceIndex) const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    if (it == d->devices.end() || !it->second.plugged || interfaceIndex < 0
+        || interfaceIndex >= it->second.interfaces.size()) {
+        return QByteArray();
+    }
+    return it->second.interfaces[interfaceIndex].path;
+}
+
+void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray& report)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    auto it = d->devices.find(device);
+    if (it == d->devices.end() || !it->second.plugged || interfaceIndex < 0
+        || interfaceIndex >= it->second.interfaces.size()) {
+        return;
+    }
+    Private::Interface& iface = it->second.interfaces[interfaceIndex];
+    const int interval = it->second.spec.interfaces[interfaceIndex].link.inIntervalUs;
+    const qint64 at = std::max(d->nowUs(), iface.nextInUs);
+    if (interval > 0) {
+        iface.nextInUs = at + interval;
+    }
+    for (hid_device* h : d->handles) {
+        if (h->device != device || h->interfaceIndex != interfaceIndex || h->gone) {
+            continue;
+        }
+        if (h->queue.size() >= size_t(kHostQueueLength)) {
+            d->record(Event::InputDropped, device, interfaceIndex, h->path, report, 0);
+            continue;
+        }
+        h->queue.push_back({at, report});
+    }
+    d->changed.notify_all();
+}
+
+void Simulator::schedule(int delayMs, std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    const qint64 due = d->nowUs() + qint64(std::max(delayMs, 0)) * 1000;
+    d->work.emplace(due, std::make_pair(d->epoch, std::move(work)));
+    d->scheduled.notify_all();
+}
+
+void Simulator::addFault(DeviceId device, int interfaceIndex, const Fault& fault)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->faults[{device, interfaceIndex}].push_back(fault);
+}
+
+void Simulator::setInitFails(bool fails)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->initFails = fails;
+}
+
+QVector<Event> Simulator::events() const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    return d->events;
+}
+
+QVector<Event> Simulator::events(Event::Type type, DeviceId device, int interfaceIndex) const
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    QVector<Event> out;
+    for (const Event& e : d->events) {
+        if (e.type == type && (device < 0 || e.device == device)
+            && (interfaceIndex < 0 || e.interfaceIndex == interfaceIndex)) {
+            out.append(e);
+        }
+    }
+    return out;
+}
+
+int Simulator::count(Event::Type type, DeviceId device, int interfaceIndex) const
+{
+    return events(type, device, interfaceIndex).size();
+}
+
+void Simulator::clearEvents()
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->events.clear();
+}
+
+} // namespace HidSim
+
+// ---------------------------------------------------------------------------------------------
+// The hidapi C functions over the simulator.
+
+using HidSim::Event;
+using HidSim::Fault;
+using HidSim::Simulator;
+
+namespace HidSim {
+struct Access {
+    using Private = Simulator::Private;
+    static Private* d() { return Simulator::instance().d; }
+};
+} // namespace HidSim
+
+using SimPrivate = HidSim::Access::Private;
+
+namespace {
+
+SimPrivate* sim()
+{
+    return HidSim::Access::d();
+}
+
+// Builds the enumeration list; the caller holds the simulator's lock.
+hid_device_info* enumerateLocked(SimPrivate* p, unsigned short vendorId, unsigned short productId)
+{
+    hid_device_info* head = nullptr;
+    hid_device_info** tail = &head;
+    for (const HidSim::DeviceId id : p->order) {
+        const auto& dev = p->devices.at(id);
+        const HidSim::DeviceSpec& spec = dev.spec;
+        if ((vendorId && vendorId != spec.vendorId) || (productId && productId != spec.productId)) {
+            continue;
+        }
+        for (int i = 0; i < spec.interfaces.size(); ++i) {
+            const HidSim::InterfaceSpec& is = spec.interfaces[i];
+            auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
+            if (!info) {
+                return head;
+            }
+            info->path = copyBytes(is.emptyPath ? QByteArray() : dev.interfaces[i].path);
+            info->vendor_id = spec.vendorId;
+            info->product_id = spec.productId;
+            info->serial_number = copyWide(spec.serialNumber);
+            info->release_number = spec.releaseNumber;
+            info->manufacturer_string = copyWide(spec.manufacturer);
+            info->product_string = copyWide(spec.product);
+            info->usage_page = is.usagePage;
+            info->usage = is.usage;
+            info->interface_number = is.interfaceNumber >= 0 ? is.interfaceNumber : i;
+            info->bus_type = HID_API_BUS_USB;
+            *tail = info;
+            tail = &info->next;
+        }
+    }
+    return head;
+}
+
+int countInfo(const hid_device_info* info)
+{
+    int n = 0;
+    for (; info; info = info->next) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+extern "C" {
+
+int HID_API_EXPORT HID_API_CALL hid_init(void)
+{
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    const int result = p->initFails ? -1 : 0;
+    globalError = p->initFails ? L"Failed to initialize" : L"Success";
+    p->record(Event::Init, -1, -1, QByteArray(), QByteArray(), result);
+    return result;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_exit(void)
+{
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    p->record(Event::Exit, -1, -1, QByteArray(), QByteArray(), 0);
+    return 0;
+}
+
+struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short vendor_id,
+                                                                  unsigned short product_id)
+{
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    hid_device_info* list = enumerateLocked(p, vendor_id, product_id);
+    p->record(Event::Enumerate, -1, -1, QByteArray(), QByteArray(), countInfo(list));
+    if (!list) {
+        globalError = (vendor_id == 0 && product_id == 0)
+            ? L"No HID devices found in the system."
+            : L"No HID devices with requested VID/PID found in the system.";
+    } else {
+        globalError = L"Success";
+    }
+    return list;
+}
+
+void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info* devs)
+{
+    freeInfo(devs);
+}
+
+HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
+{
+    SimPrivate* p = sim();
+    std::unique_lock<std::mutex> guard(p->mutex);
+    const QByteArray wanted(path ? path : "");
+    HidSim::DeviceId device = -1;
+    int index = -1;
+    if (!wanted.isEmpty()) {
+        for (const HidSim::DeviceId id : p->order) {
+            const auto& dev = p->devices.at(id);
+            for (int i = 0; i < dev.interfaces.size(); ++i) {
+                if (dev.interfaces[i].path == wanted) {
+                    device = id;
+                    index = i;
+                }
+            }
+        }
+    }
+    if (device < 0) {
+        globalError = L"Failed to open a device with path: no such device";
+        p->record(Event::OpenFailed, -1, -1, wanted, QByteArray(), -1);
+        return nullptr;
+    }
+    if (p->takeFault(device, index, Fault::VanishOnOpen)) {
+        p->unplugLocked(device);
+        ++p->devices[device].token;
+        globalError = L"Failed to open a device with path: no such device";
+        p->record(Event::OpenFailed, device, index, wanted, QByteArray(), -1);
+        return nullptr;
+    }
+    if (p->takeFault(device, index, Fault::OpenFails)) {
+        globalError = L"Failed to open a device with path: permission denied";
+        p->record(Event::OpenFailed, device, index, wanted, QByteArray(), -1);
+        return nullptr;
+    }
+    auto* h = new hid_device_;
+    h->device = device;
+    h->interfaceIndex = index;
+    h->path = wanted;
+    p->handles.insert(h);
+    globalError = L"Success";
+    p->record(Event::Open, device, index, wanted, QByteArray(), 0);
+    return h;
+}
+
+HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsigned short product_id,
+                                                 const wchar_t* serial_number)
+{
+    QByteArray path;
+    {
+        SimPrivate* p = sim();
+        std::lock_guard<std::mutex> guard(p->mutex);
+        hid_device_info* list = enumerateLocked(p, vendor_id, product_id);
+        p->record(Event::Enumerate, -1, -1, QByteArray(), QByteArray(), countInfo(list));
+        for (hid_device_info* info = list; info; info = info->next) {
+            if (!serial_number
+                || (info->serial_number && std::wcscmp(serial_number, info->serial_number) == 0)) {
+                path = QByteArray(info->path);
+                break;
+            }
+        }
+        freeInfo(list);
+        if (path.isEmpty()) {
+            globalError = L"Device with requested VID/PID/(SerialNumber) not found";
+            return nullptr;
+        }
+    }
+    return hid_open_path(path.constData());
+}
+
+void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev)
+{
+    if (!dev) {
+        return;
+    }
+    SimPrivate* p = sim();
+    {
+        std::lock_guard<std::mutex> guard(p->mutex);
+        p->handles.erase(dev);
+        p->record(Event::Close, dev->device, dev->interfaceIndex, dev->path, QByteArray(), 0);
+        p->changed.notify_all();
+    }
+    freeInfo(dev->info);
+    delete dev;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length)
+{
+    if (!dev) {
+        return -1;
+    }
+    SimPrivate* p = sim();
+    std::unique_lock<std::mutex> guard(p->mutex);
+    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+    const HidSim::InterfaceSpec* is = p->interfaceOf(dev);
+    if (!is) {
+        dev->error = L"Device disconnected";
+        p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, given, -1);
+        return -1;
+    }
+    if (!data || length < kMinWriteLength || length > kMaxWriteLength) {
+        dev->error = L"Invalid argument";
+        p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, given, -1);
+        return -1;
+    }
+    if (p->takeFault(dev->device, dev->interfaceIndex, Fault::WriteFails)) {
+        dev->error = L"Broken pipe";
+        p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, given, -1);
+        return -1;
+    }
+    QByteArray delivered = given;
+    int shortLength = 0;
+    if (p->takeFault(dev->device, dev->interfaceIndex, Fault::ShortWrite, &shortLength)) {
+        delivered = given.left(std::max(shortLength, 0));
+    }
+    const int interval = is->link.outIntervalUs;
+    qint64 acceptedUs = -1;
+    if (interval > 0) {
+        auto& iface = p->devices.at(dev->device).interfaces[dev->interfaceIndex];
+        const qint64 slot = std::max(p->nowUs(), iface.nextOutUs);
+        iface.nextOutUs = slot + interval;
+        acceptedUs = slot;
+        // Wakes early only when the device goes away.
+        p->changed.wait_until(guard, p->start + std::chrono::microseconds(slot),
+                              [&] { return dev->gone; });
+        is = p->interfaceOf(dev);
+        if (!is) {
+            dev->error = L"Device disconnected";
+            p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, given, -1);
+            return -1;
+        }
+    }
+    const int result = delivered.size();
+    p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, delivered, result);
+    if (acceptedUs >= 0) {
+        // The time the link took the report, which the wake-up above may trail.
+        p->events.last().timeUs = acceptedUs;
+    }
+    const HidSim::WriteHandler handler = is->onWrite;
+    const HidSim::DeviceId device = dev->device;
+    const int index = dev->interfaceIndex;
+    dev->error = L"Success";
+    guard.unlock();
+    if (handler && result > 0) {
+        HidSim::PortImpl port(device, index);
+        handler(port, delivered);
+    }
+    return result;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length,
+                                                 int milliseconds)
+{
+    if (!dev) {
+        return -1;
+    }
+    SimPrivate* p = sim();
+    std::unique_lock<std::mutex> guard(p->mutex);
+    const auto fail = [&](const wchar_t* why) {
+        dev->error = why;
+        p->record(Event::ReadFailed, dev->device, dev->interfaceIndex, dev->path, QByteArray(), -1);
+        return -1;
+    };
+    const auto timeout = [&] {
+        dev->error = L"Success";
+        p->record(Event::ReadTimeout, dev->device, dev->interfaceIndex, dev->path, QByteArray(), 0);
+        return 0;
+    };
+    if (!p->interfaceOf(dev)) {
+        return fail(L"Device disconnected");
+    }
+    if (!data) {
+        return fail(L"Invalid argument");
+    }
+    const bool blockForever = milliseconds < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+
+    if (p->takeFault(dev->device, dev->interfaceIndex, Fault::ReadTimeout)) {
+        if (blockForever) {
+            p->changed.wait(guard, [&] { return dev->gone; });
+        } else {
+            p->changed.wait_until(guard, deadline, [&] { return dev->gone; });
+        }
+        return dev->gone ? fail(L"Device disconnected") : timeout();
+    }
+
+    for (;;) {
+        if (dev->gone) {
+            return fail(L"Device disconnected");
+        }
+        const qint64 now = p->nowUs();
+        if (!dev->queue.empty() && dev->queue.front().atUs <= now) {
+            QByteArray report = dev->queue.front().data;
+            dev->queue.pop_front();
+            int cut = 0;
+            if (p->takeFault(dev->device, dev->interfaceIndex, Fault::ReadLength, &cut)) {
+                cut = std::max(cut, 0);
+                report = report.left(cut);
+                if (report.size() < cut) {
+                    report.append(QByteArray(cut - report.size(), '\0'));
+                }
+            }
+            const int n = int(std::min(size_t(report.size()), length));
+            std::memcpy(data, report.constData(), size_t(n));
+            dev->error = L"Success";
+            p->record(Event::Read, dev->device, dev->interfaceIndex, dev->path, report.left(n), n);
+            return n;
+        }
+        if (!blockForever && Clock::now() >= deadline) {
+            return timeout();
+        }
+        auto until = blockForever ? Clock::time_point::max() : deadline;
+        if (!dev->queue.empty()) {
+            until = std::min(until, p->start + std::chrono::microseconds(dev->queue.front().atUs));
+        }
+        if (until == Clock::time_point::max()) {
+            p->changed.wait(guard);
+        } else {
+            p->changed.wait_until(guard, until);
+        }
+    }
+}
+
+int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length)
+{
+    bool nonBlocking = false;
+    if (dev) {
+        std::lock_guard<std::mutex> guard(sim()->mutex);
+        nonBlocking = dev->nonBlocking;
+    }
+    return hid_read_timeout(dev, data, length, nonBlocking ? 0 : -1);
+}
+
+int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonblock)
+{
+    if (!dev) {
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(sim()->mutex);
+    dev->nonBlocking = nonblock != 0;
+    return 0;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const unsigned char* data,
+                                                        size_t length)
+{
+    if (!dev) {
+        return -1;
+    }
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+    int result = int(length);
+    if (!p->interfaceOf(dev) || !data || length < 1 || length > kMaxWriteLength) {
+        dev->error = L"Device disconnected or invalid argument";
+        result = -1;
+    }
+    p->record(Event::SendFeature, dev->device, dev->interfaceIndex, dev->path, given, result);
+    return result;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length)
+{
+    if (!dev) {
+        return -1;
+    }
+    SimPrivate* p = sim();
+    std::unique_lock<std::mutex> guard(p->mutex);
+    const HidSim::InterfaceSpec* is = p->interfaceOf(dev);
+    if (!is || !data || length < 1) {
+        dev->error = L"Device disconnected or invalid argument";
+        p->record(Event::GetFeature, dev->device, dev->interfaceIndex, dev->path, QByteArray(), -1);
+        return -1;
+    }
+    const HidSim::FeatureHandler handler = is->onGetFeature;
+    const HidSim::DeviceId device = dev->device;
+    const int index = dev->interfaceIndex;
+    const QByteArray request(reinterpret_cast<const char*>(data), int(std::min(length, kMaxWriteLength)));
+    guard.unlock();
+    QByteArray answer;
+    if (handler) {
+        HidSim::PortImpl port(device, index);
+        answer = handler(port, request);
+    }
+    guard.lock();
+    int result = -1;
+    if (!answer.isEmpty() && p->interfaceOf(dev)) {
+        result = int(std::min(size_t(answer.size()), length));
+        std::memcpy(data, answer.constData(), size_t(result));
+        dev->error = L"Success";
+    } else {
+        dev->error = L"Broken pipe";
+    }
+    p->record(Event::GetFeature, device, index, dev->path, answer.left(std::max(result, 0)), result);
+    return result;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_get_input_report(hid_device* dev, unsigned char*, size_t)
+{
+    if (dev) {
+        std::lock_guard<std::mutex> guard(sim()->mutex);
+        dev->error = L"hid_get_input_report: not supported by the simulated devices";
+    }
+    return -1;
+}
+
+} // extern "C"
+
+namespace {
+
+enum class StringKind { Manufacturer, Product, Serial };
+
+int deviceString(hid_device* dev, StringKind kind, wchar_t* string, size_t maxlen)
+{
+    if (!dev) {
+        return -1;
+    }
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    if (!p->interfaceOf(dev)) {
+        dev->error = L"Device disconnected";
+        return -1;
+    }
+    const HidSim::DeviceSpec& spec = p->devices.at(dev->device).spec;
+    const QString& text = kind == StringKind::Manufacturer ? spec.manufacturer
+        : kind == StringKind::Product                      ? spec.product
+                                                           : spec.serialNumber;
+    return copyString(text, string, maxlen);
+}
+
+} // namespace
+
+extern "C" {
+
+int HID_API_EXPORT_CALL hid_get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return deviceString(dev, StringKind::Manufacturer, string, maxlen);
+}
+
+int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return deviceString(dev, StringKind::Product, string, maxlen);
+}
+
+int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return deviceString(dev, StringKind::Serial, string, maxlen);
+}
+
+int HID_API_EXPORT_CALL hid_get_indexed_string(hid_device* dev, int, wchar_t*, size_t)
+{
+    if (dev) {
+        std::lock_guard<std::mutex> guard(sim()->mutex);
+        dev->error = L"hid_get_indexed_string: not supported by hidraw";
+    }
+    return -1;
+}
+
+struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_device* dev)
+{
+    if (!dev) {
+        return nullptr;
+    }
+    SimPrivate* p = sim();
+    std::lock_guard<std::mutex> guard(p->mutex);
+    if (!dev->info) {
+        auto it = p->devices.find(dev->device);
+        if (it == p->devices.end() || dev->interfaceIndex >= it->second.spec.interfaces.size()) {
+            return nullptr;
+        }
+        const HidSim::DeviceSpec& spec = it->second.spec;
+        const HidSim::InterfaceSpec& is = spec.interfaces[dev->interfaceIndex];
+        auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
+        if (!info) {
+            return nullptr;
+        }
+        info->path = copyBytes(dev->path);
+        info->vendor_id = spec.vendorId;
+        info->product_id = spec.productId;
+        info->serial_number = copyWide(spec.serialNumber);
+        info->release_number = spec.releaseNumber;
+        info->manufacturer_string = copyWide(spec.manufacturer);
+        info->product_string = copyWide(spec.product);
+        info->usage_page = is.usagePage;
+        info->usage = is.usage;
+        info->interface_number = is.interfaceNumber >= 0 ? is.interfaceNumber : dev->interfaceIndex;
+        info->bus_type = HID_API_BUS_USB;
+        dev->info = info;
+    }
+    return dev->info;
+}
+
+HID_API_EXPORT const wchar_t* HID_API_CALL hid_error(hid_device* dev)
+{
+    if (!dev) {
+        return globalError.c_str();
+    }
+    std::lock_guard<std::mutex> guard(sim()->mutex);
+    return dev->error.c_str();
+}
+
+HID_API_EXPORT const struct hid_api_version* HID_API_CALL hid_version(void)
+{
+    static const hid_api_version version{HID_API_VERSION_MAJOR, HID_API_VERSION_MINOR,
+                                         HID_API_VERSION_PATCH};
+    return &version;
+}
+
+HID_API_EXPORT const char* HID_API_CALL hid_version_str(void)
+{
+    return HID_API_VERSION_STR;
+}
+
+} // extern "C"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "io/IIoContext.h"
+#include "io/IIoDevice.h"
+
+#include <QByteArray>
+
+struct hid_device_;
+
+namespace Io {
+
+// One HID interface opened by its system path. Created closed; the constructor touches nothing.
+class HIDDevice : public IIoDevice {
+public:
+    HIDDevice(IIoContext::Shared context, const IoDeviceId& id, const QByteArray& path);
+    ~HIDDevice() override;
+
+    HIDDevice(const HIDDevice&) = delete;
+    HIDDevice& operator=(const HIDDevice&) = delete;
+
+    int sendFeatureReport(const unsigned char* data, size_t length) override;
+    int getFeatureReport(unsigned char* buffer, size_t length) override;
+    int read(unsigned char* buffer, size_t length, int timeoutMs) override;
+    // A report shorter than the interface's output report length is padded with zero bytes up
+    // to it, so a successful write returns the full length.
+    int write(const unsigned char* data, size_t length) override;
+    int skipInput(int size) override;
+    bool setNonBlocking(bool on) override;
+    IoDeviceId id() const override;
+    IoStatus status() const override;
+    bool isValid() const override;
+    bool isOpen() const override;
+    bool open() override;
+    bool close() override;
+
+private:
+    // Stores the status a counting call's result gives; the caller holds the lock.
+    void settle(int result, IoStatus failure);
+    void setStatus(IoStatus status);
+
+    IIoContext::Shared context_;
+    IoDeviceId id_;
+    QByteArray path_;
+    hid_device_* handle_ = nullptr;
+    IoStatus status_ = IoStatus::Ok;
+};
+
+} // namespace Io
