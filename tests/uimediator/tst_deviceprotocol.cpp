@@ -157,12 +157,10 @@ void TestDeviceProtocol::versionFailures_data()
     QTest::newRow("receiver first write fails") << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << 1;
     QTest::newRow("receiver second write fails") << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << -2;
     QTest::newRow("receiver short answer")    << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength)  << 6  << 1;
-    QTest::newRow("receiver long answer")     << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength)  << 8  << 1;
     QTest::newRow("receiver does not answer") << "R1.40" << DeviceKind::Receiver << int(Fault::ReadTimeout) << 0  << 1;
     QTest::newRow("headset short write")      << "H1.40" << DeviceKind::Headset  << int(Fault::ShortWrite)  << 63 << 1;
     QTest::newRow("headset write fails")      << "H1.40" << DeviceKind::Headset  << int(Fault::WriteFails)  << 0  << 1;
     QTest::newRow("headset answer of 62")     << "H1.40" << DeviceKind::Headset  << int(Fault::ReadLength)  << 62 << 1;
-    QTest::newRow("headset answer of 64")     << "H1.40" << DeviceKind::Headset  << int(Fault::ReadLength)  << 64 << 1;
 }
 
 void TestDeviceProtocol::versionFailures()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/Version.h"
+#include "hidsim/HidSim.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace HidSim {
+
+enum class Mode { Normal, Update };
+
+// One physical simulated device of this product family: a serial number, a firmware version, the
+// mode it runs in, and per mode the interfaces it presents. Behaviour is set per mode and
+// interface; the handlers may be replaced while the device is plugged in. Thread-safe.
+class SimDevice {
+public:
+    virtual ~SimDevice();
+
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    QString serialNumber() const;
+    Version firmware() const;
+    void setFirmware(const Version& firmware);
+    Mode mode() const;
+    // The simulator's id of this device; -1 until it is first plugged in.
+    DeviceId id() const;
+    bool isPlugged() const;
+
+    // Plugs it in, in its current mode, at `position` in enumeration order (-1: at the end).
+    void plug(int position = -1);
+    void unplug();
+    // The device leaves the bus and comes back in `mode` after `delayMs`, under the same serial
+    // number. Unplugged, it only changes mode.
+    void switchMode(Mode mode, int delayMs);
+    void switchMode(Mode mode) { switchMode(mode, modeSwitchDelayMs()); }
+
+    // The identity the device presents in a mode; its interface index i is interface i below.
+    DeviceSpec spec(Mode mode) const;
+    void setWriteHandler(Mode mode, int interfaceIndex, WriteHandler handler);
+    void setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler);
+    void setLinkTiming(const LinkTiming& link);
+    // Time the device takes to come back after switchMode when none is given (ms).
+    int modeSwitchDelayMs() const;
+    void setModeSwitchDelayMs(int delayMs);
+
+protected:
+    struct Identity {
+        quint16 productId = 0;
+        QVector<quint16> usagePages;
+        QString product;
+    };
+    SimDevice(const QString& serialNumber, const Version& firmware, Mode mode);
+    virtual Identity identity(Mode mode) const = 0;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace HidSim
