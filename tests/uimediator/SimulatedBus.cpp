@@ -1,100 +1,16 @@
 #include "SimulatedBus.h"
 
+#include "hidsim/SimHeadset.h"
+#include "hidsim/SimReceiver.h"
 #include "io/IoContext.h"
-
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
-
-#include <memory>
 
 namespace {
 
-using HidSim::DeviceSpec;
-using HidSim::InterfaceSpec;
+using HidSim::Mode;
 
-constexpr int kSwitchDelayMs = 50;
-constexpr int kReceiverAnswerLength = 7;
-constexpr int kHeadsetAnswerLength = 63;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values) {
-        out.append(static_cast<char>(v));
-    }
-    return out;
-}
-
-quint8 toBcd(int value)
-{
-    return static_cast<quint8>(((value / 10) % 10) << 4 | (value % 10));
-}
-
-// Receivers whose next write after the lead-in fails.
-QMutex failingMutex;
-QSet<HidSim::DeviceId> failingAfterLeadIn;
-
-DeviceSpec updateModeSpec(bool headset, const QString& serialNumber)
-{
-    const IoDeviceId id = idOfKind(headset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu);
-    DeviceSpec spec;
-    spec.vendorId = id.vendorId();
-    spec.productId = id.productId();
-    spec.serialNumber = serialNumber;
-    InterfaceSpec dfu;
-    dfu.usagePage = id.usagePage();
-    dfu.usage = id.usage();
-    dfu.interfaceNumber = 0;
-    spec.interfaces = {dfu};
-    return spec;
-}
-
-DeviceSpec normalSpec(bool headset, const QString& serialNumber, quint8 major, quint8 minor)
-{
-    const IoDeviceId main = idOfKind(headset ? DeviceKind::Headset : DeviceKind::Receiver);
-    DeviceSpec spec;
-    spec.vendorId = main.vendorId();
-    spec.productId = main.productId();
-    spec.serialNumber = serialNumber;
-
-    InterfaceSpec first;
-    first.usagePage = main.usagePage();
-    first.usage = main.usage();
-    first.interfaceNumber = 0;
-    const QByteArray versionRequest = headset ? bytes({0x00, 0x01, 0x00}) : bytes({0x02, 0x00, 0x80});
-    const QByteArray leadIn = bytes({0x02, 0x01, 0x00});
-    const QByteArray enterUpdateMode =
-        headset ? bytes({0x00, 0xCE, 0x02, 0x02, 0x00}) : bytes({0x02, 0x02, 0x00});
-    first.onWrite = [=](HidSim::Port& port, const QByteArray& report) {
-        if (report.startsWith(versionRequest)) {
-            QByteArray answer(headset ? kHeadsetAnswerLength : kReceiverAnswerLength, '\0');
-            answer[0] = headset ? '\0' : '\x02';
-            answer[headset ? 3 : 1] = static_cast<char>(major);
-            answer[headset ? 4 : 2] = static_cast<char>(minor);
-            port.sendInput(answer);
-        } else if (report.startsWith(enterUpdateMode)) {
-            HidSim::Simulator::instance().reenumerate(port.device(), updateModeSpec(headset, serialNumber),
-                                                      kSwitchDelayMs);
-        } else if (!headset && report.startsWith(leadIn)) {
-            const QMutexLocker locker(&failingMutex);
-            if (failingAfterLeadIn.remove(port.device())) {
-                HidSim::Simulator::instance().addFault(port.device(), port.interfaceIndex(),
-                                                       HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});
-            }
-        }
-    };
-    spec.interfaces = {first};
-    if (!headset) {
-        const IoDeviceId aux = idOfKind(DeviceKind::ReceiverAux);
-        InterfaceSpec second;
-        second.usagePage = aux.usagePage();
-        second.usage = aux.usage();
-        second.interfaceNumber = 1;
-        spec.interfaces.append(second);
-    }
-    return spec;
-}
+// Short, so that the cases that watch a device come back do not wait long.
+constexpr int kModeSwitchDelayMs = 50;
+const QByteArray kLeadIn = QByteArray::fromHex("020100");
 
 } // namespace
 
@@ -109,9 +25,8 @@ SimulatedBus::~SimulatedBus()
 {
     scanner.reset();
     context.reset();
+    models.clear();
     sim().reset();
-    const QMutexLocker locker(&failingMutex);
-    failingAfterLeadIn.clear();
 }
 
 bool SimulatedBus::plug(const QStringList& devices)
@@ -131,44 +46,83 @@ HidSim::DeviceId SimulatedBus::plugDevice(const QString& device, const QString& 
     }
     const bool headset = device[0] == QLatin1Char('H');
     const QString rest = device.mid(1);
-    if (rest == QLatin1String("U")) {
-        return sim().plug(updateModeSpec(headset, serialNumber));
+    Version firmware;
+    Mode mode = Mode::Update;
+    if (rest != QLatin1String("U")) {
+        const QStringList parts = rest.split(QLatin1Char('.'));
+        bool majorOk = false;
+        bool minorOk = false;
+        const uint major = parts.value(0).toUInt(&majorOk);
+        const uint minor = parts.value(1).toUInt(&minorOk);
+        if (parts.size() != 2 || !majorOk || !minorOk || major > 99 || minor > 99) {
+            return -1;
+        }
+        firmware = Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0);
+        mode = Mode::Normal;
     }
-    const QStringList parts = rest.split(QLatin1Char('.'));
-    bool majorOk = false;
-    bool minorOk = false;
-    const int major = parts.value(0).toInt(&majorOk);
-    const int minor = parts.value(1).toInt(&minorOk);
-    if (parts.size() != 2 || !majorOk || !minorOk || major > 99 || minor > 99) {
-        return -1;
+    std::unique_ptr<HidSim::SimDevice> created;
+    if (headset) {
+        created = std::make_unique<HidSim::SimHeadset>(serialNumber, firmware, mode);
+    } else {
+        created = std::make_unique<HidSim::SimReceiver>(serialNumber, firmware, mode);
     }
-    return sim().plug(normalSpec(headset, serialNumber, toBcd(major), toBcd(minor)));
+    created->setModeSwitchDelayMs(kModeSwitchDelayMs);
+    created->plug();
+    models.push_back(std::move(created));
+    return models.back()->id();
 }
 
 HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& serialNumber,
                                              quint8 major, quint8 minor)
 {
-    if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
+    const bool headset = kind == DeviceKind::Headset;
+    if (!headset && kind != DeviceKind::Receiver) {
         return -1;
     }
-    return sim().plug(normalSpec(kind == DeviceKind::Headset, serialNumber, major, minor));
+    const HidSim::DeviceId id = plugDevice(headset ? QStringLiteral("H1.0") : QStringLiteral("R1.0"), serialNumber);
+    const int length = headset ? 63 : 7;
+    const int offset = headset ? 3 : 1;
+    // Any request gets the answer; only the bytes differ from the model's own.
+    model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
+        if (!headset && report.startsWith(kLeadIn)) {
+            return;
+        }
+        QByteArray answer(length, '\0');
+        answer[offset] = char(major);
+        answer[offset + 1] = char(minor);
+        port.sendInput(answer);
+    });
+    return id;
 }
 
-void SimulatedBus::failSecondWrite(HidSim::DeviceId device, int interfaceIndex)
+void SimulatedBus::failAfterLeadIn(HidSim::DeviceId device)
 {
-    Q_UNUSED(interfaceIndex);
-    const QMutexLocker locker(&failingMutex);
-    failingAfterLeadIn.insert(device);
+    model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
+                                   [](HidSim::Port& port, const QByteArray& report) {
+        if (report.startsWith(kLeadIn)) {
+            sim().addFault(port.device(), port.interfaceIndex(), HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});
+        }
+    });
+}
+
+HidSim::SimDevice* SimulatedBus::model(HidSim::DeviceId device) const
+{
+    for (const auto& m : models) {
+        if (m->id() == device) {
+            return m.get();
+        }
+    }
+    return nullptr;
 }
 
 void SimulatedBus::plugUnrelated(int interfaces)
 {
     for (int i = 0; i < interfaces; ++i) {
-        DeviceSpec spec;
+        HidSim::DeviceSpec spec;
         spec.vendorId = static_cast<quint16>(kDeviceVendorId ^ 0x8000);
         spec.productId = static_cast<quint16>(0x0100 + i);
         spec.serialNumber = QStringLiteral("U%1").arg(i);
-        InterfaceSpec keyboard;
+        HidSim::InterfaceSpec keyboard;
         keyboard.usagePage = 0x0001;
         keyboard.usage = 0x0006;
         keyboard.interfaceNumber = 0;

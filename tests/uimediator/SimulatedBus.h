@@ -2,12 +2,16 @@
 
 #include "app/Version.h"
 #include "hidsim/HidSim.h"
+#include "hidsim/SimDevice.h"
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 // A fresh simulated bus per test case, with the context and the scanner the mediator works on.
 // Devices are written as short texts: "R1.40" a receiver at firmware 1.40, "RU" a receiver in
@@ -23,17 +27,22 @@ public:
     static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
 
     // False when a text does not describe a device.
-    static bool plug(const QStringList& devices);
+    bool plug(const QStringList& devices);
     // -1 when the text does not describe a device.
-    static HidSim::DeviceId plugDevice(const QString& device, const QString& serialNumber);
+    HidSim::DeviceId plugDevice(const QString& device, const QString& serialNumber);
     // A device whose version answer carries the bytes `major` and `minor` as they are.
-    static HidSim::DeviceId plugAnswering(DeviceKind kind, const QString& serialNumber, quint8 major,
-                                          quint8 minor);
-    // The next write to the interface goes through and the one after it fails.
-    static void failSecondWrite(HidSim::DeviceId device, int interfaceIndex);
+    HidSim::DeviceId plugAnswering(DeviceKind kind, const QString& serialNumber, quint8 major,
+                                   quint8 minor);
+    // The receiver takes the lead-in of the version request and fails the write after it.
+    void failAfterLeadIn(HidSim::DeviceId device);
     // Devices of other makers, one interface each.
     static void plugUnrelated(int interfaces);
 
     Io::IIoContext::Shared context;
     Io::IoDeviceScanner::Shared scanner;
+
+private:
+    HidSim::SimDevice* model(HidSim::DeviceId device) const;
+
+    std::vector<std::unique_ptr<HidSim::SimDevice>> models;
 };

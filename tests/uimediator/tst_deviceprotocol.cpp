@@ -177,8 +177,7 @@ void TestDeviceProtocol::versionFailures()
     QVERIFY(!path.isEmpty());
     const int index = interfaceIndex(id, kind);
     if (count == -2) {
-        // The first write goes through, the second fails.
-        bus->failSecondWrite(id, index);
+        bus->failAfterLeadIn(id);
     } else {
         SimulatedBus::sim().addFault(id, index, Fault{Fault::Kind(fault), value, count});
     }

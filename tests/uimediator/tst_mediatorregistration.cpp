@@ -98,8 +98,8 @@ void TestMediatorRegistration::fromQml()
     QFETCH(QByteArray, expression);
     QFETCH(QVariant, value);
 
-    SimulatedBus::sim().reset();
-    QVERIFY(SimulatedBus::plugDevice(QStringLiteral("R1.40"), QStringLiteral("SN0")) >= 0);
+    SimulatedBus bus;
+    QVERIFY(bus.plug({QStringLiteral("R1.40")}));
 
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("m"), app.property("firmwareUpdateMediator").value<QObject*>());
