@@ -12,6 +12,8 @@ namespace {
 
 constexpr quint16 kUsage = 1;
 constexpr int kDefaultModeSwitchDelayMs = 1000;
+constexpr quint32 kUpdateCapacity = 2 * 1024 * 1024;
+constexpr int kUpdateInterface = 0;
 
 quint8 bcd(quint8 value)
 {
@@ -32,17 +34,54 @@ struct SimDevice::State {
     std::map<std::pair<Mode, int>, FeatureHandler> featureHandlers;
 };
 
+struct SimDevice::Owner {
+    std::mutex mutex;
+    SimDevice* device = nullptr;
+};
+
 SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode mode)
-    : state_(std::make_shared<State>())
+    : state_(std::make_shared<State>()),
+      owner_(std::make_shared<Owner>()),
+      dfu_(kUpdateCapacity, [owner = std::weak_ptr<Owner>(owner_)](const SimDfuTarget::Reboot& r) {
+          if (const auto o = owner.lock()) {
+              std::lock_guard<std::mutex> guard(o->mutex);
+              if (o->device) {
+                  o->device->rebooted(r);
+              }
+          }
+      })
 {
     state_->serialNumber = serialNumber;
     state_->firmware = firmware;
     state_->mode = mode;
+    owner_->device = this;
+    setWriteHandler(Mode::Update, kUpdateInterface, dfu_.writeHandler());
 }
 
 SimDevice::~SimDevice()
 {
+    retire();
+}
+
+void SimDevice::retire()
+{
+    {
+        std::lock_guard<std::mutex> guard(owner_->mutex);
+        owner_->device = nullptr;
+    }
     unplug();
+}
+
+void SimDevice::rebooted(const SimDfuTarget::Reboot& reboot)
+{
+    if (reboot.updated) {
+        const int major = SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8));
+        const int minor = SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice & 0xFF));
+        setFirmware(Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0));
+        switchMode(Mode::Normal);
+    } else {
+        switchMode(Mode::Update);
+    }
 }
 
 QString SimDevice::serialNumber() const

@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 #include "hidsim/HidSim.h"
+#include "hidsim/SimDfuTarget.h"
 
 #include <QString>
 
@@ -46,6 +47,11 @@ public:
     int modeSwitchDelayMs() const;
     void setModeSwitchDelayMs(int delayMs);
 
+    // The firmware transfer side of update mode, on interface 0 of that mode. After a reset the
+    // device comes back, after modeSwitchDelayMs, in normal mode running the image when it was
+    // written whole and verified, otherwise in update mode again.
+    SimDfuTarget& dfuTarget() { return dfu_; }
+
 protected:
     struct Identity {
         quint16 productId = 0;
@@ -54,10 +60,20 @@ protected:
     };
     SimDevice(const QString& serialNumber, const Version& firmware, Mode mode);
     virtual Identity identity(Mode mode) const = 0;
+    // Off the bus, and out of reach of the transfer side's reboot: the first thing a derived
+    // destructor does, before the handlers that point at it can outlive it.
+    void retire();
 
 private:
     struct State;
+    struct Owner;
+    void rebooted(const SimDfuTarget::Reboot& reboot);
+
     std::shared_ptr<State> state_;
+    // Lets the transfer side's reboot, which runs on the simulator's scheduler, reach this object
+    // only while it exists.
+    std::shared_ptr<Owner> owner_;
+    SimDfuTarget dfu_;
 };
 
 } // namespace HidSim
