@@ -2,6 +2,8 @@
 
 #include "PelloraSettings.h"
 #include "app/Version.h"
+#include "io/IoContext.h"
+#include "io/IoDeviceScanner.h"
 
 #include <QEvent>
 #include <QSysInfo>
@@ -13,9 +15,16 @@ Application::Application(int& argc, char** argv)
     setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     setOrganizationName(QStringLiteral("Kestrova"));
     setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
+    ioContext_ = std::make_shared<Io::IoContext>();
+    deviceScanner_ = std::make_shared<Io::IoDeviceScanner>(ioContext_, nullptr);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // The scanner holds the context, so hidapi shuts down only with this last release.
+    deviceScanner_.reset();
+    ioContext_.reset();
+}
 
 Qt::KeyboardModifiers Application::getKeyboardModifiers() const
 {

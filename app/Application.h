@@ -3,6 +3,13 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <memory>
+
+namespace Io {
+class IoContext;
+class IoDeviceScanner;
+} // namespace Io
+
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
 class Application : public QGuiApplication {
@@ -26,4 +33,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    std::shared_ptr<Io::IoContext> ioContext_;
+    std::shared_ptr<Io::IoDeviceScanner> deviceScanner_;
 };

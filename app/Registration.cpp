@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
 #include "app/Theme.h"
+#include "io/IIoDevice.h"
+#include "io/IoDeviceInfo.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QQmlEngine>
@@ -15,4 +17,6 @@ void registerTypes()
 
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
+    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
+    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
 }

@@ -43,14 +43,15 @@ public:
     void setWriteHandler(Mode mode, int interfaceIndex, WriteHandler handler);
     void setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler);
     void setLinkTiming(const LinkTiming& link);
+    // Update mode runs on its own link, full-speed interrupt by default (LinkTiming{1000, 1000}).
+    void setUpdateLinkTiming(const LinkTiming& link);
+    // The firmware transfer in update mode (interface 0, unless a test installs its own handler
+    // there). After a reset the device comes back in normal mode running the image's version when
+    // an image was written and checked, otherwise in update mode again.
+    SimDfuTarget& dfuTarget();
     // Time the device takes to come back after switchMode when none is given (ms).
     int modeSwitchDelayMs() const;
     void setModeSwitchDelayMs(int delayMs);
-
-    // The firmware transfer side of update mode, on interface 0 of that mode. After a reset the
-    // device comes back, after modeSwitchDelayMs, in normal mode running the image when it was
-    // written whole and verified, otherwise in update mode again.
-    SimDfuTarget& dfuTarget() { return dfu_; }
 
 protected:
     struct Identity {
@@ -60,20 +61,10 @@ protected:
     };
     SimDevice(const QString& serialNumber, const Version& firmware, Mode mode);
     virtual Identity identity(Mode mode) const = 0;
-    // Off the bus, and out of reach of the transfer side's reboot: the first thing a derived
-    // destructor does, before the handlers that point at it can outlive it.
-    void retire();
 
 private:
     struct State;
-    struct Owner;
-    void rebooted(const SimDfuTarget::Reboot& reboot);
-
     std::shared_ptr<State> state_;
-    // Lets the transfer side's reboot, which runs on the simulator's scheduler, reach this object
-    // only while it exists.
-    std::shared_ptr<Owner> owner_;
-    SimDfuTarget dfu_;
 };
 
 } // namespace HidSim
