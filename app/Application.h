@@ -10,6 +10,10 @@ class IoContext;
 class IoDeviceScanner;
 } // namespace Io
 
+namespace UIMediator {
+class UIFirmwareUpdateMediator;
+} // namespace UIMediator
+
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
 class Application : public QGuiApplication {
@@ -37,4 +41,5 @@ protected:
 private:
     std::shared_ptr<Io::IoContext> ioContext_;
     std::shared_ptr<Io::IoDeviceScanner> deviceScanner_;
+    std::unique_ptr<UIMediator::UIFirmwareUpdateMediator> firmwareUpdateMediator_;
 };

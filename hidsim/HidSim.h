@@ -131,7 +131,7 @@ public:
     // A negative delay: it does not come back.
     void reenumerate(DeviceId device, const DeviceSpec& next, int delayMs);
     // Plugs a device that is off the bus back in under its old DeviceId (a replug of the same
-    // physical device), with `spec` as its identity. False when the device is unknown or plugged.
+    // physical device) under the identity given. False when the device is unknown or plugged.
     bool replug(DeviceId device, const DeviceSpec& spec, int position = -1);
     bool isPlugged(DeviceId device) const;
     DeviceSpec spec(DeviceId device) const;

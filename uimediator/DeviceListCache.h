@@ -2,7 +2,7 @@
 
 #include "io/IoDeviceInfoList.h"
 
-#include <QMutex>
+#include <mutex>
 
 namespace Io {
 class IoDeviceScanner;
@@ -23,7 +23,7 @@ public:
     IoDeviceInfoList copy() const;
 
 private:
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     IoDeviceInfoList list;
 };
 

@@ -42,13 +42,13 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (!device.open()) {
         return Version();
     }
-    const int written = outputReportSize(id);
+    const int fullLength = outputReportSize(id);
     if (kind == DeviceKind::Receiver) {
-        if (!writeReport(device, Reports::kReceiverLeadIn, written)
-            || !writeReport(device, Reports::kReceiverVersionRequest, written)) {
+        if (!writeReport(device, Reports::kReceiverLeadIn, fullLength)
+            || !writeReport(device, Reports::kReceiverVersionRequest, fullLength)) {
             return Version();
         }
-    } else if (!writeReport(device, Reports::kHeadsetVersionRequest, written)) {
+    } else if (!writeReport(device, Reports::kHeadsetVersionRequest, fullLength)) {
         return Version();
     }
 

@@ -67,6 +67,7 @@ HidSim::DeviceId SimulatedBus::plugDevice(const QString& device, const QString& 
         created = std::make_unique<HidSim::SimReceiver>(serialNumber, firmware, mode);
     }
     created->setModeSwitchDelayMs(kModeSwitchDelayMs);
+    created->setLinkTiming(linkTiming);
     created->plug();
     models.push_back(std::move(created));
     return models.back()->id();

@@ -37,6 +37,8 @@ public:
     void failAfterLeadIn(HidSim::DeviceId device);
     // Devices of other makers, one interface each.
     static void plugUnrelated(int interfaces);
+    // The USB link of the devices plugged from now on (instantaneous unless set).
+    void setLinkTiming(const HidSim::LinkTiming& link) { linkTiming = link; }
 
     Io::IIoContext::Shared context;
     Io::IoDeviceScanner::Shared scanner;
@@ -45,4 +47,5 @@ private:
     HidSim::SimDevice* model(HidSim::DeviceId device) const;
 
     std::vector<std::unique_ptr<HidSim::SimDevice>> models;
+    HidSim::LinkTiming linkTiming;
 };

@@ -14,6 +14,8 @@ using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 namespace {
 
 constexpr int kUnrelatedInterfaces = 30;
+// USB full speed: one interrupt report per millisecond each way.
+constexpr int kLinkIntervalUs = 1000;
 constexpr int kPolls = 200;
 
 // What a device page asks every 200 ms.
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SimulatedBus bus;
+    bus.setLinkTiming(HidSim::LinkTiming{kLinkIntervalUs, kLinkIntervalUs});
     bus.plugUnrelated(kUnrelatedInterfaces / 2);
     if (!bus.plug({QStringLiteral("R1.40"), QStringLiteral("H1.40")})) {
         std::fprintf(stderr, "could not plug the devices\n");
@@ -51,7 +54,7 @@ int main(int argc, char** argv)
             poll(mediator, type);
         }
         const double ms = double(clock.nsecsElapsed()) / 1e6 / kPolls;
-        std::printf("%s poll with %d unrelated interfaces: %.3f ms, %.2f enumerations, %.2f opens\n",
+        std::printf("%s poll, %d unrelated interfaces, 1 ms USB link: %.3f ms, %.2f enumerations, %.2f opens\n",
                     type == DeviceType::TessolinReceiver ? "receiver" : "headset", kUnrelatedInterfaces,
                     ms, double(SimulatedBus::sim().count(Event::Enumerate)) / kPolls,
                     double(SimulatedBus::sim().count(Event::Open)) / kPolls);

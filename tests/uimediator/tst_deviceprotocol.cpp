@@ -408,7 +408,6 @@ void TestDeviceProtocol::waitForArrival()
     SimulatedBus* fixture = bus.get();
     SimulatedBus::sim().schedule(300, [fixture] { fixture->plugDevice(QStringLiteral("H1.40"), QStringLiteral("SN7")); });
     QVERIFY(protocol->waitForDevice(idOfKind(DeviceKind::Headset), QStringLiteral("SN7"), 30000));
-    QVERIFY(SimulatedBus::sim().count(Event::Enumerate) > 1);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceProtocol)

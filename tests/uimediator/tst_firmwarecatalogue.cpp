@@ -1,3 +1,4 @@
+#include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 
 using UIMediator::FirmwareCatalogue;
 
+Q_DECLARE_METATYPE(DeviceKind)
+
 // The catalogue against real folders: the "firmware" folder beside this test's own executable
 // (created and removed around every case) and files in a temporary folder.
 class TestFirmwareCatalogue : public QObject {
@@ -19,6 +22,9 @@ private slots:
     void cleanup();
 
     void searchOrder();
+    void builtInImages_data();
+    void builtInImages();
+    void besideExecutableWins();
     void firmwarePath_data();
     void firmwarePath();
     void noCaching();
@@ -60,6 +66,40 @@ void TestFirmwareCatalogue::searchOrder()
 {
     const QStringList expected{firmwareRoot(), QStringLiteral(":/firmware")};
     QCOMPARE(FirmwareCatalogue::searchRoots(), expected);
+}
+
+void TestFirmwareCatalogue::builtInImages_data()
+{
+    QTest::addColumn<DeviceKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("receiver") << DeviceKind::ReceiverDfu << "Tessolin_Dongle_T1.41.0.dfu"  << qint64(1233064);
+    QTest::newRow("headset")  << DeviceKind::HeadsetDfu  << "Tessolin_Headset_T1.41.0.dfu" << qint64(723350);
+}
+
+void TestFirmwareCatalogue::builtInImages()
+{
+    QFETCH(DeviceKind, kind);
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+
+    const QString path = FirmwareCatalogue::firmwarePath(idOfKind(kind).toString());
+    QCOMPARE(path, QStringLiteral(":/firmware/%1/%2").arg(idOfKind(kind).toString(), name));
+    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(FirmwareCatalogue::firmwareVersion(path).toString(QStringLiteral("M.m"), 10), QStringLiteral("1.41"));
+}
+
+void TestFirmwareCatalogue::besideExecutableWins()
+{
+    // Even with a lower version than the built-in image.
+    const QString folder = idOfKind(DeviceKind::ReceiverDfu).toString();
+    const QString image = firmwareRoot() + QLatin1Char('/') + folder + QStringLiteral("/Z_T1.30.0.dfu");
+    QVERIFY(createFile(image));
+    QCOMPARE(FirmwareCatalogue::firmwarePath(folder), image);
+    QCOMPARE(FirmwareCatalogue::firmwareVersion(image).toString(QStringLiteral("M.m"), 10), QStringLiteral("1.30"));
+    // The other device still gets its built-in image.
+    QVERIFY(FirmwareCatalogue::firmwarePath(idOfKind(DeviceKind::HeadsetDfu).toString()).startsWith(QLatin1String(":/")));
 }
 
 void TestFirmwareCatalogue::firmwarePath_data()

@@ -32,6 +32,8 @@ private slots:
     void unknownDeviceType();
     void deviceTypeOf_data();
     void deviceTypeOf();
+    void builtInImages_data();
+    void builtInImages();
     void noWorker();
     void nativeOwnership();
 
@@ -228,6 +230,36 @@ void TestUIMediator::deviceTypeOf()
     QFETCH(IoDeviceId, id);
     QFETCH(DeviceType, type);
     QCOMPARE(UIFirmwareUpdateMediator::deviceTypeOf(id), type);
+}
+
+void TestUIMediator::builtInImages_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<bool>("canUpdate");
+
+    QTest::newRow("nothing plugged in, receiver") << QStringList{}                 << DeviceType::TessolinReceiver << false;
+    QTest::newRow("nothing plugged in, headset")  << QStringList{}                 << DeviceType::TessolinHeadset  << false;
+    QTest::newRow("receiver 1.40")                << QStringList{"R1.40"}          << DeviceType::TessolinReceiver << true;
+    QTest::newRow("receiver 1.41")                << QStringList{"R1.41"}          << DeviceType::TessolinReceiver << false;
+    QTest::newRow("headset 1.40")                 << QStringList{"H1.40"}          << DeviceType::TessolinHeadset  << true;
+    QTest::newRow("headset in update mode")       << QStringList{"HU"}             << DeviceType::TessolinHeadset  << true;
+}
+
+void TestUIMediator::builtInImages()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(DeviceType, type);
+    QFETCH(bool, canUpdate);
+
+    // Only the images compiled into the program.
+    QVERIFY(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively());
+    QVERIFY(bus->plug(devices));
+    QCOMPARE(mediator->getAvailableVersionString(type), QStringLiteral("1.41"));
+    QVERIFY(mediator->firmwarePath(type == DeviceType::TessolinHeadset ? idOfKind(DeviceKind::HeadsetDfu)
+                                                                       : idOfKind(DeviceKind::ReceiverDfu))
+                .startsWith(QLatin1String(":/firmware/")));
+    QCOMPARE(mediator->canUpdate(type), canUpdate);
 }
 
 void TestUIMediator::noWorker()

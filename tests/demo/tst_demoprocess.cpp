@@ -1,0 +1,109 @@
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest>
+
+// The demonstration program as a user starts it: it names the simulated devices it holds, takes
+// console commands on standard input and refuses a scenario it cannot use.
+class TestDemoProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithScenario_data();
+    void startsWithScenario();
+    void consoleCommands();
+    void badScenario_data();
+    void badScenario();
+
+private:
+    static void start(QProcess& process, const QStringList& arguments, const QString& envScenario = QString());
+};
+
+void TestDemoProcess::start(QProcess& process, const QStringList& arguments, const QString& envScenario)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("PELLORA_DEMO_SCENARIO"));
+    if (!envScenario.isEmpty()) {
+        env.insert(QStringLiteral("PELLORA_DEMO_SCENARIO"), envScenario);
+    }
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PELLORA_DEMO_EXECUTABLE), arguments);
+}
+
+void TestDemoProcess::startsWithScenario_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("envScenario");
+    QTest::addColumn<QString>("expected");
+
+    const QString dir = QStringLiteral(PELLORA_SCENARIO_DIR "/");
+    QTest::newRow("built-in") << QStringList() << QString()
+                              << "pellora-demo: headset: headset HS-20240117-0001, firmware 1.40, normal mode, plugged in";
+    QTest::newRow("option")   << QStringList{"--scenario", dir + "two-receivers.json"} << QString()
+                              << "pellora-demo: right: receiver RX-20240117-0002, firmware 1.38";
+    QTest::newRow("option=")  << QStringList{"--scenario=" + dir + "up-to-date.json"} << QString()
+                              << "firmware 1.41";
+    QTest::newRow("environment") << QStringList() << dir + "receiver-only.json"
+                                 << "headset HS-20240117-0001, firmware 1.40, normal mode, not plugged in";
+}
+
+void TestDemoProcess::startsWithScenario()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, envScenario);
+    QFETCH(QString, expected);
+
+    QProcess process;
+    start(process, arguments, envScenario);
+    QVERIFY(process.waitForStarted(30000));
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected.toUtf8()), 60000);
+    process.terminate();
+    QVERIFY(process.waitForFinished(30000));
+}
+
+void TestDemoProcess::consoleCommands()
+{
+    QProcess process;
+    start(process, {});
+    QVERIFY(process.waitForStarted(30000));
+    process.write("unplug receiver\nwhat\n");
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("unknown command \"what\""), 60000);
+    QVERIFY(out.contains("receiver: receiver RX-20240117-0001, firmware 1.40, normal mode, not plugged in"));
+    // Not a terminal: no banner.
+    QVERIFY(!out.contains("type \"help\""));
+    process.closeWriteChannel();
+    // End of input leaves the program running.
+    QVERIFY(!process.waitForFinished(500));
+    process.terminate();
+    QVERIFY(process.waitForFinished(30000));
+}
+
+void TestDemoProcess::badScenario_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << QStringList{"--scenario", "/nonexistent/scenario.json"} << "cannot read";
+    QTest::newRow("no file name") << QStringList{"--scenario"} << "--scenario needs a file name";
+    QTest::newRow("not a scenario") << QStringList{"--scenario", QStringLiteral(PELLORA_SCENARIO_DIR "/../main.cpp")}
+                                    << "not valid JSON";
+}
+
+void TestDemoProcess::badScenario()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QProcess process;
+    start(process, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestDemoProcess)
+#include "tst_demoprocess.moc"

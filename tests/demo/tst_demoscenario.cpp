@@ -1,0 +1,144 @@
+#include "demo/DemoDevices.h"
+#include "demo/DemoScenario.h"
+#include "hidsim/HidSim.h"
+#include "io/IoContext.h"
+#include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
+
+#include <QDir>
+#include <QtTest>
+
+using HidSim::Simulator;
+
+class TestDemoScenario : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Simulator::instance().reset(); }
+    void cleanupTestCase() { Simulator::instance().reset(); }
+
+    void parse_data();
+    void parse();
+    void exampleFilesLoad();
+    void builtInPlugsBothDevices();
+    void commands_data();
+    void commands();
+};
+
+void TestDemoScenario::parse_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");     // a part of the message; empty: parses
+    QTest::addColumn<QString>("described"); // the first device as "list" shows it
+
+    QTest::newRow("defaults")
+        << QByteArray(R"({"devices":[{"kind":"headset"}]})") << ""
+        << "headset: headset (no serial number), firmware 1.40, normal mode, plugged in";
+    QTest::newRow("every field")
+        << QByteArray(R"({"devices":[{"name":"rx_1","kind":"receiver","serial":"S1","firmware":"2.5.1",)"
+                      R"("mode":"update","plugged":false,"modeSwitchDelayMs":0,"pairing":{}}]})")
+        << "" << "rx_1: receiver S1, firmware 2.5, update mode, not plugged in";
+    QTest::newRow("no devices")          << QByteArray(R"({"devices":[]})") << "" << "";
+    QTest::newRow("not json")            << QByteArray("{devices") << "not valid JSON" << "";
+    QTest::newRow("array at top")        << QByteArray("[]") << "\"devices\" array" << "";
+    QTest::newRow("unknown kind")        << QByteArray(R"({"devices":[{"kind":"mouse"}]})") << "\"kind\"" << "";
+    QTest::newRow("missing kind")        << QByteArray(R"({"devices":[{}]})") << "device 1: \"kind\"" << "";
+    QTest::newRow("bad firmware")        << QByteArray(R"({"devices":[{"kind":"headset","firmware":"1.x"}]})") << "\"firmware\"" << "";
+    QTest::newRow("firmware part > 255") << QByteArray(R"({"devices":[{"kind":"headset","firmware":"1.256"}]})") << "\"firmware\"" << "";
+    QTest::newRow("bad mode")            << QByteArray(R"({"devices":[{"kind":"headset","mode":"dfu"}]})") << "\"mode\"" << "";
+    QTest::newRow("negative delay")      << QByteArray(R"({"devices":[{"kind":"headset","modeSwitchDelayMs":-1}]})") << "\"modeSwitchDelayMs\"" << "";
+    QTest::newRow("plugged as text")     << QByteArray(R"({"devices":[{"kind":"headset","plugged":"yes"}]})") << "\"plugged\"" << "";
+    QTest::newRow("name with space")     << QByteArray(R"({"devices":[{"kind":"headset","name":"a b"}]})") << "\"name\"" << "";
+    QTest::newRow("name taken")          << QByteArray(R"({"devices":[{"kind":"headset"},{"kind":"receiver","name":"headset"}]})")
+                                         << "device 2: the name" << "";
+    QTest::newRow("serial as number")    << QByteArray(R"({"devices":[{"kind":"headset","serial":7}]})") << "\"serial\"" << "";
+}
+
+void TestDemoScenario::parse()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QFETCH(QString, described);
+
+    QString why;
+    const DemoScenario scenario = DemoScenario::fromJson(json, &why);
+    if (!error.isEmpty()) {
+        QVERIFY2(why.contains(error), qPrintable(why));
+        QVERIFY(scenario.devices().isEmpty());
+        return;
+    }
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    DemoDevices devices(scenario);
+    QCOMPARE(devices.describe().value(0), described);
+}
+
+void TestDemoScenario::exampleFilesLoad()
+{
+    const QDir dir(QStringLiteral(PELLORA_SCENARIO_DIR));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        QString why;
+        const DemoScenario scenario = DemoScenario::fromFile(dir.filePath(file), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(!scenario.devices().isEmpty(), qPrintable(file));
+    }
+    QString why;
+    DemoScenario::fromFile(dir.filePath(QStringLiteral("no-such-file.json")), &why);
+    QVERIFY(why.contains(QLatin1String("cannot read")));
+}
+
+void TestDemoScenario::builtInPlugsBothDevices()
+{
+    DemoDevices devices(DemoScenario::builtIn());
+    Io::IoDeviceScanner scanner(std::make_shared<Io::IoContext>());
+    const IoDeviceInfoList list = scanner.scan();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.filteredByIds({idOfKind(DeviceKind::Receiver)}).size(), 1);
+    QCOMPARE(list.filteredByIds({idOfKind(DeviceKind::ReceiverAux)}).size(), 1);
+    QCOMPARE(list.filteredByIds({idOfKind(DeviceKind::Headset)}).size(), 1);
+    for (const Io::IoDeviceInfo& info : list) {
+        QVERIFY(!info.serialNumber().isEmpty());
+    }
+}
+
+void TestDemoScenario::commands_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer"); // a part of the answer
+    QTest::addColumn<int>("plugged");    // simulated devices on the bus afterwards
+
+    QTest::newRow("list")                << "list"                  << "rx: receiver R1" << 2;
+    QTest::newRow("help")                << "help"                  << "plug DEVICE" << 2;
+    QTest::newRow("blank")               << "   "                   << "commands:" << 2;
+    QTest::newRow("unknown")             << "format c:"             << "unknown command \"format\"" << 2;
+    QTest::newRow("unplug by name")      << "unplug rx"             << "rx: receiver R1, firmware 1.40, normal mode, not plugged in" << 1;
+    QTest::newRow("unplug by kind")      << "UNPLUG headset"        << "not plugged in" << 1;
+    QTest::newRow("plug twice")          << "plug rx"               << "already plugged in" << 2;
+    QTest::newRow("no such device")      << "unplug mouse"          << "no device \"mouse\"" << 2;
+    QTest::newRow("missing device")      << "unplug"                << "usage: unplug DEVICE" << 2;
+    QTest::newRow("too many words")      << "plug rx now"           << "usage: plug DEVICE" << 2;
+    QTest::newRow("bad mode")            << "mode rx sideways"      << "usage: mode" << 2;
+    QTest::newRow("mode re-enumerates")  << "mode rx update"        << "update mode, not plugged in" << 1;
+    QTest::newRow("control bytes")       << QString::fromLatin1("\x01\x02\xff") << "unknown command" << 2;
+}
+
+void TestDemoScenario::commands()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QFETCH(int, plugged);
+
+    QString why;
+    const DemoScenario scenario = DemoScenario::fromJson(
+        R"({"devices":[{"name":"rx","kind":"receiver","serial":"R1","firmware":"1.40","modeSwitchDelayMs":600000},)"
+        R"({"kind":"headset","serial":"H1","firmware":"1.40"}]})", &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    DemoDevices devices(scenario);
+    const QString got = devices.execute(line);
+    QVERIFY2(got.contains(answer), qPrintable(got));
+    QCOMPARE(Simulator::instance().devices().size(), plugged);
+}
+
+QTEST_GUILESS_MAIN(TestDemoScenario)
+#include "tst_demoscenario.moc"
