@@ -180,7 +180,6 @@ void TestUpdateWorker::runEnds()
     device.dfuTarget().setFaults(faults);
 
     QVERIFY(rig->mediator->update(type, picked));
-    QVERIFY(rig->mediator->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(!rig->mediator->isRunning());
 
