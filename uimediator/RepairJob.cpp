@@ -61,8 +61,13 @@ void RepairJob::run() const
         return;
     }
 
-    store(Status::Repairing);
-    emit mediator->repairStatusChanged(current(), deviceType);
+    // A stop request that arrived while the pairing was being started is kept: written over, it
+    // would be lost, and a receiver that never ends its pairing would keep this run, and the
+    // cancel() or destructor waiting for it, going for good.
+    qint32 expected = static_cast<qint32>(Status::Started);
+    if (mediator->status.compare_exchange_strong(expected, static_cast<qint32>(Status::Repairing))) {
+        emit mediator->repairStatusChanged(Status::Repairing, deviceType);
+    }
 
     std::vector<quint8> answer(static_cast<std::size_t>(in));
     for (;;) {

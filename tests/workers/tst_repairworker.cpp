@@ -48,6 +48,7 @@ private slots:
     void runEnds_data();
     void runEnds();
     void cancelDuringPairing();
+    void cancelWhilePairingStarts();
     void refused_data();
     void refused();
     void operationsExcludeEachOther();
@@ -201,6 +202,24 @@ void TestRepairWorker::cancelDuringPairing()
     const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
     QVERIFY(main.size() >= 3);
     QCOMPARE(main, expectedMain(main.size() - 2));
+    checkPairingEnd(receiver, true);
+}
+
+// A stop request that comes before the pairing has started still stops a receiver that would
+// pair forever.
+void TestRepairWorker::cancelWhilePairingStarts()
+{
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    // Slow writes hold the worker in its lead-in while the stop request arrives.
+    receiver.setLinkTiming(HidSim::LinkTiming{300000, 0});
+    QVERIFY(rig->mediator->repair());
+
+    QVERIFY(rig->mediator->cancel());
+    QVERIFY(!rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Canceled"));
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
     checkPairingEnd(receiver, true);
 }
 
