@@ -15,8 +15,9 @@ void registerTypes()
         "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
 
-    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
-    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
     qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
     qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
+    // The mediator's signals carry these across threads, queued.
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
 }
