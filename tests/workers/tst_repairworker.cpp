@@ -211,8 +211,11 @@ void TestRepairWorker::cancelWhilePairingStarts()
 {
     SimReceiver& receiver = rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    // Slow writes hold the worker in its lead-in while the stop request arrives.
-    receiver.setLinkTiming(HidSim::LinkTiming{300000, 0});
+    // A slow link holds the worker between its lead-in and pairing-start reports (the first
+    // report goes at once, the next one 3 s later) while the stop request arrives.
+    receiver.unplug();
+    receiver.setLinkTiming(HidSim::LinkTiming{3000000, 0});
+    receiver.plug();
     QVERIFY(rig->mediator->repair());
 
     QVERIFY(rig->mediator->cancel());
