@@ -79,6 +79,11 @@ QObject* Application::firmwareUpdateMediator() const
     return nullptr;
 }
 
+QUrl Application::supportUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
 bool Application::event(QEvent* e)
 {
     return QGuiApplication::event(e);

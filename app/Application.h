@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,6 +20,7 @@ class Application : public QGuiApplication {
     Q_OBJECT
     Q_PROPERTY(QObject* appExtension READ appExtension CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
+    Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
 
 public:
     Application(int& argc, char** argv);
@@ -33,6 +35,7 @@ public:
 
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;
+    QUrl supportUrl() const;
 
 protected:
     bool event(QEvent* e) override;

@@ -1,0 +1,46 @@
+import QtQuick 2.12
+import Kestrova.Theme 1.0
+import "../controls"
+
+// A device to choose on the welcome page: its picture while enabled, a faint one and a label while
+// not, on a rounded panel that lights up under the pointer.
+KesButton {
+    id: control
+
+    property url enabledImage
+    property url disabledImage
+    property string disabledText
+
+    hoverEnabled: true
+
+    contentItem: Item {
+        implicitWidth: picture.implicitWidth
+        implicitHeight: picture.implicitHeight
+
+        Image {
+            id: picture
+            objectName: "picture"
+            anchors.centerIn: parent
+            fillMode: Image.Pad
+            source: control.enabled ? control.enabledImage : control.disabledImage
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 180
+        implicitHeight: 180
+        radius: 28
+        color: control.enabled && control.hovered ? "white" : "black"
+        opacity: control.enabled && control.hovered ? 0.9 : 0.06
+    }
+
+    KesLabel {
+        objectName: "disabledLabel"
+        anchors.centerIn: control.background
+        visible: !control.enabled
+        text: control.disabledText
+        font.family: Theme.fontFamilyTitle
+        color: Theme.fontColorEnabled
+        horizontalAlignment: Text.AlignHCenter
+    }
+}

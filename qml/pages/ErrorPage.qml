@@ -1,0 +1,67 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.12
+import Kestrova.Theme 1.0
+import Kestrova.UIMediator.Enums 1.0
+import "../controls"
+import "DeviceTexts.js" as DeviceTexts
+
+KesPage {
+    id: root
+
+    property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
+
+    signal doneClicked()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.layoutSpacing
+
+        Item { Layout.preferredHeight: 100 }
+
+        Rectangle {
+            objectName: "badge"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 70
+            implicitHeight: 70
+            radius: 35
+            color: Theme.colorWhite
+
+            TintedImage {
+                anchors.centerIn: parent
+                source: "qrc:/images/warning.png"
+                color: "red"
+            }
+        }
+
+        KesLabel {
+            objectName: "title"
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Something went wrong...")
+            font.bold: true
+            font.family: Theme.fontFamilyTitle
+            font.pixelSize: Theme.fontSizeXLarge
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        KesLabel {
+            objectName: "message"
+            Layout.alignment: Qt.AlignHCenter
+            font.pixelSize: Theme.fontSizeRegular
+            horizontalAlignment: Text.AlignHCenter
+            text: DeviceTexts.forDevice(root.deviceType,
+                                        qsTr("Please keep your receiver plugged in during the\nentire process."),
+                                        qsTr("Please keep your headset plugged in during the\nentire process."))
+        }
+
+        Item { Layout.preferredHeight: 40 }
+
+        KesButton {
+            objectName: "doneButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            text: qsTr("DONE")
+            highlighted: true
+            onClicked: root.doneClicked()
+        }
+    }
+}

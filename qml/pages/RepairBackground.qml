@@ -1,0 +1,13 @@
+import QtQuick 2.12
+
+// The ear cup with its pairing button, at its own size at the page's left edge.
+Item {
+    Image {
+        objectName: "repairPicture"
+        anchors.left: parent.left
+        anchors.leftMargin: 30
+        anchors.top: parent.top
+        fillMode: Image.Pad
+        source: "qrc:/images/background/repair.png"
+    }
+}

@@ -1,0 +1,39 @@
+#include "KeepGlDriver.h"
+#include "StandInApp.h"
+#include "StandInMediatorEnums.h"
+#include "app/Registration.h"
+
+#include <QCoreApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtQuickTest>
+
+// The pages' view of the native side: the application's QML types, the mediator's enumerations and
+// an "App" whose system and keyboard answers each test sets (and resets with `App.reset()`).
+class QmlTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        registerTypes();
+        StandInMediatorEnums::registerUnlessPresent();
+        // The fallback file dialog keeps its state in settings: not in the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    }
+
+    void cleanupTestCase() { keepOpenGlDriverLoaded(); }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("App"), &m_app);
+    }
+
+private:
+    StandInApp m_app;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(pellora_qmltests, QmlTestSetup)
+#include "qmltestrunner.moc"

@@ -1,0 +1,193 @@
+import QtQuick 2.12
+import QtTest 1.12
+
+TestCase {
+    id: testCase
+    name: "ReceiverPage"
+    width: 540
+    height: 440
+    visible: true
+    when: windowShown
+
+    readonly property string chooseMessage: "Please choose an option to begin."
+    readonly property string upToDateMessage: "Your receiver is up to date.\nYou can still re-pair it."
+    readonly property string updateModeMessage: "Your receiver can\u2019t be paired during the\nupdate."
+
+    function init() {
+        App.reset()
+    }
+
+    function createPage(properties) {
+        var component = Qt.createComponent("qrc:/pages/ReceiverPage.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var page = createTemporaryObject(component, testCase, properties)
+        verify(page)
+        page.anchors.fill = testCase
+        return page
+    }
+
+    // The texts of the buttons shown, in row order; highlighted ones carry a star.
+    function shownButtons(page) {
+        return ["repairButton", "firstDoneButton", "updateButton", "secondDoneButton"]
+            .map(function(name) { return findChild(page, name) })
+            .filter(function(button) { return button.visible })
+            .map(function(button) { return button.text + (button.highlighted ? "*" : "") })
+    }
+
+    function test_versions_data() {
+        return [
+            { tag: "1.40 against 1.41, kernel 9200", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.40", availableShown: true, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "UPDATE*"] },
+            { tag: "1.40 against 1.41, kernel 19041", os: "windows", kernel: "10.0.19041",
+              dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.40", availableShown: true, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "UPDATE*"] },
+            { tag: "1.40 against 1.41, kernel 9199", os: "windows", kernel: "6.1.9199",
+              dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "kernel without a build field", os: "windows", kernel: "6.2",
+              dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "1.40 against 1.41, not windows", os: "debian", kernel: "6.2.9200",
+              dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "1.41 against 1.41", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "1.41", available: "1.41", message: upToDateMessage,
+              versionText: "Firmware Version: 1.41", availableShown: false, availableText: "",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "1.42 against 1.41", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "1.42", available: "1.41", message: upToDateMessage,
+              versionText: "Firmware Version: 1.42", availableShown: false, availableText: "",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "update mode without a version", os: "windows", kernel: "6.2.9200",
+              dfu: true, version: "", available: "1.41", message: updateModeMessage,
+              versionText: "Firmware Version: Unknown", availableShown: true, availableText: "1.41 available",
+              buttons: ["DONE", "UPDATE*"] },
+            { tag: "update mode, kernel 9199", os: "windows", kernel: "6.1.9199",
+              dfu: true, version: "", available: "1.41", message: updateModeMessage,
+              versionText: "Firmware Version: Unknown", availableShown: false, availableText: "1.41 available",
+              buttons: ["DONE", "DONE"] },
+            { tag: "three-field version", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "1.41.0", available: "1.41", message: chooseMessage,
+              versionText: "Firmware Version: 1.41.0", availableShown: true, availableText: "1.41 available",
+              buttons: ["RE-PAIR*", "UPDATE*"] },
+            { tag: "nothing known", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "", available: "", message: upToDateMessage,
+              versionText: "", availableShown: false, availableText: "",
+              buttons: ["RE-PAIR*", "DONE"] },
+            { tag: "no version, not in update mode", os: "windows", kernel: "6.2.9200",
+              dfu: false, version: "", available: "1.41", message: chooseMessage,
+              versionText: "", availableShown: false, availableText: "",
+              buttons: ["RE-PAIR*", "UPDATE*"] },
+        ]
+    }
+
+    function test_versions(data) {
+        App.osType = data.os
+        App.osKernelVersion = data.kernel
+        var page = createPage({ dfu: data.dfu, version: data.version, availableVersion: data.available })
+        compare(findChild(page, "title").text, "Receiver")
+        compare(findChild(page, "message").text, data.message)
+        compare(findChild(page, "versionLabel").text, data.versionText)
+        compare(findChild(page, "versionLabel").enabled, false)
+        compare(findChild(page, "availableLabel").text, data.availableText)
+        compare(findChild(page, "availableLabel").visible, data.availableShown)
+        compare(findChild(page, "separatorLabel").visible, data.availableShown)
+        compare(shownButtons(page), data.buttons)
+    }
+
+    function test_parseVersion_data() {
+        return [
+            { tag: "empty",        text: "",       value: 0 },
+            { tag: "1.41",         text: "1.41",   value: 76032 },
+            { tag: "2.0",          text: "2.0",    value: 131072 },
+            { tag: "one field",    text: "141",    value: 0 },
+            { tag: "three fields", text: "1.41.0", value: 0 },
+            { tag: "not a number", text: "a.b",    value: 0 },
+        ]
+    }
+
+    function test_parseVersion(data) {
+        var page = createPage({})
+        compare(page.parseVersion(data.text), data.value)
+    }
+
+    function test_clicks_data() {
+        return [
+            { tag: "RE-PAIR",      dfu: false, available: "1.41", button: "repairButton",     signal: "repairClicked" },
+            { tag: "first DONE",   dfu: true,  available: "1.41", button: "firstDoneButton",  signal: "doneClicked" },
+            { tag: "second DONE",  dfu: false, available: "1.40", button: "secondDoneButton", signal: "doneClicked" },
+            { tag: "UPDATE",       dfu: false, available: "1.41", button: "updateButton",     signal: "updateClicked" },
+            { tag: "back",         dfu: false, available: "1.41", button: "backButton",       signal: "backClicked" },
+        ]
+    }
+
+    function test_clicks(data) {
+        var page = createPage({ dfu: data.dfu, version: "1.40", availableVersion: data.available })
+        var signals = ["repairClicked", "doneClicked", "updateClicked", "backClicked"]
+        var spies = signals.map(function(name) {
+            return createTemporaryObject(spyComponent, testCase, { target: page, signalName: name })
+        })
+        var button = findChild(page, data.button)
+        verify(button.visible)
+        waitForRendering(page)
+        mouseClick(button)
+        for (var i = 0; i < signals.length; ++i)
+            compare(spies[i].count, signals[i] === data.signal ? 1 : 0, signals[i])
+        if (data.signal === "updateClicked")
+            compare(spies[2].signalArguments[0][0], "")
+    }
+
+    // Alt opens the file dialog; accepting a file gives its path, cancelling gives nothing.
+    function test_altUpdate_data() {
+        return [
+            { tag: "drive letter", url: "file:///C:/fw/x.dfu",               accept: true,  path: "C:/fw/x.dfu" },
+            { tag: "local file",   url: "file:///home/user/fw/x.dfu",        accept: true,  path: "/home/user/fw/x.dfu" },
+            { tag: "escaped name", url: "file:///home/user/my%20fw/x%23.dfu", accept: true, path: "/home/user/my fw/x#.dfu" },
+            { tag: "network share", url: "file://server/share/x.dfu",        accept: true,  path: "//server/share/x.dfu" },
+            { tag: "cancelled",    url: "file:///C:/fw/x.dfu",               accept: false, path: "" },
+        ]
+    }
+
+    function test_altUpdate(data) {
+        App.keyboardModifiers = Qt.AltModifier
+        var page = createPage({ version: "1.40", availableVersion: "1.41" })
+        var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "updateClicked" })
+        var dialog = findChild(page, "fileDialog")
+        verify(dialog)
+        waitForRendering(page)
+        mouseClick(findChild(page, "updateButton"))
+        tryVerify(function() { return dialog.visible }, 10000)
+        compare(spy.count, 0)
+        compare(dialog.title, "Please choose a file")
+        compare(dialog.nameFilters, ["DFU files (*.dfu)"])
+        compare(String(dialog.folder), String(dialog.shortcuts.home))
+        verify(dialog.width > 100 && dialog.height > 100, "dialog size " + dialog.width + " x " + dialog.height)
+        verify(dialog.selectExisting)
+        verify(!dialog.selectMultiple)
+        if (data.accept) {
+            // What the user picks need not exist here: the fallback dialog takes only existing
+            // files while it asks for one.
+            dialog.selectExisting = false
+            dialog.clearSelection()
+            verify(dialog.addSelection(data.url))
+            dialog.accept()
+            tryCompare(spy, "count", 1, 5000)
+            compare(spy.signalArguments[0][0], data.path)
+        } else {
+            dialog.reject()
+            compare(spy.count, 0)
+        }
+        tryVerify(function() { return !dialog.visible }, 10000)
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}

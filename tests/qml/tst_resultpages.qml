@@ -1,0 +1,81 @@
+import QtQuick 2.12
+import QtTest 1.12
+import Kestrova.Theme 1.0
+import Kestrova.UIMediator.Enums 1.0
+
+TestCase {
+    id: testCase
+    name: "ResultPages"
+    width: 540
+    height: 440
+    visible: true
+    when: windowShown
+
+    function createPage(url, properties) {
+        var component = Qt.createComponent(url)
+        compare(component.status, Component.Ready, component.errorString())
+        var page = createTemporaryObject(component, testCase, properties)
+        verify(page)
+        page.anchors.fill = testCase
+        return page
+    }
+
+    function test_texts_data() {
+        return [
+            { tag: "final", url: "qrc:/pages/FinalPage.qml", properties: {},
+              title: "You're all set!", message: null, radius: 40, header: true },
+            { tag: "error, receiver", url: "qrc:/pages/ErrorPage.qml",
+              properties: { deviceType: UIFirmwareUpdateMediator.TessolinReceiver },
+              title: "Something went wrong...",
+              message: "Please keep your receiver plugged in during the\nentire process.", radius: 35, header: false },
+            { tag: "error, headset", url: "qrc:/pages/ErrorPage.qml",
+              properties: { deviceType: UIFirmwareUpdateMediator.TessolinHeadset },
+              title: "Something went wrong...",
+              message: "Please keep your headset plugged in during the\nentire process.", radius: 35, header: false },
+            { tag: "error, unknown device", url: "qrc:/pages/ErrorPage.qml",
+              properties: { deviceType: UIFirmwareUpdateMediator.Unknown },
+              title: "Something went wrong...", message: "", radius: 35, header: false },
+        ]
+    }
+
+    function test_texts(data) {
+        var page = createPage(data.url, data.properties)
+        compare(findChild(page, "title").text, data.title)
+        if (data.message !== null)
+            compare(findChild(page, "message").text, data.message)
+        var badge = findChild(page, "badge")
+        compare(badge.width, 70)
+        compare(badge.height, 70)
+        compare(badge.radius, data.radius)
+        compare(String(badge.color), "#ffffff")
+        compare(page.header !== null, data.header)
+        var done = findChild(page, "doneButton")
+        compare(done.text, "DONE")
+        verify(done.highlighted)
+        var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "doneClicked" })
+        waitForRendering(page)
+        mouseClick(done)
+        compare(spy.count, 1)
+    }
+
+    function test_errorPageDefault() {
+        var page = createPage("qrc:/pages/ErrorPage.qml", {})
+        compare(page.deviceType, UIFirmwareUpdateMediator.TessolinReceiver)
+    }
+
+    // The logo sits 54 pixels below the top of the final page's header, centred.
+    function test_logoHeader() {
+        var page = createPage("qrc:/pages/FinalPage.qml", {})
+        var logo = findChild(page.header, "logo")
+        compare(String(logo.source), "qrc:/images/kestrova.png")
+        compare(logo.y, 54)
+        compare(logo.x + logo.width / 2, page.header.width / 2)
+        compare(page.header.implicitHeight,
+                Math.max(100, logo.implicitHeight + Theme.controlTopPadding + Theme.controlBottomPadding))
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}

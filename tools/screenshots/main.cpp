@@ -1,0 +1,159 @@
+// Renders every page of the interface in its main states into PNG files, one per state, for the
+// documentation and for review. Usage: pellora-screenshots <output folder>
+
+#include "KeepGlDriver.h"
+#include "StandInApp.h"
+#include "StandInMediatorEnums.h"
+#include "app/Registration.h"
+#include "app/Theme.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace {
+
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 440;
+// Long enough for layouts, images and the first frames of the busy indicator.
+constexpr int kSettleMs = 400;
+
+struct Shot {
+    QString name;
+    QString page;
+    QVariantMap properties;
+    QString osType = QStringLiteral("windows");
+};
+
+using E = StandInMediatorEnums;
+
+std::vector<Shot> shots()
+{
+    const int receiver = E::TessolinReceiver;
+    const int headset = E::TessolinHeadset;
+    return {
+        {"welcome-no-device", "WelcomePage",
+         {{"receiverButtonEnabled", false}, {"headsetButtonEnabled", false}}},
+        {"welcome-receiver", "WelcomePage",
+         {{"receiverButtonEnabled", true}, {"headsetButtonEnabled", false}}},
+        {"welcome-both", "WelcomePage",
+         {{"receiverButtonEnabled", true}, {"headsetButtonEnabled", true}}},
+        {"welcome-linux", "WelcomePage",
+         {{"receiverButtonEnabled", true}, {"headsetButtonEnabled", true}}, "debian"},
+        {"receiver-update", "ReceiverPage", {{"version", "1.40"}, {"availableVersion", "1.41"}}},
+        {"receiver-up-to-date", "ReceiverPage", {{"version", "1.41"}, {"availableVersion", "1.41"}}},
+        {"receiver-update-mode", "ReceiverPage", {{"dfu", true}, {"availableVersion", "1.41"}}},
+        {"headset-update", "HeadsetPage", {{"version", "2.10"}, {"availableVersion", "2.12"}}},
+        {"headset-up-to-date", "HeadsetPage", {{"version", "2.12"}, {"availableVersion", "2.12"}}},
+        {"multi-receiver", "MultiDevicePage", {{"deviceType", receiver}}},
+        {"multi-headset", "MultiDevicePage", {{"deviceType", headset}}},
+        {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Started)}}},
+        {"progress-updating", "ProgressPage",
+         {{"deviceType", receiver}, {"status", int(E::Updating)}, {"indeterminate", false},
+          {"percents", 60}}},
+        {"progress-rebooting-headset", "ProgressPage",
+         {{"deviceType", headset}, {"status", int(E::Rebooting)}, {"indeterminate", false},
+          {"percents", 100}}},
+        {"progress-repairing", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Repairing)}}},
+        {"final", "FinalPage", {}},
+        {"error-receiver", "ErrorPage", {{"deviceType", receiver}}},
+        {"error-headset", "ErrorPage", {{"deviceType", headset}}},
+        {"repair", "RepairPage", {}},
+        {"repair-failed", "NoDeviceRepairPage", {}},
+    };
+}
+
+void loadFonts()
+{
+    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
+    for (const QFileInfo& font : fonts) {
+        QFontDatabase::addApplicationFont(font.absoluteFilePath());
+    }
+}
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerTypes();
+    StandInMediatorEnums::registerUnlessPresent();
+
+    QGuiApplication app(argc, argv);
+    // The fallback file dialog keeps its state in settings: not in the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the pages of the interface to PNG files."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder for the PNG files."));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    if (parser.positionalArguments().size() != 1) {
+        err << "usage: pellora-screenshots <output folder>\n";
+        return 2;
+    }
+    const QDir out(parser.positionalArguments().constFirst());
+    if (!QDir().mkpath(out.absolutePath())) {
+        err << "cannot create " << out.absolutePath() << "\n";
+        return 1;
+    }
+
+    loadFonts();
+
+    StandInApp standIn;
+    QQuickView view;
+    view.engine()->rootContext()->setContextProperty(QStringLiteral("App"), &standIn);
+    view.setColor(Theme().property("colorPurple").value<QColor>());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(kWindowWidth, kWindowHeight);
+    view.show();
+
+    int failures = 0;
+    for (const Shot& shot : shots()) {
+        standIn.reset();
+        standIn.setOSType(shot.osType);
+        view.setSource(QUrl());
+        view.engine()->clearComponentCache();
+        view.setSource(QUrl(QStringLiteral("qrc:/pages/%1.qml").arg(shot.page)));
+        if (view.status() != QQuickView::Ready || !view.rootObject()) {
+            for (const QQmlError& error : view.errors()) {
+                err << error.toString() << "\n";
+            }
+            ++failures;
+            continue;
+        }
+        for (auto it = shot.properties.cbegin(); it != shot.properties.cend(); ++it) {
+            view.rootObject()->setProperty(it.key().toUtf8().constData(), it.value());
+        }
+        settle();
+        const QString file = out.filePath(shot.name + QStringLiteral(".png"));
+        if (!view.grabWindow().save(file)) {
+            err << "cannot write " << file << "\n";
+            ++failures;
+        }
+    }
+    keepOpenGlDriverLoaded();
+    return failures == 0 ? 0 : 1;
+}

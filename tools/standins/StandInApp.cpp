@@ -1,0 +1,95 @@
+#include "StandInApp.h"
+
+#include "PelloraSettings.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+const QString kWebSchemes[] = {QStringLiteral("http"), QStringLiteral("https")};
+
+} // namespace
+
+StandInApp::StandInApp(QObject* parent)
+    : QObject(parent)
+{
+    reset();
+    for (const QString& scheme : kWebSchemes) {
+        QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    }
+}
+
+StandInApp::~StandInApp()
+{
+    for (const QString& scheme : kWebSchemes) {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
+}
+
+Qt::KeyboardModifiers StandInApp::getKeyboardModifiers() const
+{
+    return Qt::KeyboardModifiers(m_keyboardModifiers);
+}
+
+QString StandInApp::getOSType() const
+{
+    return m_osType;
+}
+
+QString StandInApp::getOSKernelVersion() const
+{
+    return m_osKernelVersion;
+}
+
+void StandInApp::setOSType(const QString& type)
+{
+    m_osType = type;
+    emit changed();
+}
+
+void StandInApp::setOSKernelVersion(const QString& version)
+{
+    m_osKernelVersion = version;
+    emit changed();
+}
+
+int StandInApp::keyboardModifiers() const
+{
+    return m_keyboardModifiers;
+}
+
+void StandInApp::setKeyboardModifiers(int modifiers)
+{
+    m_keyboardModifiers = modifiers;
+    emit changed();
+}
+
+QUrl StandInApp::supportUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
+QUrl StandInApp::lastOpenedUrl() const
+{
+    return m_lastOpenedUrl;
+}
+
+QObject* StandInApp::nullObject() const
+{
+    return nullptr;
+}
+
+void StandInApp::reset()
+{
+    m_osType = QStringLiteral("windows");
+    m_osKernelVersion = QStringLiteral("6.2.9200");
+    m_keyboardModifiers = Qt::NoModifier;
+    m_lastOpenedUrl = QUrl();
+    emit changed();
+}
+
+void StandInApp::openUrl(const QUrl& url)
+{
+    m_lastOpenedUrl = url;
+    emit urlOpened(url);
+}

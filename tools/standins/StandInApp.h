@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+// Takes the place of the application object ("App") where the interface runs without devices: the
+// operating system, the kernel version and the keyboard modifiers are whatever the caller sets, and
+// web addresses handed to the desktop are recorded instead of opened.
+class StandInApp : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString osType READ getOSType WRITE setOSType NOTIFY changed)
+    Q_PROPERTY(QString osKernelVersion READ getOSKernelVersion WRITE setOSKernelVersion NOTIFY changed)
+    Q_PROPERTY(int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
+    Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
+    Q_PROPERTY(QUrl lastOpenedUrl READ lastOpenedUrl NOTIFY urlOpened)
+    Q_PROPERTY(QObject* appExtension READ nullObject CONSTANT FINAL)
+    Q_PROPERTY(QObject* firmwareUpdateMediator READ nullObject CONSTANT FINAL)
+
+public:
+    explicit StandInApp(QObject* parent = nullptr);
+    ~StandInApp() override;
+
+    StandInApp(const StandInApp&) = delete;
+    StandInApp& operator=(const StandInApp&) = delete;
+
+    Q_INVOKABLE Qt::KeyboardModifiers getKeyboardModifiers() const;
+    Q_INVOKABLE QString getOSType() const;
+    Q_INVOKABLE QString getOSKernelVersion() const;
+
+    void setOSType(const QString& type);
+    void setOSKernelVersion(const QString& version);
+    int keyboardModifiers() const;
+    void setKeyboardModifiers(int modifiers);
+    QUrl supportUrl() const;
+    QUrl lastOpenedUrl() const;
+    QObject* nullObject() const;
+
+    // Back to a Windows system of build 9200 with no key held and nothing opened.
+    Q_INVOKABLE void reset();
+
+signals:
+    void changed();
+    void urlOpened(const QUrl& url);
+
+public slots:
+    void openUrl(const QUrl& url);
+
+private:
+    QString m_osType;
+    QString m_osKernelVersion;
+    int m_keyboardModifiers = Qt::NoModifier;
+    QUrl m_lastOpenedUrl;
+};
