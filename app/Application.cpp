@@ -5,6 +5,7 @@
 #include "common/AppExtension.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QEvent>
 #include <QSysInfo>
@@ -19,6 +20,8 @@ Application::Application(int& argc, char** argv)
     setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
     m_ioContext = std::make_shared<Io::IoContext>();
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
+    m_firmwareUpdateMediator =
+        std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner, nullptr);
 
     m_appExtension =
         std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
@@ -30,6 +33,8 @@ Application::Application(int& argc, char** argv)
 
 Application::~Application()
 {
+    // The mediator first: it waits for a running worker, which still uses the devices.
+    m_firmwareUpdateMediator.reset();
     m_appExtension.reset();
     // The scanner holds the context, so hidapi shuts down only with this last release.
     m_deviceScanner.reset();
@@ -76,7 +81,7 @@ QObject* Application::appExtension() const
 
 QObject* Application::firmwareUpdateMediator() const
 {
-    return nullptr;
+    return m_firmwareUpdateMediator.get();
 }
 
 QUrl Application::supportUrl() const
@@ -86,5 +91,10 @@ QUrl Application::supportUrl() const
 
 bool Application::event(QEvent* e)
 {
+    // No closing while an update or a re-pair runs.
+    if (e->type() == QEvent::Close && m_firmwareUpdateMediator && m_firmwareUpdateMediator->isRunning()) {
+        e->ignore();
+        return true;
+    }
     return QGuiApplication::event(e);
 }

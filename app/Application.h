@@ -14,6 +14,10 @@ namespace Common {
 class IAppExtension;
 }
 
+namespace UIMediator {
+class UIFirmwareUpdateMediator;
+} // namespace UIMediator
+
 // The program's one application object. It publishes the application's identity to Qt, owns the
 // long-lived native objects and offers QML ("App") a few queries about the keyboard and the system.
 class Application : public QGuiApplication {
@@ -46,4 +50,5 @@ private:
     void activateWindows();
 
     std::unique_ptr<Common::IAppExtension> m_appExtension;
+    std::unique_ptr<UIMediator::UIFirmwareUpdateMediator> m_firmwareUpdateMediator;
 };

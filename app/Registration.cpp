@@ -3,6 +3,7 @@
 #include "app/Theme.h"
 #include "io/IIoDevice.h"
 #include "io/IoDeviceInfo.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QQmlEngine>
 
@@ -10,6 +11,11 @@ void registerTypes()
 {
     qmlRegisterSingletonType<Theme>("Kestrova.Theme", 1, 0, "Theme",
                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme(); });
+    qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
+        "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
+        QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
     qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
     qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
+    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
 }

@@ -4,7 +4,9 @@
 
 namespace HidSim {
 
-// The headset on its USB cable: one vendor interface in either mode.
+// The headset on its USB cable: one vendor interface in either mode. In normal mode it answers the
+// version request with its firmware in BCD (bytes 3 and 4 of a 63-byte report) and switches into
+// update mode on request; the command that follows an update is only recorded by the simulator.
 class SimHeadset : public SimDevice {
 public:
     static constexpr int kInterface = 0;
@@ -15,6 +17,9 @@ public:
 
 protected:
     Identity identity(Mode mode) const override;
+
+private:
+    void onReport(Port& port, const QByteArray& report);
 };
 
 } // namespace HidSim

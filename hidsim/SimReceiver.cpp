@@ -2,12 +2,46 @@
 
 namespace HidSim {
 
+namespace {
+
+const QByteArray kVersionRequest = QByteArray::fromHex("020080");
+const QByteArray kEnterUpdateMode = QByteArray::fromHex("020200");
+constexpr int kAnswerLength = 7;
+constexpr char kReportId = 0x02;
+
+char bcd(quint8 value)
+{
+    return char(((value / 10) % 10) << 4 | (value % 10));
+}
+
+} // namespace
+
 SimReceiver::SimReceiver(const QString& serialNumber, const Version& firmware, Mode mode)
     : SimDevice(serialNumber, firmware, mode)
 {
+    setWriteHandler(Mode::Normal, kMainInterface,
+                    [this](Port& port, const QByteArray& report) { onMainReport(port, report); });
 }
 
-SimReceiver::~SimReceiver() = default;
+void SimReceiver::onMainReport(Port& port, const QByteArray& report)
+{
+    if (report.startsWith(kVersionRequest)) {
+        const Version version = firmware();
+        QByteArray answer(kAnswerLength, '\0');
+        answer[0] = kReportId;
+        answer[1] = bcd(version.major());
+        answer[2] = bcd(version.minor());
+        port.sendInput(answer);
+    } else if (report.startsWith(kEnterUpdateMode)) {
+        switchMode(Mode::Update);
+    }
+}
+
+// Off the bus before the handlers that point at this object can outlive it.
+SimReceiver::~SimReceiver()
+{
+    unplug();
+}
 
 SimDevice::Identity SimReceiver::identity(Mode mode) const
 {

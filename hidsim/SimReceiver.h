@@ -5,7 +5,9 @@
 namespace HidSim {
 
 // The USB receiver: in normal mode two vendor interfaces (usage pages 0xFFA0 and 0xFFA1) under
-// one serial number, in update mode one.
+// one serial number, in update mode one. On its main interface it answers the version request with
+// its firmware in BCD (bytes 1 and 2 of a 7-byte report) and switches into update mode on request;
+// what reaches the second interface is only recorded by the simulator.
 class SimReceiver : public SimDevice {
 public:
     // Interface indexes in normal mode; update mode has only interface 0.
@@ -19,6 +21,9 @@ public:
 
 protected:
     Identity identity(Mode mode) const override;
+
+private:
+    void onMainReport(Port& port, const QByteArray& report);
 };
 
 } // namespace HidSim

@@ -1,0 +1,343 @@
+#include "hiddfu/DfuConnection.h"
+
+#include "hiddfu/DfuChannel.h"
+#include "hiddfu/DfuImage.h"
+#include "hiddfu/DfuProtocol.h"
+#include "hiddfu/HidDfu.h"
+
+#include <hidapi/hidapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace HidDfu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kIdleWaitMs = 10; // a full window waits this long per read for the device
+
+int imageError(DfuImage::Error error)
+{
+    switch (error) {
+    case DfuImage::Error::None:
+        return HID_DFU_OK;
+    case DfuImage::Error::BadCrc:
+        return HID_DFU_ERR_FILE_CRC;
+    case DfuImage::Error::Empty:
+        return HID_DFU_ERR_FILE_EMPTY;
+    case DfuImage::Error::NoSuffix:
+        break;
+    }
+    return HID_DFU_ERR_FILE_NO_SUFFIX;
+}
+
+} // namespace
+
+DfuConnection& DfuConnection::instance()
+{
+    static DfuConnection* const connection = new DfuConnection;
+    return *connection;
+}
+
+int DfuConnection::connect(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
+                           std::uint16_t usagePage, std::uint16_t* connected)
+{
+    if (!connected)
+        return HID_DFU_ERR_INVALID_ARGUMENT;
+    *connected = 0;
+    if (vendorId == 0 || productId == 0)
+        return HID_DFU_ERR_INVALID_ARGUMENT;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_connected)
+        return HID_DFU_ERR_ALREADY_CONNECTED;
+    int code = open(vendorId, productId, usage, usagePage);
+    if (code == HID_DFU_OK)
+        code = queryInfo();
+    if (code != HID_DFU_OK) {
+        close();
+        return code;
+    }
+    m_vendorId = vendorId;
+    m_productId = productId;
+    m_progress = 0;
+    m_result = HID_DFU_OK;
+    m_connected = true;
+    *connected = 1;
+    return HID_DFU_OK;
+}
+
+int DfuConnection::open(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
+                        std::uint16_t usagePage)
+{
+    hid_device_info* const list = hid_enumerate(vendorId, productId);
+    int code = HID_DFU_ERR_DEVICE_NOT_FOUND;
+    for (hid_device_info* info = list; info; info = info->next) {
+        if (info->usage_page != usagePage || info->usage != usage || !info->path || !*info->path)
+            continue;
+        m_device = hid_open_path(info->path);
+        code = m_device ? HID_DFU_OK : HID_DFU_ERR_OPEN_FAILED;
+        break;
+    }
+    hid_free_enumeration(list);
+    return code;
+}
+
+int DfuConnection::queryInfo()
+{
+    DfuChannel channel(m_device);
+    int code = channel.flush();
+    Report report{};
+    report[0] = Protocol::CmdGetInfo;
+    if (code == HID_DFU_OK)
+        code = channel.send(report);
+    if (code == HID_DFU_OK)
+        code = channel.await(Protocol::AnsInfo, Protocol::kInfoTimeoutMs, report);
+    if (code != HID_DFU_OK)
+        return code;
+    m_capacity = Protocol::getU32(&report[Protocol::kInfoCapacity]);
+    m_window = Protocol::getU16(&report[Protocol::kInfoWindow]);
+    if (report[Protocol::kInfoVersion] != Protocol::kVersion || m_capacity == 0 || m_window == 0
+        || report[Protocol::kInfoBlockSize] != Protocol::kBlockSize)
+        return HID_DFU_ERR_UNSUPPORTED_DEVICE;
+    return HID_DFU_OK;
+}
+
+int DfuConnection::upgrade(const char* path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connected)
+        return HID_DFU_ERR_NOT_CONNECTED;
+    if (m_running)
+        return HID_DFU_ERR_BUSY;
+    if (!path)
+        return HID_DFU_ERR_INVALID_ARGUMENT;
+    if (m_thread.joinable())
+        m_thread.join();
+
+    std::vector<std::uint8_t> payload;
+    std::uint16_t bcdDevice = 0;
+    const int code = loadImage(path, payload, bcdDevice);
+    if (code != HID_DFU_OK)
+        return code;
+
+    m_progress = 0;
+    m_result = HID_DFU_OK;
+    m_stop = false;
+    m_running = true;
+    try {
+        m_thread = std::thread(&DfuConnection::run, this, std::move(payload), bcdDevice);
+    } catch (const std::system_error&) {
+        m_running = false;
+        return HID_DFU_ERR_NO_RESOURCES;
+    }
+    return HID_DFU_OK;
+}
+
+int DfuConnection::loadImage(const char* path, std::vector<std::uint8_t>& payload,
+                             std::uint16_t& bcdDevice)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = fs::u8path(path);
+    if (!*path || !fs::is_regular_file(fs::status(file, error)) || error)
+        return HID_DFU_ERR_FILE_UNREADABLE;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error)
+        return HID_DFU_ERR_FILE_UNREADABLE;
+    // Checked before reading so that a huge file is never loaded whole.
+    if (size > std::uintmax_t(m_capacity) + DfuImage::kSuffixSize)
+        return HID_DFU_ERR_FILE_TOO_LARGE;
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return HID_DFU_ERR_FILE_UNREADABLE;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return HID_DFU_ERR_FILE_UNREADABLE;
+    if (bytes.size() > std::size_t(m_capacity) + DfuImage::kSuffixSize)
+        return HID_DFU_ERR_FILE_TOO_LARGE; // it grew after the size check
+
+    DfuImage image = DfuImage::parse(std::move(bytes));
+    if (image.error() == DfuImage::Error::NoSuffix || image.error() == DfuImage::Error::BadCrc)
+        return imageError(image.error());
+    if (image.idVendor() != m_vendorId)
+        return HID_DFU_ERR_FILE_VENDOR;
+    if (image.idProduct() != m_productId && image.idProduct() != DfuImage::kAnyProduct)
+        return HID_DFU_ERR_FILE_PRODUCT;
+    if (!image.isValid())
+        return imageError(image.error());
+    if (image.payload().size() > m_capacity)
+        return HID_DFU_ERR_FILE_TOO_LARGE;
+    bcdDevice = image.bcdDevice();
+    payload = image.payload();
+    return HID_DFU_OK;
+}
+
+void DfuConnection::run(std::vector<std::uint8_t> payload, std::uint16_t bcdDevice)
+{
+    int code = HID_DFU_OK;
+    try {
+        code = transfer(payload, bcdDevice);
+    } catch (const std::bad_alloc&) {
+        code = HID_DFU_ERR_NO_RESOURCES;
+    }
+    // The result is in place before the progress says the transfer is over.
+    m_result = code;
+    m_progress = 100;
+    m_running = false;
+}
+
+int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint16_t bcdDevice)
+{
+    using namespace Protocol;
+    DfuChannel channel(m_device);
+    const std::uint32_t size = static_cast<std::uint32_t>(payload.size());
+    const std::uint32_t crc = DfuImage::crc32(payload.data(), payload.size());
+
+    int code = channel.flush();
+    Report report{};
+    report[0] = CmdStart;
+    putU32(&report[kStartSize], size);
+    putU32(&report[kStartCrc], crc);
+    putU16(&report[kStartBcdDevice], bcdDevice);
+    if (code == HID_DFU_OK)
+        code = channel.send(report);
+    if (code == HID_DFU_OK)
+        code = channel.await(AnsReady, kReadyTimeoutMs, report, &m_stop);
+    if (code == HID_DFU_OK && getU32(&report[kValue]) != size)
+        code = HID_DFU_ERR_PROTOCOL;
+
+    const std::size_t blocks = (payload.size() + kBlockSize - 1) / kBlockSize;
+    std::size_t next = 0;
+    std::uint32_t confirmed = 0;
+    auto lastProgress = Clock::now();
+    // Takes in one answer during the data phase.
+    auto take = [&](const Report& answer) {
+        if (answer[0] == AnsError)
+            return HID_DFU_ERR_DEVICE_ERROR;
+        if (answer[0] != AnsProgress)
+            return HID_DFU_OK;
+        const std::uint32_t written = getU32(&answer[kValue]);
+        if (written > size)
+            return HID_DFU_ERR_PROTOCOL;
+        if (written > confirmed) {
+            confirmed = written;
+            lastProgress = Clock::now();
+            m_progress = std::min(99, int(std::uint64_t(confirmed) * 100 / size));
+        }
+        return HID_DFU_OK;
+    };
+
+    while (code == HID_DFU_OK && confirmed < size) {
+        if (m_stop) {
+            code = HID_DFU_ERR_CANCELED;
+            break;
+        }
+        const std::size_t outstanding = next - std::min<std::size_t>(next, confirmed / kBlockSize);
+        if (next < blocks && outstanding < m_window) {
+            report.fill(0);
+            report[0] = CmdData;
+            putU16(&report[kDataSequence], static_cast<std::uint16_t>(next));
+            const std::size_t at = next * kBlockSize;
+            const std::size_t length = std::min(kBlockSize, payload.size() - at);
+            std::copy_n(payload.begin() + std::ptrdiff_t(at), length, report.begin() + kDataOffset);
+            code = channel.send(report);
+            ++next;
+            while (code == HID_DFU_OK && (code = channel.receive(report, 0)) == 1)
+                code = take(report);
+            continue;
+        }
+        code = channel.receive(report, kIdleWaitMs);
+        if (code == 1)
+            code = take(report);
+        if (code == HID_DFU_OK && Clock::now() - lastProgress
+                > std::chrono::milliseconds(kProgressTimeoutMs))
+            code = HID_DFU_ERR_TIMEOUT;
+    }
+
+    if (code == HID_DFU_OK) {
+        report.fill(0);
+        report[0] = CmdVerify;
+        code = channel.send(report);
+        if (code == HID_DFU_OK)
+            code = channel.await(AnsVerified, kVerifyTimeoutMs, report, &m_stop);
+        if (code == HID_DFU_ERR_DEVICE_ERROR && report[kErrorCode] == ErrCrcMismatch)
+            code = HID_DFU_ERR_VERIFY;
+        if (code == HID_DFU_OK && getU32(&report[kValue]) != crc)
+            code = HID_DFU_ERR_VERIFY;
+    }
+    if (code == HID_DFU_ERR_CANCELED) {
+        report.fill(0);
+        report[0] = CmdAbort;
+        channel.send(report); // best effort: the device also drops the transfer on the next Start
+    }
+    return code;
+}
+
+int DfuConnection::progress() const
+{
+    return m_connected ? m_progress.load() : 0;
+}
+
+int DfuConnection::result() const
+{
+    return m_connected ? m_result.load() : HID_DFU_ERR_NOT_CONNECTED;
+}
+
+int DfuConnection::resetDevice()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connected)
+        return HID_DFU_ERR_NOT_CONNECTED;
+    stopTransfer();
+    DfuChannel channel(m_device);
+    int code = channel.flush();
+    Report report{};
+    report[0] = Protocol::CmdReset;
+    if (code == HID_DFU_OK)
+        code = channel.send(report);
+    if (code == HID_DFU_OK)
+        code = channel.await(Protocol::AnsResetAck, Protocol::kResetTimeoutMs, report);
+    return code;
+}
+
+int DfuConnection::disconnect()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connected)
+        return HID_DFU_ERR_NOT_CONNECTED;
+    stopTransfer();
+    close();
+    m_connected = false;
+    m_progress = 0;
+    m_result = HID_DFU_OK;
+    return HID_DFU_OK;
+}
+
+void DfuConnection::stopTransfer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_stop = false;
+}
+
+void DfuConnection::close()
+{
+    if (m_device)
+        hid_close(m_device);
+    m_device = nullptr;
+    m_capacity = 0;
+    m_window = 0;
+}
+
+} // namespace HidDfu

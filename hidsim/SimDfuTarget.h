@@ -1,0 +1,59 @@
+#pragma once
+
+// The update-mode side of a simulated headset or receiver: it speaks the firmware transfer
+// protocol (docs/dfu-protocol.md) on one interface, writes the image into its memory, checks the
+// CRC and, when told to reset, hands over to the owning device model, which re-enumerates it.
+
+#include "hidsim/HidSim.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+namespace HidSim {
+
+class SimDfuTarget {
+public:
+    // Faults on demand. Percentages are of the payload written to memory.
+    struct Faults {
+        int unplugAtPercent = -1;   // the device leaves the bus
+        int errorAtPercent = -1;    // the device sends an error report and drops the transfer
+        int silentFromPercent = -1; // the device stops answering; 0: it never answers at all
+        bool corruptBlock = false;  // one block is stored damaged, so the final CRC check fails
+        bool resetFails = false;    // a reset request gets an error report
+        bool staysAway = false;     // after a reset the device leaves the bus for good
+        int flashMsPerBlock = 0;    // slow memory: each block takes this long to write
+    };
+
+    struct Reboot {
+        bool updated = false;    // the whole image was written and its CRC checked
+        quint16 bcdDevice = 0;   // the image's firmware version, when `updated`
+    };
+    // Runs on the simulator's scheduler thread shortly after the reset was acknowledged; the
+    // owner re-enumerates the device (normal mode when `updated`, update mode otherwise).
+    using RebootHandler = std::function<void(const Reboot&)>;
+
+    static constexpr int kWindowBlocks = 64;
+    static constexpr int kRebootDelayMs = 20;
+
+    explicit SimDfuTarget(quint32 capacity, RebootHandler onReboot = RebootHandler());
+
+    // The behaviour of the update-mode interface: put it into InterfaceSpec::onWrite and the
+    // interface's link timing to LinkTiming{1000, 1000}.
+    WriteHandler writeHandler() const;
+
+    void setFaults(const Faults& faults);
+    QByteArray memory() const;    // what the current or last transfer wrote, in order
+    bool verified() const;        // the last transfer's CRC matched
+    int overruns() const;         // Data reports that arrived with the device's buffer full
+    int transfersStarted() const;
+
+    static int bcdToDecimal(quint8 bcd); // 0x41 -> 41
+
+private:
+    struct State;
+    std::shared_ptr<State> d;
+};
+
+} // namespace HidSim

@@ -1,0 +1,103 @@
+#include "DfuTestDevice.h"
+
+#include "hiddfu/DfuImage.h"
+#include "hiddfu/HidDfu.h"
+
+#include "PelloraSettings.h"
+
+#include <QFile>
+
+#include <vector>
+
+using namespace HidSim;
+
+namespace {
+
+constexpr char kSerial[] = "DFU-0001";
+constexpr quint16 kNormalUsagePage = 0xFFA0;
+
+} // namespace
+
+DfuTestDevice::DfuTestDevice(quint32 capacity)
+    : m_target(capacity, [this](const SimDfuTarget::Reboot& reboot) {
+        ++m_reboots;
+        DeviceSpec next = updateModeSpec(m_target);
+        if (reboot.updated) {
+            next.productId = kNormalProduct;
+            next.releaseNumber = reboot.bcdDevice;
+            next.interfaces[0].usagePage = kNormalUsagePage;
+            next.interfaces[0].onWrite = WriteHandler();
+        }
+        Simulator::instance().reenumerate(m_id, next, 50);
+    })
+{
+    Simulator::instance().reset();
+    m_id = Simulator::instance().plug(updateModeSpec(m_target));
+}
+
+DfuTestDevice::~DfuTestDevice()
+{
+    hidDfuDisconnect();
+    Simulator::instance().reset();
+}
+
+DeviceSpec DfuTestDevice::updateModeSpec(const SimDfuTarget& target)
+{
+    DeviceSpec spec;
+    spec.vendorId = Settings::kVendorId;
+    spec.productId = kUpdateProduct;
+    spec.serialNumber = QString::fromLatin1(kSerial);
+    InterfaceSpec is;
+    is.usagePage = kUsagePage;
+    is.usage = kUsage;
+    is.link = LinkTiming{1000, 1000};
+    is.onWrite = target.writeHandler();
+    spec.interfaces.append(is);
+    return spec;
+}
+
+quint16 DfuTestDevice::connect()
+{
+    quint16 connected = 0;
+    hidDfuConnect(Settings::kVendorId, kUpdateProduct, kUsage, kUsagePage, &connected);
+    return connected;
+}
+
+QByteArray DfuTestDevice::payload(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = seed * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+QString DfuTestDevice::writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QString DfuTestDevice::writeImage(const QByteArray& payloadBytes, quint16 bcdDevice,
+                                  quint16 product, quint16 vendor)
+{
+    const std::vector<std::uint8_t> body(payloadBytes.begin(), payloadBytes.end());
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
+        body, bcdDevice, product, vendor ? vendor : Settings::kVendorId);
+    static int serial = 0;
+    return writeFile(QStringLiteral("image-%1.dfu").arg(++serial),
+                     QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+}
+
+QVector<QByteArray> DfuTestDevice::commands() const
+{
+    QVector<QByteArray> out;
+    for (const Event& e : Simulator::instance().events(Event::Write, m_id))
+        out.append(e.data.mid(1));
+    return out;
+}

@@ -1,0 +1,497 @@
+// The transfer library against a simulated device in update mode.
+
+#include "DfuTestDevice.h"
+
+#include "hiddfu/DfuProtocol.h"
+#include "hiddfu/HidDfu.h"
+
+#include "PelloraSettings.h"
+
+#include <hidapi/hidapi.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace HidSim;
+namespace P = HidDfu::Protocol;
+
+namespace {
+
+constexpr int kTransferTimeoutMs = 60000;
+
+// Follows a transfer until the progress says it is over, sampling fast enough to see a 100 that
+// comes before the result is final.
+struct Followed {
+    QVector<int> progress; // every distinct value seen, in order
+    int resultAtEnd = 1;   // hidDfuGetResult right after the first 100
+};
+
+Followed followTransfer()
+{
+    Followed out;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kTransferTimeoutMs) {
+        const int p = hidDfuGetProgress();
+        if (p >= 100)
+            out.resultAtEnd = hidDfuGetResult();
+        if (out.progress.isEmpty() || out.progress.last() != p)
+            out.progress.append(p);
+        if (p >= 100)
+            break;
+        QThread::usleep(100);
+    }
+    return out;
+}
+
+bool grows(const QVector<int>& values)
+{
+    return std::is_sorted(values.begin(), values.end());
+}
+
+QByteArray modified(QByteArray bytes, int at, char value)
+{
+    bytes[at < 0 ? bytes.size() + at : at] = value;
+    return bytes;
+}
+
+} // namespace
+
+class TstHidDfu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void transferWritesThePayload_data();
+    void transferWritesThePayload();
+    void rebootComesBackWithTheImageVersion();
+    void refusalsSendNothing_data();
+    void refusalsSendNothing();
+    void faultsEndInAFailure_data();
+    void faultsEndInAFailure();
+    void connectFailures_data();
+    void connectFailures();
+    void resetFaults();
+    void callsInAnyOrder();
+    void disconnectStopsARunningTransfer();
+    void secondTransferAfterAnInterruptedOne_data();
+    void secondTransferAfterAnInterruptedOne();
+};
+
+void TstHidDfu::transferWritesThePayload_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<quint16>("product");
+    QTest::addColumn<int>("flashMsPerBlock");
+
+    const int block = int(P::kBlockSize);
+    QTest::newRow("one byte")              << 1              << quint16(0x0A92) << 0;
+    QTest::newRow("exactly one block")     << block          << quint16(0x0A92) << 0;
+    QTest::newRow("whole blocks")          << block * 300    << quint16(0x0A92) << 0;
+    QTest::newRow("partial last block")    << block * 300 + 7 << quint16(0x0A92) << 0;
+    QTest::newRow("any product")           << 5000           << quint16(0xFFFF) << 0;
+    QTest::newRow("slow flash")            << block * 200 + 3 << quint16(0x0A92) << 3;
+}
+
+void TstHidDfu::transferWritesThePayload()
+{
+    QFETCH(int, size);
+    QFETCH(quint16, product);
+    QFETCH(int, flashMsPerBlock);
+
+    DfuTestDevice device;
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = flashMsPerBlock;
+    device.target().setFaults(faults);
+    const QByteArray payload = DfuTestDevice::payload(size);
+    const QString image = device.writeImage(payload, 0x0141, product);
+
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+
+    QVERIFY2(grows(run.progress), "progress went back");
+    QCOMPARE(run.progress.last(), 100);
+    QCOMPARE(run.resultAtEnd, int(HID_DFU_OK));
+    QCOMPARE(device.target().memory(), payload);
+    QVERIFY(device.target().verified());
+    QCOMPARE(device.target().overruns(), 0);
+    QCOMPARE(Simulator::instance().count(Event::InputDropped), 0);
+}
+
+void TstHidDfu::rebootComesBackWithTheImageVersion()
+{
+    DfuTestDevice device;
+    const QString image = device.writeImage(DfuTestDevice::payload(3000), 0x0141);
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+
+    QCOMPARE(hidDfuResetDevice(), int(HID_DFU_OK));
+    QTRY_VERIFY_WITH_TIMEOUT(Simulator::instance().isPlugged(device.id())
+                                 && Simulator::instance().spec(device.id()).productId
+                                     == DfuTestDevice::kNormalProduct,
+                             10000);
+    const DeviceSpec back = Simulator::instance().spec(device.id());
+    QCOMPARE(back.serialNumber, DfuTestDevice::updateModeSpec(device.target()).serialNumber);
+    QCOMPARE(back.releaseNumber, quint16(0x0141));
+    QCOMPARE(SimDfuTarget::bcdToDecimal(quint8(back.releaseNumber >> 8)), 1);
+    QCOMPARE(SimDfuTarget::bcdToDecimal(quint8(back.releaseNumber)), 41);
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+}
+
+void TstHidDfu::refusalsSendNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("no such file")       << "missing"     << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("directory")          << "directory"   << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("empty path")         << "empty path"  << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("null path")          << "null"        << int(HID_DFU_ERR_INVALID_ARGUMENT);
+    QTest::newRow("unreadable")         << "no access"   << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("shorter than suffix") << "short"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("no suffix")          << "raw"         << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad signature")      << "signature"   << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad length")         << "length"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad bcdDFU")         << "bcddfu"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("payload changed")    << "crc payload" << int(HID_DFU_ERR_FILE_CRC);
+    QTest::newRow("stored CRC changed") << "crc field"   << int(HID_DFU_ERR_FILE_CRC);
+    QTest::newRow("other vendor")       << "vendor"      << int(HID_DFU_ERR_FILE_VENDOR);
+    QTest::newRow("other product")      << "product"     << int(HID_DFU_ERR_FILE_PRODUCT);
+    QTest::newRow("headset image")      << "headset"     << int(HID_DFU_ERR_FILE_PRODUCT);
+    QTest::newRow("empty payload")      << "empty"       << int(HID_DFU_ERR_FILE_EMPTY);
+    QTest::newRow("over capacity")      << "too large"   << int(HID_DFU_ERR_FILE_TOO_LARGE);
+    QTest::newRow("far over capacity")  << "huge"        << int(HID_DFU_ERR_FILE_TOO_LARGE);
+}
+
+void TstHidDfu::refusalsSendNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+
+    constexpr quint32 capacity = 4096;
+    DfuTestDevice device(capacity);
+    const QByteArray good = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000)));
+    QFile goodFile(QFile::decodeName(good));
+    QVERIFY(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+
+    QByteArray path;
+    if (kind == "missing")
+        path = QFile::encodeName(device.folder() + QStringLiteral("/absent.dfu"));
+    else if (kind == "directory")
+        path = QFile::encodeName(device.folder());
+    else if (kind == "empty path")
+        path = "";
+    else if (kind == "no access") {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        path = good;
+        QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::WriteOwner));
+    } else if (kind == "short")
+        path = QFile::encodeName(device.writeFile("short.dfu", bytes.right(15)));
+    else if (kind == "raw")
+        path = QFile::encodeName(device.writeFile("raw.dfu", DfuTestDevice::payload(1000)));
+    else if (kind == "signature")
+        path = QFile::encodeName(device.writeFile("sig.dfu", modified(bytes, -7, 'X')));
+    else if (kind == "length")
+        path = QFile::encodeName(device.writeFile("len.dfu", modified(bytes, -5, 15)));
+    else if (kind == "bcddfu")
+        path = QFile::encodeName(device.writeFile("bcd.dfu", modified(bytes, -9, 0x02)));
+    else if (kind == "crc payload")
+        path = QFile::encodeName(device.writeFile("crc1.dfu", modified(bytes, 10, char(bytes[10] ^ 1))));
+    else if (kind == "crc field")
+        path = QFile::encodeName(device.writeFile("crc2.dfu", modified(bytes, -1, char(bytes.at(bytes.size() - 1) ^ 0x80))));
+    else if (kind == "vendor")
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
+                                                   DfuTestDevice::kUpdateProduct,
+                                                   quint16(Settings::kVendorId ^ 0x0100)));
+    else if (kind == "product")
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141, 0x0A90));
+    else if (kind == "headset")
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141, 0x0A93));
+    else if (kind == "empty")
+        path = QFile::encodeName(device.writeImage(QByteArray()));
+    else if (kind == "too large")
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(int(capacity) + 1)));
+    else if (kind == "huge")
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(int(capacity) * 64)));
+    QVERIFY2(kind == "null" || kind == "empty path" || !path.isEmpty(), "fixture file not written");
+
+    QCOMPARE(device.connect(), quint16(1));
+    Simulator::instance().clearEvents();
+    QCOMPARE(hidDfuUpgrade(kind == "null" ? nullptr : path.constData()), code);
+    QCOMPARE(Simulator::instance().count(Event::Write, device.id()), 0);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK)); // a refusal is not a failed transfer
+    QCOMPARE(hidDfuGetProgress(), 0);
+
+    // The refusal left the connection usable.
+    QCOMPARE(hidDfuUpgrade(good.constData()), int(HID_DFU_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+}
+
+void TstHidDfu::faultsEndInAFailure_data()
+{
+    QTest::addColumn<int>("unplugAt");
+    QTest::addColumn<int>("errorAt");
+    QTest::addColumn<int>("silentFrom");
+    QTest::addColumn<bool>("corrupt");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("unplugged at 30%")     << 30 << -1 << -1 << false << int(HID_DFU_ERR_IO);
+    QTest::newRow("error report at 40%")  << -1 << 40 << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
+    QTest::newRow("error report at 0%")   << -1 << 0  << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
+    QTest::newRow("stops answering at 50%") << -1 << -1 << 50 << false << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("silent once written")  << -1 << -1 << 100 << false << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("corrupted block")      << -1 << -1 << -1 << true  << int(HID_DFU_ERR_VERIFY);
+}
+
+void TstHidDfu::faultsEndInAFailure()
+{
+    QFETCH(int, unplugAt);
+    QFETCH(int, errorAt);
+    QFETCH(int, silentFrom);
+    QFETCH(bool, corrupt);
+    QFETCH(int, code);
+
+    DfuTestDevice device;
+    const QString image = device.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 500));
+    QCOMPARE(device.connect(), quint16(1));
+    SimDfuTarget::Faults faults;
+    faults.unplugAtPercent = unplugAt;
+    faults.errorAtPercent = errorAt;
+    faults.silentFromPercent = silentFrom;
+    faults.corruptBlock = corrupt;
+    device.target().setFaults(faults);
+
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+    QVERIFY2(grows(run.progress), "progress went back");
+    QCOMPARE(run.progress.last(), 100);
+    QCOMPARE(run.resultAtEnd, code);
+    QVERIFY(!device.target().verified());
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+}
+
+void TstHidDfu::connectFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("no device")          << "unplugged"  << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+    QTest::newRow("other usage page")   << "usage page" << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+    QTest::newRow("open fails")         << "open"       << int(HID_DFU_ERR_OPEN_FAILED);
+    QTest::newRow("never answers")      << "silent"     << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("zero vendor ID")     << "zero"       << int(HID_DFU_ERR_INVALID_ARGUMENT);
+    QTest::newRow("no result pointer")  << "null"       << int(HID_DFU_ERR_INVALID_ARGUMENT);
+}
+
+void TstHidDfu::connectFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+
+    DfuTestDevice device;
+    quint16 vendor = Settings::kVendorId;
+    quint16 usagePage = DfuTestDevice::kUsagePage;
+    if (kind == "unplugged")
+        Simulator::instance().unplug(device.id());
+    else if (kind == "usage page")
+        usagePage = 0xFFA0;
+    else if (kind == "open")
+        Simulator::instance().addFault(device.id(), 0, Fault{Fault::OpenFails, 0, 1});
+    else if (kind == "silent") {
+        SimDfuTarget::Faults faults;
+        faults.silentFromPercent = 0;
+        device.target().setFaults(faults);
+    } else if (kind == "zero")
+        vendor = 0;
+
+    quint16 connected = 7;
+    const int result = hidDfuConnect(vendor, DfuTestDevice::kUpdateProduct, DfuTestDevice::kUsage,
+                                     usagePage, kind == "null" ? nullptr : &connected);
+    QCOMPARE(result, code);
+    if (kind != "null")
+        QCOMPARE(connected, quint16(0));
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
+}
+
+void TstHidDfu::resetFaults()
+{
+    {
+        DfuTestDevice device;
+        SimDfuTarget::Faults faults;
+        faults.resetFails = true;
+        device.target().setFaults(faults);
+        QCOMPARE(device.connect(), quint16(1));
+        QCOMPARE(hidDfuResetDevice(), int(HID_DFU_ERR_DEVICE_ERROR));
+        QCOMPARE(device.reboots(), 0);
+    }
+    {
+        DfuTestDevice device;
+        SimDfuTarget::Faults faults;
+        faults.silentFromPercent = 1;
+        device.target().setFaults(faults);
+        QCOMPARE(device.connect(), quint16(1));
+        QCOMPARE(hidDfuUpgrade(QFile::encodeName(device.writeImage(DfuTestDevice::payload(6100)))
+                                   .constData()),
+                 int(HID_DFU_OK));
+        QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+        QCOMPARE(hidDfuResetDevice(), int(HID_DFU_ERR_TIMEOUT));
+    }
+    {
+        // Acknowledges, then leaves the bus and stays away: the reset itself succeeded.
+        DfuTestDevice device;
+        SimDfuTarget::Faults faults;
+        faults.staysAway = true;
+        device.target().setFaults(faults);
+        QCOMPARE(device.connect(), quint16(1));
+        QCOMPARE(hidDfuResetDevice(), int(HID_DFU_OK));
+        QTRY_VERIFY_WITH_TIMEOUT(!Simulator::instance().isPlugged(device.id()), 10000);
+        QCOMPARE(device.reboots(), 0);
+    }
+}
+
+void TstHidDfu::callsInAnyOrder()
+{
+    DfuTestDevice device;
+    const QByteArray image = QFile::encodeName(device.writeImage(DfuTestDevice::payload(30000)));
+
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(hidDfuGetProgress(), 0);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(hidDfuResetDevice(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(Simulator::instance().count(Event::Write), 0);
+
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    quint16 again = 5;
+    QCOMPARE(hidDfuConnect(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                           DfuTestDevice::kUsage, DfuTestDevice::kUsagePage, &again),
+             int(HID_DFU_ERR_ALREADY_CONNECTED));
+    QCOMPARE(again, quint16(0));
+
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_ERR_BUSY));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    QCOMPARE(device.target().transfersStarted(), 1);
+
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(hidDfuGetProgress(), 0);
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_ERR_NOT_CONNECTED));
+    QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
+}
+
+void TstHidDfu::disconnectStopsARunningTransfer()
+{
+    DfuTestDevice device;
+    // About twenty seconds of transfer: far longer than the stop may take.
+    const QByteArray image =
+        QFile::encodeName(device.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 20000)));
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
+    QTRY_VERIFY_WITH_TIMEOUT(hidDfuGetProgress() >= 5, kTransferTimeoutMs);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+    const QVector<QByteArray> sent = device.commands();
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdAbort));
+    const int writes = Simulator::instance().count(Event::Write, device.id());
+    QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
+    QTest::qWait(100);
+    QCOMPARE(Simulator::instance().count(Event::Write, device.id()), writes);
+}
+
+void TstHidDfu::secondTransferAfterAnInterruptedOne_data()
+{
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("host disconnected")   << "disconnect";
+    QTest::newRow("device error report") << "error";
+    QTest::newRow("device unplugged")    << "unplug";
+    QTest::newRow("host vanished")       << "no abort";
+}
+
+void TstHidDfu::secondTransferAfterAnInterruptedOne()
+{
+    QFETCH(QString, interruption);
+
+    DfuTestDevice device;
+    const QByteArray first = DfuTestDevice::payload(int(P::kBlockSize) * 600, 1);
+    const QByteArray second = DfuTestDevice::payload(int(P::kBlockSize) * 400 + 11, 2);
+    const QByteArray firstPath = QFile::encodeName(device.writeImage(first));
+    const QByteArray secondPath = QFile::encodeName(device.writeImage(second));
+    SimDfuTarget::Faults faults;
+    if (interruption == "error")
+        faults.errorAtPercent = 50;
+    if (interruption == "unplug")
+        faults.unplugAtPercent = 50;
+    device.target().setFaults(faults);
+
+    if (interruption == "no abort") {
+        // A host that died mid-transfer: Start and part of the data, then nothing, not even Abort.
+        hid_device* raw = hid_open_path(Simulator::instance().path(device.id(), 0).constData());
+        QVERIFY(raw);
+        auto send = [raw](QByteArray report) {
+            report.resize(int(P::kReportSize));
+            report.prepend('\0');
+            return hid_write(raw, reinterpret_cast<const unsigned char*>(report.constData()),
+                             size_t(report.size()));
+        };
+        QByteArray start(int(P::kReportSize), 0);
+        start[0] = char(P::CmdStart);
+        P::putU32(reinterpret_cast<std::uint8_t*>(start.data()) + P::kStartSize,
+                  quint32(first.size()));
+        QCOMPARE(send(start), int(P::kReportSize) + 1);
+        for (int block = 0; block < 40; ++block) {
+            QByteArray data(int(P::kReportSize), 0);
+            data[0] = char(P::CmdData);
+            P::putU16(reinterpret_cast<std::uint8_t*>(data.data()) + P::kDataSequence,
+                      quint16(block));
+            QCOMPARE(send(data), int(P::kReportSize) + 1);
+        }
+        hid_close(raw);
+        QTRY_COMPARE_WITH_TIMEOUT(device.target().memory().size(), 40 * int(P::kBlockSize), 10000);
+    } else {
+        QCOMPARE(device.connect(), quint16(1));
+        QCOMPARE(hidDfuUpgrade(firstPath.constData()), int(HID_DFU_OK));
+        QTRY_VERIFY_WITH_TIMEOUT(hidDfuGetProgress() >= 30, kTransferTimeoutMs);
+        if (interruption != "disconnect") {
+            QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+            QVERIFY(hidDfuGetResult() != HID_DFU_OK);
+        }
+        QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    }
+    if (interruption == "unplug") {
+        QTRY_VERIFY_WITH_TIMEOUT(!Simulator::instance().isPlugged(device.id()), 10000);
+        QVERIFY(Simulator::instance().replug(device.id(),
+                                             DfuTestDevice::updateModeSpec(device.target())));
+    }
+    device.target().setFaults(SimDfuTarget::Faults());
+
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuUpgrade(secondPath.constData()), int(HID_DFU_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    QCOMPARE(device.target().memory(), second);
+    QVERIFY(device.target().verified());
+    QCOMPARE(device.target().transfersStarted(), 2);
+}
+
+QTEST_GUILESS_MAIN(TstHidDfu)
+#include "tst_hiddfu.moc"

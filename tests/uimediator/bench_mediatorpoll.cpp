@@ -1,0 +1,63 @@
+#include "SimulatedBus.h"
+
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using HidSim::Event;
+using UIMediator::UIFirmwareUpdateMediator;
+using DeviceType = UIFirmwareUpdateMediator::DeviceType;
+
+namespace {
+
+constexpr int kUnrelatedInterfaces = 30;
+// USB full speed: one interrupt report per millisecond each way.
+constexpr int kLinkIntervalUs = 1000;
+constexpr int kPolls = 200;
+
+// What a device page asks every 200 ms.
+void poll(UIFirmwareUpdateMediator& mediator, DeviceType type)
+{
+    mediator.count(type);
+    mediator.isDFU(type, true);
+    mediator.getVersionString(type, true);
+    mediator.getAvailableVersionString(type);
+    mediator.canUpdate(type, true);
+}
+
+} // namespace
+
+// Prints the cost of one poll of the interface with both devices and a realistic number of other
+// HID interfaces present. A figure to watch, not a pass/fail limit.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SimulatedBus bus;
+    bus.setLinkTiming(HidSim::LinkTiming{kLinkIntervalUs, kLinkIntervalUs});
+    bus.plugUnrelated(kUnrelatedInterfaces / 2);
+    if (!bus.plug({QStringLiteral("R1.40"), QStringLiteral("H1.40")})) {
+        std::fprintf(stderr, "could not plug the devices\n");
+        return 1;
+    }
+    bus.plugUnrelated(kUnrelatedInterfaces - kUnrelatedInterfaces / 2);
+    UIFirmwareUpdateMediator mediator(bus.context, bus.scanner);
+
+    for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
+        poll(mediator, type); // warm-up
+        SimulatedBus::sim().clearEvents();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kPolls; ++i) {
+            poll(mediator, type);
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6 / kPolls;
+        std::printf("%s poll, %d unrelated interfaces, 1 ms USB link: %.3f ms, %.2f enumerations, %.2f opens\n",
+                    type == DeviceType::TessolinReceiver ? "receiver" : "headset", kUnrelatedInterfaces,
+                    ms, double(SimulatedBus::sim().count(Event::Enumerate)) / kPolls,
+                    double(SimulatedBus::sim().count(Event::Open)) / kPolls);
+    }
+    return 0;
+}

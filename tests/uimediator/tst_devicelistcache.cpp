@@ -1,0 +1,79 @@
+#include "SimulatedBus.h"
+
+#include "io/KnownDevices.h"
+#include "uimediator/DeviceListCache.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+using UIMediator::DeviceListCache;
+
+// The shared device list as the GUI thread and a worker use it at the same time: one side
+// refreshes while the other reads and filters copies, and the receiver comes and goes meanwhile.
+// ThreadSanitizer runs this one too.
+class TestDeviceListCache : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refreshKeepsTheScan();
+    void concurrentRefreshAndRead();
+};
+
+void TestDeviceListCache::refreshKeepsTheScan()
+{
+    SimulatedBus bus;
+    QVERIFY(bus.plug({QStringLiteral("R1.40"), QStringLiteral("H1.40")}));
+    DeviceListCache cache;
+    const IoDeviceInfoList fresh = cache.refresh(*bus.scanner);
+    QCOMPARE(fresh.size(), 2);
+    QCOMPARE(cache.copy().size(), 2);
+    // A copy is the caller's own: filtering it leaves the cache alone.
+    IoDeviceInfoList copy = cache.copy();
+    copy = copy.filteredByIds({idOfKind(DeviceKind::Headset)});
+    QCOMPARE(copy.size(), 1);
+    QCOMPARE(cache.copy().size(), 2);
+}
+
+void TestDeviceListCache::concurrentRefreshAndRead()
+{
+    SimulatedBus bus;
+    QVERIFY(bus.plug({QStringLiteral("R1.40")}));
+    const HidSim::DeviceId receiver = SimulatedBus::sim().devices().first();
+    const HidSim::DeviceSpec spec = SimulatedBus::sim().spec(receiver);
+    DeviceListCache cache;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> inconsistent{0};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        while (!stop.load()) {
+            const int size = cache.refresh(*bus.scanner).filteredByIds({idOfKind(DeviceKind::Receiver)}).size();
+            if (size > 1) {
+                inconsistent.fetch_add(1);
+            }
+        }
+    }));
+    worker->start();
+
+    for (int round = 0; round < 200; ++round) {
+        if (round % 20 == 0) {
+            if (SimulatedBus::sim().isPlugged(receiver)) {
+                SimulatedBus::sim().unplug(receiver);
+            } else {
+                SimulatedBus::sim().replug(receiver, spec);
+            }
+        }
+        cache.refresh(*bus.scanner);
+        const IoDeviceInfoList copy = cache.copy();
+        if (copy.size() > 1 || copy.filteredByIds({idOfKind(DeviceKind::ReceiverAux)}).size() != copy.size()) {
+            inconsistent.fetch_add(1);
+        }
+    }
+    stop.store(true);
+    QVERIFY(worker->wait(60000));
+    QCOMPARE(inconsistent.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceListCache)
+#include "tst_devicelistcache.moc"

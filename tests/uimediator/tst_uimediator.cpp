@@ -1,0 +1,282 @@
+#include "SimulatedBus.h"
+
+#include "io/KnownDevices.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QtTest>
+
+using HidSim::Event;
+using UIMediator::UIFirmwareUpdateMediator;
+using DeviceType = UIFirmwareUpdateMediator::DeviceType;
+using Status = UIFirmwareUpdateMediator::Status;
+
+// The mediator's queries against the simulated devices, with 1.41 images for both devices in the
+// "firmware" folder beside this test's own executable.
+class TestUIMediator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void queries_data();
+    void queries();
+    void pollCostsOneEnumeration_data();
+    void pollCostsOneEnumeration();
+    void cacheStartsEmpty();
+    void unknownDeviceType_data();
+    void unknownDeviceType();
+    void deviceTypeOf_data();
+    void deviceTypeOf();
+    void builtInImages_data();
+    void builtInImages();
+    void noWorker();
+    void nativeOwnership();
+
+private:
+    static QString folderOf(DeviceType type);
+    static bool placeImage(DeviceType type, const QString& name);
+
+    std::unique_ptr<SimulatedBus> bus;
+    std::unique_ptr<UIFirmwareUpdateMediator> mediator;
+};
+
+QString TestUIMediator::folderOf(DeviceType type)
+{
+    const DeviceKind kind = type == DeviceType::TessolinHeadset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/firmware/") + idOfKind(kind).toString();
+}
+
+bool TestUIMediator::placeImage(DeviceType type, const QString& name)
+{
+    if (!QDir().mkpath(folderOf(type))) {
+        return false;
+    }
+    QFile file(folderOf(type) + QLatin1Char('/') + name);
+    return file.open(QIODevice::WriteOnly) && file.write("image") == 5;
+}
+
+void TestUIMediator::init()
+{
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively();
+    QVERIFY(placeImage(DeviceType::TessolinReceiver, QStringLiteral("Tessolin_Dongle_T1.41.0.dfu")));
+    QVERIFY(placeImage(DeviceType::TessolinHeadset, QStringLiteral("Tessolin_Headset_T1.41.0.dfu")));
+    bus = std::make_unique<SimulatedBus>();
+    mediator = std::make_unique<UIFirmwareUpdateMediator>(bus->context, bus->scanner);
+}
+
+void TestUIMediator::cleanup()
+{
+    mediator.reset();
+    bus.reset();
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively();
+}
+
+void TestUIMediator::queries_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<QString>("image");   // an extra file in the type's image folder
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("dfu");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("canUpdate");
+
+    const DeviceType R = DeviceType::TessolinReceiver;
+    const DeviceType H = DeviceType::TessolinHeadset;
+    QTest::newRow("nothing, receiver")        << QStringList{}                 << R << "" << 0 << false << ""     << false;
+    QTest::newRow("nothing, headset")         << QStringList{}                 << H << "" << 0 << false << ""     << false;
+    QTest::newRow("receiver 1.40")            << QStringList{"R1.40"}          << R << "" << 1 << false << "1.40" << true;
+    QTest::newRow("receiver 1.41")            << QStringList{"R1.41"}          << R << "" << 1 << false << "1.41" << false;
+    QTest::newRow("receiver 1.42")            << QStringList{"R1.42"}          << R << "" << 1 << false << "1.42" << false;
+    QTest::newRow("receiver 1.40, image 1.39") << QStringList{"R1.40"}         << R << "A_T1.39.0.dfu" << 1 << false << "1.40" << false;
+    QTest::newRow("receiver in update mode")  << QStringList{"RU"}             << R << "" << 1 << true  << ""     << true;
+    QTest::newRow("update mode, unparsable image") << QStringList{"RU"}        << R << "A_T1.42.0.DFU" << 1 << true << "" << false;
+    QTest::newRow("two receivers, one in update mode") << QStringList{"R1.40", "RU"} << R << "" << 2 << true << "" << true;
+    QTest::newRow("two receivers")            << QStringList{"R1.40", "R1.40"} << R << "" << 2 << false << ""     << false;
+    QTest::newRow("headset 1.40")             << QStringList{"H1.40"}          << H << "" << 1 << false << "1.40" << true;
+    QTest::newRow("headset 1.41")             << QStringList{"H1.41"}          << H << "" << 1 << false << "1.41" << false;
+    QTest::newRow("headset in update mode")   << QStringList{"HU"}             << H << "" << 1 << true  << ""     << true;
+    QTest::newRow("two headsets")             << QStringList{"H1.40", "H1.40"} << H << "" << 2 << false << ""     << false;
+    QTest::newRow("headset, receiver asked")  << QStringList{"H1.40"}          << R << "" << 0 << false << ""     << false;
+    QTest::newRow("receiver, headset asked")  << QStringList{"R1.40"}          << H << "" << 0 << false << ""     << false;
+    QTest::newRow("one of each, receiver")    << QStringList{"H1.40", "R1.30"} << R << "" << 1 << false << "1.30" << true;
+}
+
+void TestUIMediator::queries()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(DeviceType, type);
+    QFETCH(QString, image);
+    QFETCH(int, count);
+    QFETCH(bool, dfu);
+    QFETCH(QString, version);
+    QFETCH(bool, canUpdate);
+
+    QVERIFY(bus->plug(devices));
+    if (!image.isEmpty()) {
+        QVERIFY(placeImage(type, image));
+    }
+
+    QCOMPARE(mediator->count(type), count);
+    QCOMPARE(mediator->isDFU(type), dfu);
+    QCOMPARE(mediator->getVersionString(type), version);
+    QCOMPARE(mediator->canUpdate(type), canUpdate);
+
+    // A poll of the interface: one fresh count, the rest from the cache, the same answers.
+    QCOMPARE(mediator->count(type), count);
+    QCOMPARE(mediator->isDFU(type, true), dfu);
+    QCOMPARE(mediator->getVersionString(type, true), version);
+    QCOMPARE(mediator->canUpdate(type, true), canUpdate);
+    QCOMPARE(mediator->count(type, true), count);
+
+    QCOMPARE(SimulatedBus::sim().count(Event::Open), SimulatedBus::sim().count(Event::Close));
+}
+
+void TestUIMediator::pollCostsOneEnumeration_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<DeviceType>("type");
+
+    QTest::newRow("nothing")                 << QStringList{}                 << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver")                << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver in update mode") << QStringList{"RU"}             << DeviceType::TessolinReceiver;
+    QTest::newRow("headset")                 << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinHeadset;
+}
+
+void TestUIMediator::pollCostsOneEnumeration()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(DeviceType, type);
+
+    QVERIFY(bus->plug(devices));
+    SimulatedBus::sim().clearEvents();
+
+    mediator->count(type);
+    mediator->isDFU(type, true);
+    mediator->getVersionString(type, true);
+    mediator->getAvailableVersionString(type);
+    mediator->canUpdate(type, true);
+
+    QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 1);
+}
+
+void TestUIMediator::cacheStartsEmpty()
+{
+    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    SimulatedBus::sim().clearEvents();
+
+    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 0);
+    QCOMPARE(mediator->getVersionString(DeviceType::TessolinReceiver, true), QString());
+    QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 0);
+
+    QCOMPARE(mediator->count(DeviceType::TessolinReceiver), 1);
+    // Gone from the bus, still in the cache until the next fresh query.
+    const QVector<HidSim::DeviceId> plugged = SimulatedBus::sim().devices();
+    QVERIFY(SimulatedBus::sim().unplug(plugged.first()));
+    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 1);
+    QCOMPARE(mediator->count(DeviceType::TessolinReceiver), 0);
+    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 0);
+}
+
+void TestUIMediator::unknownDeviceType_data()
+{
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("Unknown")      << int(DeviceType::Unknown);
+    QTest::newRow("out of range") << 7;
+    QTest::newRow("negative")     << -1;
+}
+
+void TestUIMediator::unknownDeviceType()
+{
+    QFETCH(int, type);
+    const auto unknown = static_cast<DeviceType>(type);
+
+    QVERIFY(bus->plug({QStringLiteral("R1.40"), QStringLiteral("HU")}));
+    SimulatedBus::sim().clearEvents();
+
+    QCOMPARE(mediator->count(unknown), 0);
+    QCOMPARE(mediator->isDFU(unknown), false);
+    QCOMPARE(mediator->getVersionString(unknown), QString());
+    QCOMPARE(mediator->canUpdate(unknown), false);
+    QCOMPARE(mediator->getAvailableVersionString(unknown), QString());
+    QVERIFY(!mediator->deviceVersion(unknown, false).isValid());
+    QCOMPARE(SimulatedBus::sim().count(Event::Open), 0);
+}
+
+void TestUIMediator::deviceTypeOf_data()
+{
+    QTest::addColumn<IoDeviceId>("id");
+    QTest::addColumn<DeviceType>("type");
+
+    QTest::newRow("headset")              << idOfKind(DeviceKind::Headset)     << DeviceType::TessolinHeadset;
+    QTest::newRow("headset update mode")  << idOfKind(DeviceKind::HeadsetDfu)  << DeviceType::TessolinHeadset;
+    QTest::newRow("receiver")             << idOfKind(DeviceKind::Receiver)    << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver aux")         << idOfKind(DeviceKind::ReceiverAux) << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver update mode") << idOfKind(DeviceKind::ReceiverDfu) << DeviceType::TessolinReceiver;
+    QTest::newRow("zero identity")        << IoDeviceId()                      << DeviceType::Unknown;
+    QTest::newRow("wrong usage page")     << IoDeviceId(kDeviceVendorId, 0x0A91, 0xFF00, 1) << DeviceType::Unknown;
+    QTest::newRow("wrong usage")          << IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA0, 2) << DeviceType::Unknown;
+    QTest::newRow("other vendor")         << IoDeviceId(quint16(kDeviceVendorId + 1), 0x0A90, 0xFFA0, 1) << DeviceType::Unknown;
+}
+
+void TestUIMediator::deviceTypeOf()
+{
+    QFETCH(IoDeviceId, id);
+    QFETCH(DeviceType, type);
+    QCOMPARE(UIFirmwareUpdateMediator::deviceTypeOf(id), type);
+}
+
+void TestUIMediator::builtInImages_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<bool>("canUpdate");
+
+    QTest::newRow("nothing plugged in, receiver") << QStringList{}                 << DeviceType::TessolinReceiver << false;
+    QTest::newRow("nothing plugged in, headset")  << QStringList{}                 << DeviceType::TessolinHeadset  << false;
+    QTest::newRow("receiver 1.40")                << QStringList{"R1.40"}          << DeviceType::TessolinReceiver << true;
+    QTest::newRow("receiver 1.41")                << QStringList{"R1.41"}          << DeviceType::TessolinReceiver << false;
+    QTest::newRow("headset 1.40")                 << QStringList{"H1.40"}          << DeviceType::TessolinHeadset  << true;
+    QTest::newRow("headset in update mode")       << QStringList{"HU"}             << DeviceType::TessolinHeadset  << true;
+}
+
+void TestUIMediator::builtInImages()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(DeviceType, type);
+    QFETCH(bool, canUpdate);
+
+    // Only the images compiled into the program.
+    QVERIFY(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively());
+    QVERIFY(bus->plug(devices));
+    QCOMPARE(mediator->getAvailableVersionString(type), QStringLiteral("1.41"));
+    QVERIFY(mediator->firmwarePath(type == DeviceType::TessolinHeadset ? idOfKind(DeviceKind::HeadsetDfu)
+                                                                       : idOfKind(DeviceKind::ReceiverDfu))
+                .startsWith(QLatin1String(":/firmware/")));
+    QCOMPARE(mediator->canUpdate(type), canUpdate);
+}
+
+void TestUIMediator::noWorker()
+{
+    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    QCOMPARE(mediator->getLastStatus(), Status::None);
+    QVERIFY(!mediator->isRunning());
+    QVERIFY(!mediator->cancel());
+    QCOMPARE(mediator->getLastStatus(), Status::None);
+    // Without a worker an update stays on offer.
+    QVERIFY(mediator->canUpdate(DeviceType::TessolinReceiver));
+}
+
+void TestUIMediator::nativeOwnership()
+{
+    QCOMPARE(QQmlEngine::objectOwnership(mediator.get()), QQmlEngine::CppOwnership);
+}
+
+QTEST_GUILESS_MAIN(TestUIMediator)
+#include "tst_uimediator.moc"

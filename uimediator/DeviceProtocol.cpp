@@ -1,0 +1,140 @@
+#include "uimediator/DeviceProtocol.h"
+
+#include "io/HIDDevice.h"
+#include "io/KnownDevices.h"
+#include "uimediator/DeviceListCache.h"
+#include "uimediator/DeviceReports.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <utility>
+#include <vector>
+
+namespace UIMediator {
+
+namespace {
+
+using DeviceType = UIFirmwareUpdateMediator::DeviceType;
+
+template <std::size_t N>
+bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int expected)
+{
+    return device.write(report.data(), report.size()) == expected;
+}
+
+} // namespace
+
+DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context_, Io::IoDeviceScanner::Shared scanner_,
+                               DeviceListCache& devices_)
+    : context(std::move(context_)), scanner(std::move(scanner_)), devices(devices_)
+{
+}
+
+Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const
+{
+    const DeviceKind kind = kindOf(id);
+    if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
+        return Version();
+    }
+    Io::HIDDevice device(context, id, path);
+    if (!device.open()) {
+        return Version();
+    }
+    const int fullLength = outputReportSize(id);
+    if (kind == DeviceKind::Receiver) {
+        if (!writeReport(device, Reports::kReceiverLeadIn, fullLength)
+            || !writeReport(device, Reports::kReceiverVersionRequest, fullLength)) {
+            return Version();
+        }
+    } else if (!writeReport(device, Reports::kHeadsetVersionRequest, fullLength)) {
+        return Version();
+    }
+
+    const int size = inputReportSize(id);
+    std::vector<quint8> answer(static_cast<std::size_t>(size));
+    if (device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != size) {
+        return Version();
+    }
+    const bool receiver = kind == DeviceKind::Receiver;
+    const int major = Reports::decodeBcd(
+        answer[receiver ? Reports::kReceiverMajorOffset : Reports::kHeadsetMajorOffset]);
+    const int minor = Reports::decodeBcd(
+        answer[receiver ? Reports::kReceiverMinorOffset : Reports::kHeadsetMinorOffset]);
+    return Version(Version::makeNumber(static_cast<quint8>(major), static_cast<quint8>(minor), 0), 0);
+}
+
+bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
+{
+    const DeviceKind kind = kindOf(id);
+    if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
+        return false;
+    }
+    Io::HIDDevice device(context, id, path);
+    if (!device.open()) {
+        return false;
+    }
+    if (kind == DeviceKind::Headset) {
+        return writeReport(device, Reports::kHeadsetEnterUpdateMode, outputReportSize(id));
+    }
+    // The receiver may drop off the bus before it acknowledges the report, so once it has been
+    // opened the switch counts as sent whatever the write returns.
+    writeReport(device, Reports::kReceiverEnterUpdateMode, outputReportSize(id));
+    return true;
+}
+
+bool DeviceProtocol::sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const
+{
+    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id) == DeviceType::TessolinHeadset
+        ? idOfKind(DeviceKind::Headset)
+        : IoDeviceId();
+    return sendCommand(target, serialNumber, Reports::kHeadsetPostUpdate.data(),
+                       Reports::kHeadsetPostUpdate.size());
+}
+
+bool DeviceProtocol::sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const
+{
+    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id) == DeviceType::TessolinReceiver
+        ? idOfKind(DeviceKind::ReceiverAux)
+        : IoDeviceId();
+    return sendCommand(target, serialNumber, Reports::kReceiverPairingEnd.data(),
+                       Reports::kReceiverPairingEnd.size());
+}
+
+bool DeviceProtocol::sendCommand(const IoDeviceId& target, const QString& serialNumber,
+                                 const quint8* report, std::size_t length) const
+{
+    // With the zero identity nothing is ever found, so a wrong device type writes nothing.
+    const IoDeviceInfoList found =
+        devices.refresh(*scanner).filteredByIds({target}).filteredBySerialNumber(serialNumber);
+    if (found.isEmpty()) {
+        return false;
+    }
+    Io::HIDDevice device(context, target, found.first().path(target));
+    if (!device.open()) {
+        return false;
+    }
+    return device.write(report, length) == outputReportSize(target);
+}
+
+bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNumber,
+                                   int timeoutMs) const
+{
+    if (!id.isValid()) {
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (!devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
+            return true;
+        }
+        QThread::msleep(Reports::kWaitPollIntervalMs);
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+    }
+}
+
+} // namespace UIMediator

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/Version.h"
+#include "io/IIoContext.h"
+#include "io/IoDeviceId.h"
+#include "io/IoDeviceScanner.h"
+#include "uimediator/DeviceListCache.h"
+#include "uimediator/DeviceProtocol.h"
+#include "uimediator/IUIMediator.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace UIMediator {
+
+// The one object through which QML sees the headset and the receiver: how many of each are
+// plugged in, their mode and firmware version, the version the catalogue could install, and the
+// state of the running operation. Queries with `_from_cache` false enumerate once and keep the
+// result; with `_from_cache` true they work on that kept list.
+class UIFirmwareUpdateMediator : public IUIMediator {
+    Q_OBJECT
+
+public:
+    enum class DeviceType : int {
+        Unknown = 0,
+        TessolinHeadset = 1,
+        TessolinReceiver = 2,
+    };
+    Q_ENUM(DeviceType)
+
+    enum class Status : qint32 {
+        None = 0,
+        Started = 1,
+        Updating = 2,
+        Repairing = 3,
+        Rebooting = 4, // only ever emitted, never stored
+        Finished = 5,
+        Canceled = 6,
+        Timeout = 7,
+        Failed = 8,
+        IOError = 9,
+    };
+    Q_ENUM(Status)
+
+    UIFirmwareUpdateMediator(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
+                             QObject* parent = nullptr);
+    ~UIFirmwareUpdateMediator() override;
+
+    // Number of plugged-in devices of the type, in either mode.
+    Q_INVOKABLE int count(DeviceType _device_type, bool _from_cache = false);
+    Q_INVOKABLE bool isRunning() const;
+    // update() and repair() are added together with the workers that they start.
+    // Tells a running worker to stop and waits for it; false when none runs.
+    Q_INVOKABLE bool cancel();
+    Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
+    Q_INVOKABLE bool isDFU(DeviceType _device_type, bool _from_cache = false);
+    // Asks the device itself, also with `_from_cache` true: the cache saves the enumeration only.
+    Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
+    Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
+    Q_INVOKABLE Status getLastStatus() const;
+
+    static DeviceType deviceTypeOf(const IoDeviceId& id);
+    // The version of the single device of the type in normal mode, otherwise the invalid version.
+    Version deviceVersion(DeviceType _device_type, bool _from_cache);
+    // The image the catalogue offers for an update-mode identity, or an empty string.
+    QString firmwarePath(const IoDeviceId& id) const;
+    Version firmwareVersion(const QString& path) const;
+
+signals:
+    void updateProgressChanged(int percents, DeviceType deviceType);
+    void updateStatusChanged(Status status, DeviceType deviceType);
+    void repairStatusChanged(Status status, DeviceType deviceType);
+
+private:
+    IoDeviceInfoList devices(bool fromCache);
+
+    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
+    bool sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const;
+    bool sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const;
+    bool waitForDevice(const IoDeviceId& id, const QString& serialNumber, int timeoutMs) const;
+
+    DeviceListCache cached_devices;
+    Io::IIoContext::Shared io_context;
+    Io::IoDeviceScanner::Shared device_scanner;
+    std::unique_ptr<QThread> worker_thread;
+    // The last status of the running or last operation, and the cancel request, in one word.
+    std::atomic<qint32> status{static_cast<qint32>(Status::None)};
+    DeviceProtocol protocol;
+};
+
+} // namespace UIMediator
