@@ -2,6 +2,8 @@
 
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
+#include "uimediator/RepairJob.h"
+#include "uimediator/UpdateJob.h"
 
 #include <QList>
 
@@ -89,6 +91,96 @@ int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 bool UIFirmwareUpdateMediator::isRunning() const
 {
     return worker_thread && worker_thread->isRunning();
+}
+
+bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path)
+{
+    if (isRunning() || !isKnownType(_device_type)) {
+        return false;
+    }
+    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId updateMode = updateModeId(_device_type);
+    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    if (found.size() != 1) {
+        return false;
+    }
+    const IoDeviceInfoList inNormalMode = found.filteredByIds({normal});
+    if (inNormalMode.size() == 1) {
+        const Io::IoDeviceInfo& device = inNormalMode.first();
+        if (!enterUpdateMode(normal, device.path(normal))) {
+            return false;
+        }
+        return startUpdateWorker(updateMode, device.serialNumber(), _firmware_path);
+    }
+    const IoDeviceInfoList inUpdateMode = found.filteredByIds({updateMode});
+    if (inUpdateMode.size() != 1) {
+        return false;
+    }
+    return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
+}
+
+bool UIFirmwareUpdateMediator::repair()
+{
+    if (isRunning()) {
+        return false;
+    }
+    const IoDeviceId updateMode = idOfKind(DeviceKind::ReceiverDfu);
+    const IoDeviceId normal = idOfKind(DeviceKind::Receiver);
+    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    if (found.size() != 1) {
+        return false;
+    }
+    const IoDeviceInfoList inNormalMode = found.filteredByIds({normal});
+    if (inNormalMode.size() != 1) {
+        return false; // in update mode
+    }
+    const Io::IoDeviceInfo& receiver = inNormalMode.first();
+    return startRepairWorker(normal, receiver.path(normal), receiver.serialNumber());
+}
+
+bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
+                                                 const QString& serialNumber,
+                                                 const QString& firmwarePath)
+{
+    UpdateJob job(this, updateId, serialNumber, firmwarePath);
+    const DeviceType type = job.deviceType;
+    startWorker([job] { job.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
+    return true;
+}
+
+bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
+                                                 const QByteArray& path,
+                                                 const QString& serialNumber)
+{
+    RepairJob job(this, receiverId, path, serialNumber);
+    const DeviceType type = job.deviceType;
+    startWorker([job] { job.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type);
+    return true;
+}
+
+void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSignal signal,
+                                           DeviceType type)
+{
+    // The run's final status is kept apart from the word, which the next run takes over: a
+    // finished notification handled only after the next run has started still carries it.
+    const auto final = std::make_shared<std::atomic<qint32>>(static_cast<qint32>(Status::None));
+    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
+        work();
+        final->store(status.load());
+    }));
+    connect(thread.get(), &QThread::started, this,
+            [this, signal, type] { emit(this->*signal)(Status::Started, type); });
+    connect(thread.get(), &QThread::finished, this, [this, signal, type, final] {
+        emit(this->*signal)(static_cast<Status>(final->load()), type);
+    });
+    if (worker_thread) {
+        // No longer running, but it may still be in its last steps after `finished`.
+        worker_thread->wait();
+    }
+    worker_thread = std::move(thread);
+    // Stored before the thread runs, so it can never overwrite a status the worker stored.
+    status.exchange(static_cast<qint32>(Status::Started));
+    worker_thread->start();
 }
 
 bool UIFirmwareUpdateMediator::cancel()

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace UIMediator {
@@ -52,7 +53,11 @@ public:
     // Number of plugged-in devices of the type, in either mode.
     Q_INVOKABLE int count(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isRunning() const;
-    // update() and repair() are added together with the workers that they start.
+    // Switches the single device of the type into update mode if needed and starts the update
+    // worker; an empty path means the catalogue's image. False when nothing was started.
+    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString());
+    // Starts the re-pair worker on the single receiver in normal mode.
+    Q_INVOKABLE bool repair();
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
@@ -69,12 +74,25 @@ public:
     QString firmwarePath(const IoDeviceId& id) const;
     Version firmwareVersion(const QString& path) const;
 
+    bool startUpdateWorker(const IoDeviceId& updateId, const QString& serialNumber,
+                           const QString& firmwarePath);
+    bool startRepairWorker(const IoDeviceId& receiverId, const QByteArray& path,
+                           const QString& serialNumber);
+
 signals:
     void updateProgressChanged(int percents, DeviceType deviceType);
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
 
 private:
+    friend class UpdateJob;
+    friend class RepairJob;
+
+    using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
+    // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
+    // Started and final status.
+    void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
+
     IoDeviceInfoList devices(bool fromCache);
 
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;

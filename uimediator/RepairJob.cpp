@@ -1,0 +1,98 @@
+#include "uimediator/RepairJob.h"
+
+#include "io/HIDDevice.h"
+#include "io/KnownDevices.h"
+#include "uimediator/DeviceReports.h"
+
+#include <QThread>
+
+#include <vector>
+
+namespace UIMediator {
+
+namespace {
+
+constexpr int kPollPauseMs = 100;
+constexpr int kStateOffset = 2;
+constexpr quint8 kPaired = 0x40;
+constexpr quint8 kPairingFailed = 0x08;
+constexpr quint8 kPairingFailedToo = 0x20;
+
+template <std::size_t N>
+bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int expected)
+{
+    return device.write(report.data(), report.size()) == expected;
+}
+
+} // namespace
+
+RepairJob::RepairJob(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& receiverId_,
+                     const QByteArray& path_, const QString& serialNumber_)
+    : mediator(mediator_),
+      deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_)),
+      receiverId(receiverId_),
+      path(path_),
+      serialNumber(serialNumber_)
+{
+}
+
+void RepairJob::store(Status value) const
+{
+    mediator->status.exchange(static_cast<qint32>(value));
+}
+
+RepairJob::Status RepairJob::current() const
+{
+    return static_cast<Status>(mediator->status.load());
+}
+
+void RepairJob::run() const
+{
+    Io::HIDDevice device(mediator->io_context, receiverId, path);
+    if (!device.open()) {
+        store(Status::IOError);
+        return;
+    }
+    const int out = outputReportSize(receiverId);
+    const int in = inputReportSize(receiverId);
+    if (!writeReport(device, Reports::kReceiverLeadIn, out)
+        || !writeReport(device, Reports::kReceiverPairingStart, out)) {
+        store(Status::IOError);
+        return;
+    }
+
+    store(Status::Repairing);
+    emit mediator->repairStatusChanged(current(), deviceType);
+
+    std::vector<quint8> answer(static_cast<std::size_t>(in));
+    for (;;) {
+        if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
+            || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
+            store(Status::IOError);
+            break;
+        }
+        const quint8 state = answer[kStateOffset];
+        if (state == kPairingFailed || state == kPairingFailedToo) {
+            store(Status::Failed);
+        } else if (state == kPaired) {
+            store(Status::Finished);
+        } else {
+            QThread::msleep(kPollPauseMs);
+        }
+        const Status now = current();
+        if (now == Status::IOError || now == Status::Failed || now == Status::Canceled
+            || now == Status::Finished) {
+            break;
+        }
+    }
+
+    const Status ended = current();
+    if (ended == Status::Failed || ended == Status::Canceled) {
+        // The pairing reports use the first interface; it is closed before the second one is
+        // opened for the pairing end.
+        device.close();
+        mediator->sendPairingEndCommand(receiverId, serialNumber);
+    }
+}
+
+} // namespace UIMediator

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "io/IoDeviceId.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
+#include <QString>
+
+class QFile;
+class QTemporaryFile;
+
+namespace UIMediator {
+
+class DfuSession;
+
+// One firmware update, built on the GUI thread and run on the worker thread. The run reports
+// through the mediator's status word and signals only; it never emits its final status itself.
+class UpdateJob {
+public:
+    using DeviceType = UIFirmwareUpdateMediator::DeviceType;
+
+    UpdateJob(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
+              const QString& serialNumber, const QString& firmwarePath);
+
+    void run() const;
+
+    UIFirmwareUpdateMediator* mediator; // not owned; outlives every run
+    DeviceType deviceType;
+    IoDeviceId updateId;
+    QString serialNumber; // keeps the run on one physical device across re-enumerations
+    QString firmwarePath; // empty: the catalogue's image
+
+private:
+    using Status = UIFirmwareUpdateMediator::Status;
+
+    // From the library connection to the reset; false when the run has ended.
+    bool transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const;
+    void finishAfterReset() const;
+    void store(Status value) const;
+    Status current() const;
+};
+
+} // namespace UIMediator
