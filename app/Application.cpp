@@ -64,8 +64,13 @@ Qt::KeyboardModifiers Application::getKeyboardModifiers() const
     return QGuiApplication::keyboardModifiers();
 }
 
+// The pages offer the headset and the receiver update by system; on Linux every distribution is
+// the same system to them, whatever its product name.
 QString Application::getOSType() const
 {
+    if (QSysInfo::kernelType() == QLatin1String("linux")) {
+        return QStringLiteral("linux");
+    }
     return QSysInfo::productType();
 }
 

@@ -12,8 +12,8 @@ KesPage {
     property string availableVersion
 
     readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
-    readonly property bool systemAllowsUpdate: App.getOSType() === "windows"
-                                               && Versions.kernelAllowsReceiverUpdate(App.getOSKernelVersion())
+    readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(App.getOSType(),
+                                                                                 App.getOSKernelVersion())
     readonly property bool updateOffered: systemAllowsUpdate && (dfu || newerAvailable)
 
     signal updateClicked(string path)

@@ -15,3 +15,15 @@ function kernelAllowsReceiverUpdate(kernelVersion) {
     var fields = String(kernelVersion).split(".")
     return fields.length >= 3 && Number(fields[2]) >= 9200
 }
+
+// The systems on which the program drives both devices: Windows, and Linux through hidraw, which
+// has no counterpart of the Windows build limit.
+function systemSupportsHeadset(osType) {
+    return osType === "windows" || osType === "linux"
+}
+
+function systemAllowsReceiverUpdate(osType, kernelVersion) {
+    if (osType === "linux")
+        return true
+    return osType === "windows" && kernelAllowsReceiverUpdate(kernelVersion)
+}

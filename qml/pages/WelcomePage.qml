@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import "../controls"
+import "Versions.js" as Versions
 
 KesPage {
     id: root
@@ -59,7 +60,7 @@ KesPage {
             DeviceButton {
                 id: headsetButton
                 objectName: "headsetButton"
-                visible: App.getOSType() === "windows"
+                visible: Versions.systemSupportsHeadset(App.getOSType())
                 enabledImage: "qrc:/images/device/headset.png"
                 disabledImage: "qrc:/images/device/headset_disabled.png"
                 disabledText: qsTr("No headset\nconnected")

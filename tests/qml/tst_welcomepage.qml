@@ -43,6 +43,9 @@ TestCase {
             { tag: "no device, not windows", os: "debian", receiver: false, headset: false, message: noDeviceMessage,
               receiverImage: "qrc:/images/device/dongle_disabled.png", receiverLabel: true,
               headsetImage: "qrc:/images/device/headset_disabled.png", headsetLabel: false, headsetShown: false },
+            { tag: "headset, linux", os: "linux", receiver: false, headset: true, message: chooseMessage,
+              receiverImage: "qrc:/images/device/dongle_disabled.png", receiverLabel: true,
+              headsetImage: "qrc:/images/device/headset.png", headsetLabel: false, headsetShown: true },
         ]
     }
 
