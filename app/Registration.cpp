@@ -14,8 +14,9 @@ void registerTypes()
     qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
         "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
-    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
-    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
+
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
     qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
+    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
+    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
 }

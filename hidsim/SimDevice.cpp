@@ -12,6 +12,8 @@ namespace {
 
 constexpr quint16 kUsage = 1;
 constexpr int kDefaultModeSwitchDelayMs = 1000;
+constexpr quint32 kDfuCapacity = 2 * 1024 * 1024;
+constexpr int kRebootDelayMs = 500;
 
 quint8 bcd(quint8 value)
 {
@@ -27,9 +29,11 @@ struct SimDevice::State {
     Mode mode = Mode::Normal;
     DeviceId id = -1;
     LinkTiming link;
+    LinkTiming updateLink{1000, 1000};
     int modeSwitchDelayMs = kDefaultModeSwitchDelayMs;
     std::map<std::pair<Mode, int>, WriteHandler> writeHandlers;
     std::map<std::pair<Mode, int>, FeatureHandler> featureHandlers;
+    std::unique_ptr<SimDfuTarget> dfu;
 };
 
 SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode mode)
@@ -38,6 +42,21 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
     state_->serialNumber = serialNumber;
     state_->firmware = firmware;
     state_->mode = mode;
+    const std::weak_ptr<State> weak = state_;
+    state_->dfu = std::make_unique<SimDfuTarget>(
+        kDfuCapacity, [this, weak](const SimDfuTarget::Reboot& reboot) {
+            // The state lives exactly as long as this device: if it is gone, so is the device.
+            if (!weak.lock())
+                return;
+            if (reboot.updated) {
+                setFirmware(Version(Version::makeNumber(
+                                        quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8))),
+                                        quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice))), 0),
+                                    0));
+            }
+            switchMode(reboot.updated ? Mode::Normal : Mode::Update, kRebootDelayMs);
+        });
+    state_->writeHandlers[{Mode::Update, 0}] = state_->dfu->writeHandler();
 }
 
 SimDevice::~SimDevice()
@@ -133,7 +152,7 @@ DeviceSpec SimDevice::spec(Mode mode) const
         is.usagePage = ident.usagePages[i];
         is.usage = kUsage;
         is.interfaceNumber = i;
-        is.link = state_->link;
+        is.link = mode == Mode::Update ? state_->updateLink : state_->link;
         is.onWrite = [weak, mode, i](Port& port, const QByteArray& report) {
             WriteHandler handler;
             if (const auto state = weak.lock()) {
@@ -179,6 +198,17 @@ void SimDevice::setLinkTiming(const LinkTiming& link)
 {
     std::lock_guard<std::mutex> guard(state_->mutex);
     state_->link = link;
+}
+
+void SimDevice::setUpdateLinkTiming(const LinkTiming& link)
+{
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->updateLink = link;
+}
+
+SimDfuTarget& SimDevice::dfuTarget()
+{
+    return *state_->dfu;
 }
 
 int SimDevice::modeSwitchDelayMs() const

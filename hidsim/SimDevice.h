@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 #include "hidsim/HidSim.h"
+#include "hidsim/SimDfuTarget.h"
 
 #include <QString>
 
@@ -42,6 +43,12 @@ public:
     void setWriteHandler(Mode mode, int interfaceIndex, WriteHandler handler);
     void setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler);
     void setLinkTiming(const LinkTiming& link);
+    // Update mode runs on its own link, full-speed interrupt by default (LinkTiming{1000, 1000}).
+    void setUpdateLinkTiming(const LinkTiming& link);
+    // The firmware transfer in update mode (interface 0, unless a test installs its own handler
+    // there). After a reset the device comes back in normal mode running the image's version when
+    // an image was written and checked, otherwise in update mode again.
+    SimDfuTarget& dfuTarget();
     // Time the device takes to come back after switchMode when none is given (ms).
     int modeSwitchDelayMs() const;
     void setModeSwitchDelayMs(int delayMs);

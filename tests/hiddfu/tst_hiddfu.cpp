@@ -2,6 +2,8 @@
 
 #include "DfuTestDevice.h"
 
+#include "hidsim/SimHeadset.h"
+#include "hidsim/SimReceiver.h"
 #include "hiddfu/DfuProtocol.h"
 #include "hiddfu/HidDfu.h"
 
@@ -69,6 +71,8 @@ private slots:
     void transferWritesThePayload_data();
     void transferWritesThePayload();
     void rebootComesBackWithTheImageVersion();
+    void deviceModelsComeBackUpdated_data();
+    void deviceModelsComeBackUpdated();
     void refusalsSendNothing_data();
     void refusalsSendNothing();
     void faultsEndInAFailure_data();
@@ -77,7 +81,8 @@ private slots:
     void connectFailures();
     void resetFaults();
     void callsInAnyOrder();
-    void disconnectStopsARunningTransfer();
+    void stopsARunningTransfer_data();
+    void stopsARunningTransfer();
     void secondTransferAfterAnInterruptedOne_data();
     void secondTransferAfterAnInterruptedOne();
 };
@@ -143,6 +148,53 @@ void TstHidDfu::rebootComesBackWithTheImageVersion()
     QCOMPARE(SimDfuTarget::bcdToDecimal(quint8(back.releaseNumber >> 8)), 1);
     QCOMPARE(SimDfuTarget::bcdToDecimal(quint8(back.releaseNumber)), 41);
     QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+}
+
+void TstHidDfu::deviceModelsComeBackUpdated_data()
+{
+    QTest::addColumn<bool>("headset");
+    QTest::addColumn<quint16>("updateProduct");
+    QTest::addColumn<quint16>("normalProduct");
+
+    QTest::newRow("receiver") << false << quint16(0x0A92) << quint16(0x0A90);
+    QTest::newRow("headset")  << true  << quint16(0x0A93) << quint16(0x0A91);
+}
+
+void TstHidDfu::deviceModelsComeBackUpdated()
+{
+    QFETCH(bool, headset);
+    QFETCH(quint16, updateProduct);
+    QFETCH(quint16, normalProduct);
+
+    DfuTestDevice files; // for its folder; its own device is taken off the bus
+    Simulator::instance().unplug(files.id());
+    const Version old(Version::makeNumber(1, 40, 0), 0);
+    std::unique_ptr<SimDevice> device;
+    if (headset)
+        device = std::make_unique<SimHeadset>(QStringLiteral("HS-77"), old, Mode::Update);
+    else
+        device = std::make_unique<SimReceiver>(QStringLiteral("RX-77"), old, Mode::Update);
+    device->plug();
+    const QByteArray payload = DfuTestDevice::payload(int(P::kBlockSize) * 100 + 5);
+    const QByteArray image =
+        QFile::encodeName(files.writeImage(payload, 0x0141, updateProduct));
+
+    quint16 connected = 0;
+    hidDfuConnect(Settings::kVendorId, updateProduct, 1, 0xFF00, &connected);
+    QCOMPARE(connected, quint16(1));
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    QCOMPARE(device->dfuTarget().memory(), payload);
+    QCOMPARE(hidDfuResetDevice(), int(HID_DFU_OK));
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+
+    QTRY_VERIFY_WITH_TIMEOUT(device->isPlugged() && device->mode() == Mode::Normal, 10000);
+    const DeviceSpec back = Simulator::instance().spec(device->id());
+    QCOMPARE(back.productId, normalProduct);
+    QCOMPARE(back.serialNumber, device->serialNumber());
+    QCOMPARE(back.releaseNumber, quint16(0x0141));
+    QCOMPARE(device->firmware().toString(QStringLiteral("M.m"), 10), QStringLiteral("1.41"));
 }
 
 void TstHidDfu::refusalsSendNothing_data()
@@ -394,8 +446,17 @@ void TstHidDfu::callsInAnyOrder()
     QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
 }
 
-void TstHidDfu::disconnectStopsARunningTransfer()
+void TstHidDfu::stopsARunningTransfer_data()
 {
+    QTest::addColumn<bool>("byReset");
+    QTest::newRow("disconnect") << false;
+    QTest::newRow("reset")      << true;
+}
+
+void TstHidDfu::stopsARunningTransfer()
+{
+    QFETCH(bool, byReset);
+
     DfuTestDevice device;
     // About twenty seconds of transfer: far longer than the stop may take.
     const QByteArray image =
@@ -406,12 +467,26 @@ void TstHidDfu::disconnectStopsARunningTransfer()
 
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    if (byReset) {
+        QCOMPARE(hidDfuResetDevice(), int(HID_DFU_OK));
+        QCOMPARE(hidDfuGetProgress(), 100);
+        QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_CANCELED));
+    } else {
+        QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    }
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
     const QVector<QByteArray> sent = device.commands();
-    QVERIFY(!sent.isEmpty());
-    QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdAbort));
+    QVERIFY(sent.size() >= 2);
+    if (byReset) {
+        QCOMPARE(quint8(sent.at(sent.size() - 2).at(0)), quint8(P::CmdAbort));
+        QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdReset));
+        // Nothing was verified, so the device restarts into update mode.
+        QTRY_COMPARE_WITH_TIMEOUT(device.reboots(), 1, 10000);
+        QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+    } else {
+        QCOMPARE(quint8(sent.last().at(0)), quint8(P::CmdAbort));
+    }
     const int writes = Simulator::instance().count(Event::Write, device.id());
     QCOMPARE(Simulator::instance().count(Event::Open), Simulator::instance().count(Event::Close));
     QTest::qWait(100);

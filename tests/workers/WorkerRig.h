@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/Version.h"
+#include "hidsim/HidSim.h"
+#include "hidsim/SimHeadset.h"
+#include "hidsim/SimReceiver.h"
+#include "io/IIoContext.h"
+#include "io/IoDeviceScanner.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <memory>
+
+// A fresh simulated bus with a mediator on it, and what the interface would see of a run: the
+// mediator's signals as they arrive on the GUI thread, in order.
+class WorkerRig : public QObject {
+    Q_OBJECT
+
+public:
+    using Mediator = UIMediator::UIFirmwareUpdateMediator;
+    using Status = Mediator::Status;
+    using DeviceType = Mediator::DeviceType;
+
+    static constexpr int kRunTimeoutMs = 120000;
+    static constexpr quint16 kReceiverUpdateProduct = 0x0A92;
+    static constexpr quint16 kHeadsetUpdateProduct = 0x0A93;
+
+    // The rig's files go to a folder made from `folderTemplate` (default: in the temporary folder).
+    explicit WorkerRig(const QString& folderTemplate = QString());
+    ~WorkerRig() override;
+
+    static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
+    static Version version(int major, int minor);
+    static QString text(const Version& version) { return version.toString(QStringLiteral("M.m"), 10); }
+
+    // Plugged in, with a short mode switch. Serial numbers "RX-<n>" and "HS-<n>".
+    HidSim::SimReceiver& addReceiver(HidSim::Mode mode, const Version& firmware = version(1, 40));
+    HidSim::SimHeadset& addHeadset(HidSim::Mode mode, const Version& firmware = version(1, 40));
+
+    // A valid image file of `size` bytes of payload for the update-mode product, version 1.41.
+    QString writeImage(quint16 product, int size);
+    // The bytes as they are, in the rig's folder.
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    QString folder() const { return dir.path(); }
+
+    // Status signals seen so far, as key names, and the progress values.
+    QStringList updateStatuses;
+    QStringList repairStatuses;
+    QVector<int> progress;
+    // Every signal seen carried this device type; Unknown before any.
+    QVector<DeviceType> types;
+    // A status signal with a final status has arrived.
+    bool ended() const { return final != Status::None; }
+    Status final = Status::None;
+    // Progress arrived only between Updating and the next status.
+    bool progressInPlace = true;
+
+    static QString name(Status status);
+    // Output reports that reached an interface of a device, as written.
+    static QVector<QByteArray> writes(HidSim::DeviceId device, int interfaceIndex);
+
+    Io::IIoContext::Shared context;
+    Io::IoDeviceScanner::Shared scanner;
+    std::unique_ptr<Mediator> mediator;
+
+private:
+    void onStatus(QStringList& list, Status status, DeviceType type);
+
+    std::vector<std::unique_ptr<HidSim::SimDevice>> devices;
+    QTemporaryDir dir;
+    bool inTransfer = false;
+};

@@ -1,0 +1,280 @@
+#include "WorkerRig.h"
+
+#include <QtTest>
+
+using HidSim::Event;
+using HidSim::Fault;
+using HidSim::Mode;
+using HidSim::SimReceiver;
+using Status = WorkerRig::Status;
+using DeviceType = WorkerRig::DeviceType;
+using Pairing = SimReceiver::Pairing;
+
+Q_DECLARE_METATYPE(Pairing)
+Q_DECLARE_METATYPE(Fault)
+
+namespace {
+
+const QByteArray kLeadIn = QByteArray::fromHex("020100");
+const QByteArray kPairingStart = QByteArray::fromHex("020800");
+const QByteArray kStatusRequest = QByteArray::fromHex("028000");
+const QByteArray kPairingEnd = QByteArray::fromHex("03ce022200");
+
+Pairing pairing(Pairing::Outcome outcome, int pending = 0, quint8 failureCode = 0x08,
+                bool answers = true)
+{
+    Pairing p;
+    p.outcome = outcome;
+    p.pendingAnswers = pending;
+    p.failureCode = failureCode;
+    p.answers = answers;
+    return p;
+}
+
+// No fault: a fault on a call the run never makes.
+const Fault kNoFault{Fault::ReadLength, 7, 0};
+
+} // namespace
+
+// The re-pair worker against the simulated receiver: every way a run ends, the signals the
+// interface sees and the reports that reached the receiver's two interfaces.
+class TestRepairWorker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runEnds_data();
+    void runEnds();
+    void cancelDuringPairing();
+    void refused_data();
+    void refused();
+    void operationsExcludeEachOther();
+    void destroyedWhilePairing();
+
+private:
+    // The reports on the pairing interface: lead-in, pairing start, then status requests.
+    static QVector<QByteArray> expectedMain(int statusRequests);
+    // The pairing end went to the second interface, after the first was closed.
+    void checkPairingEnd(const SimReceiver& receiver, bool expected);
+
+    std::unique_ptr<WorkerRig> rig;
+};
+
+void TestRepairWorker::init()
+{
+    rig = std::make_unique<WorkerRig>();
+}
+
+void TestRepairWorker::cleanup()
+{
+    rig.reset();
+}
+
+QVector<QByteArray> TestRepairWorker::expectedMain(int statusRequests)
+{
+    QVector<QByteArray> out{kLeadIn, kPairingStart};
+    for (int i = 0; i < statusRequests; ++i) {
+        out.append(kStatusRequest);
+    }
+    return out;
+}
+
+void TestRepairWorker::checkPairingEnd(const SimReceiver& receiver, bool expected)
+{
+    const QVector<QByteArray> aux = WorkerRig::writes(receiver.id(), SimReceiver::kAuxInterface);
+    QCOMPARE(aux, expected ? QVector<QByteArray>{kPairingEnd.leftJustified(64, '\0')}
+                           : QVector<QByteArray>());
+    if (expected) {
+        const QVector<Event> events = WorkerRig::sim().events();
+        int mainClosed = -1;
+        int auxOpened = -1;
+        for (int i = 0; i < events.size(); ++i) {
+            const Event& e = events[i];
+            if (e.device != receiver.id()) {
+                continue;
+            }
+            if (e.type == Event::Close && e.interfaceIndex == SimReceiver::kMainInterface) {
+                mainClosed = i;
+            }
+            if (e.type == Event::Open && e.interfaceIndex == SimReceiver::kAuxInterface
+                && auxOpened < 0) {
+                auxOpened = i;
+            }
+        }
+        QVERIFY(mainClosed >= 0);
+        QVERIFY2(mainClosed < auxOpened, "the pairing interface is closed before the second opens");
+    }
+    QCOMPARE(WorkerRig::sim().count(Event::Close, receiver.id()),
+             WorkerRig::sim().count(Event::Open, receiver.id()));
+}
+
+void TestRepairWorker::runEnds_data()
+{
+    QTest::addColumn<Pairing>("behaviour");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Status>("final");
+    QTest::addColumn<bool>("repairing");
+    QTest::addColumn<int>("writes"); // reports written to the pairing interface
+    QTest::addColumn<bool>("pairingEnd");
+
+    const Pairing paired = pairing(Pairing::Paired);
+    QTest::newRow("receiver cannot be opened")
+        << paired << Fault{Fault::OpenFails, 0, 1} << Status::IOError << false << 0 << false;
+    QTest::newRow("lead-in not fully written")
+        << paired << Fault{Fault::ShortWrite, 1, 1} << Status::IOError << false << 1 << false;
+    QTest::newRow("pairing start not fully written")
+        << paired << Fault{Fault::ShortWrite, 1, -1} << Status::IOError << false << 2 << false;
+    QTest::newRow("no answer within 1000 ms")
+        << pairing(Pairing::Paired, 0, 0x08, false) << kNoFault << Status::IOError << true << 3 << false;
+    QTest::newRow("answer of another length")
+        << paired << Fault{Fault::ReadLength, 5, 1} << Status::IOError << true << 3 << false;
+    QTest::newRow("0x40 at the first answer")
+        << paired << kNoFault << Status::Finished << true << 3 << false;
+    QTest::newRow("0x40 after three still-pairing answers")
+        << pairing(Pairing::Paired, 3) << kNoFault << Status::Finished << true << 6 << false;
+    QTest::newRow("0x08") << pairing(Pairing::Failed, 1, 0x08) << kNoFault << Status::Failed << true
+                          << 4 << true;
+    QTest::newRow("0x20") << pairing(Pairing::Failed, 0, 0x20) << kNoFault << Status::Failed << true
+                          << 3 << true;
+}
+
+void TestRepairWorker::runEnds()
+{
+    QFETCH(Pairing, behaviour);
+    QFETCH(Fault, fault);
+    QFETCH(Status, final);
+    QFETCH(bool, repairing);
+    QFETCH(int, writes);
+    QFETCH(bool, pairingEnd);
+
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(behaviour);
+    // A short write of every report from the second on: the lead-in gets through.
+    if (fault.kind == Fault::ShortWrite && fault.count == -1) {
+        receiver.setWriteHandler(Mode::Normal, SimReceiver::kMainInterface,
+                                 [](HidSim::Port& port, const QByteArray& report) {
+                                     if (report.startsWith(kLeadIn)) {
+                                         WorkerRig::sim().addFault(port.device(), port.interfaceIndex(),
+                                                                   Fault{Fault::ShortWrite, 1, -1});
+                                     }
+                                 });
+    } else if (fault.count > 0) {
+        WorkerRig::sim().addFault(receiver.id(), SimReceiver::kMainInterface, fault);
+    }
+
+    QVERIFY(rig->mediator->repair());
+    QVERIFY(rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(!rig->mediator->isRunning());
+
+    QCOMPARE(rig->final, final);
+    QCOMPARE(rig->mediator->getLastStatus(), final);
+    const QString seen = repairing ? QStringLiteral("Started Repairing ") : QStringLiteral("Started ");
+    QCOMPARE(rig->repairStatuses.join(' '), seen + WorkerRig::name(final));
+    QCOMPARE(rig->updateStatuses, QStringList());
+    QVERIFY(std::all_of(rig->types.begin(), rig->types.end(),
+                        [](DeviceType t) { return t == DeviceType::TessolinReceiver; }));
+
+    const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
+    QCOMPARE(main.size(), writes);
+    if (repairing) {
+        QCOMPARE(main, expectedMain(writes - 2));
+    }
+    checkPairingEnd(receiver, pairingEnd);
+}
+
+void TestRepairWorker::cancelDuringPairing()
+{
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    QVERIFY(rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+                             WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Repairing);
+
+    QVERIFY(rig->mediator->cancel());
+    QVERIFY(!rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
+    const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
+    QVERIFY(main.size() >= 3);
+    QCOMPARE(main, expectedMain(main.size() - 2));
+    checkPairingEnd(receiver, true);
+}
+
+void TestRepairWorker::refused_data()
+{
+    QTest::addColumn<QStringList>("plugged");
+    QTest::newRow("no device") << QStringList();
+    QTest::newRow("only a headset") << QStringList{"H"};
+    QTest::newRow("receiver in update mode") << QStringList{"RU"};
+    QTest::newRow("two receivers") << QStringList{"R", "R"};
+}
+
+void TestRepairWorker::refused()
+{
+    QFETCH(QStringList, plugged);
+    for (const QString& p : plugged) {
+        const Mode mode = p.endsWith(QLatin1Char('U')) ? Mode::Update : Mode::Normal;
+        if (p.startsWith(QLatin1Char('H'))) {
+            rig->addHeadset(mode);
+        } else {
+            rig->addReceiver(mode);
+        }
+    }
+    QVERIFY(!rig->mediator->repair());
+    QVERIFY(!rig->mediator->isRunning());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    QCOMPARE(WorkerRig::sim().count(Event::Open), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->types.size(), 0);
+}
+
+void TestRepairWorker::operationsExcludeEachOther()
+{
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    QVERIFY(rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+                             WorkerRig::kRunTimeoutMs);
+
+    QVERIFY(!rig->mediator->repair());
+    QVERIFY(!rig->mediator->update(DeviceType::TessolinHeadset));
+    QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver));
+    QVERIFY(!rig->mediator->canUpdate(DeviceType::TessolinHeadset));
+    QCOMPARE(WorkerRig::sim().count(Event::Open, headset.id()), 0);
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Repairing);
+    QVERIFY(rig->mediator->cancel());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses, QStringList());
+
+    // With the re-pair over, an update runs, and a re-pair is refused while it does.
+    rig->final = Status::None;
+    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
+                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
+    QVERIFY(!rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
+    QCOMPARE(receiver.pairingStarts(), 1);
+}
+
+void TestRepairWorker::destroyedWhilePairing()
+{
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    QVERIFY(rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+                             WorkerRig::kRunTimeoutMs);
+
+    rig->mediator.reset();
+    // Stopped as a cancel stops it: the pairing end was sent and nothing is left open.
+    checkPairingEnd(receiver, true);
+}
+
+QTEST_GUILESS_MAIN(TestRepairWorker)
+#include "tst_repairworker.moc"

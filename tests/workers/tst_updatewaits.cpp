@@ -1,0 +1,83 @@
+#include "WorkerRig.h"
+
+#include <QtTest>
+
+using HidSim::Event;
+using HidSim::Mode;
+using HidSim::SimDfuTarget;
+using Status = WorkerRig::Status;
+using DeviceType = WorkerRig::DeviceType;
+
+// The update runs that wait out a device, and the one that finds no image: linked without the
+// built-in images, so the catalogue offers none. Each case is a CTest of its own, so the two
+// 30-second waits run side by side.
+class TestUpdateWaits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { rig = std::make_unique<WorkerRig>(); }
+    void cleanup() { rig.reset(); }
+
+    void updateModeNeverAppears();
+    void normalModeNeverComesBack();
+    void noImageInTheCatalogue();
+
+private:
+    std::unique_ptr<WorkerRig> rig;
+};
+
+void TestUpdateWaits::updateModeNeverAppears()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setModeSwitchDelayMs(-1); // leaves the bus on the switch and stays away
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Timeout"));
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Timeout);
+    QVERIFY(rig->progress.isEmpty());
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
+}
+
+void TestUpdateWaits::normalModeNeverComesBack()
+{
+    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Update);
+    SimDfuTarget::Faults faults;
+    faults.staysAway = true;
+    headset.dfuTarget().setFaults(faults);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
+                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->updateStatuses.contains(QStringLiteral("Rebooting")),
+                             WorkerRig::kRunTimeoutMs);
+    // Rebooting is shown, not stored; the device cannot be back, it stays away.
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Updating);
+    QVERIFY(rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Timeout"));
+    QCOMPARE(rig->progress.last(), 100);
+    QVERIFY(headset.dfuTarget().verified());
+    // No post-update report: the headset never came back to take it.
+    const QByteArray postUpdate = QByteArray::fromHex("00ce022d00");
+    const QVector<QByteArray> writes = WorkerRig::writes(headset.id(), 0);
+    QVERIFY(std::none_of(writes.begin(), writes.end(),
+                         [&](const QByteArray& w) { return w.startsWith(postUpdate); }));
+    QCOMPARE(WorkerRig::sim().count(Event::Close, headset.id()),
+             WorkerRig::sim().count(Event::Open, headset.id()));
+}
+
+void TestUpdateWaits::noImageInTheCatalogue()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    QCOMPARE(rig->mediator->getAvailableVersionString(DeviceType::TessolinReceiver), QString());
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started IOError"));
+    // The library was connected and let go again.
+    QVERIFY(WorkerRig::sim().count(Event::Open, receiver.id()) > 0);
+    QCOMPARE(WorkerRig::sim().count(Event::Close, receiver.id()),
+             WorkerRig::sim().count(Event::Open, receiver.id()));
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestUpdateWaits)
+#include "tst_updatewaits.moc"

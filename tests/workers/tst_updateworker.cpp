@@ -1,0 +1,367 @@
+#include "WorkerRig.h"
+
+#include "io/KnownDevices.h"
+
+#include <QDir>
+#include <QtTest>
+
+using HidSim::Event;
+using HidSim::Mode;
+using HidSim::SimDevice;
+using HidSim::SimDfuTarget;
+using Status = WorkerRig::Status;
+using DeviceType = WorkerRig::DeviceType;
+
+Q_DECLARE_METATYPE(Mode)
+
+namespace {
+
+const QByteArray kReceiverSwitch = QByteArray::fromHex("020200");
+const QByteArray kHeadsetPostUpdate = QByteArray::fromHex("00ce022d00");
+constexpr char kDfuReset = 0x05;
+constexpr int kSmallImage = 40000;
+
+// What a case does to the run before update() is called.
+enum class Setup {
+    Nothing,
+    PickedImageMissing,
+    NoTemporaryFolder,
+    PickedWithoutSuffix,
+    DeviceNeverAnswers,
+    ErrorHalfway,
+    ResetFails,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+// The update worker against the simulated headset and receiver: every way a run ends, the
+// signals the interface sees, what reached the device, and what is left behind.
+class TestUpdateWorker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void runEnds_data();
+    void runEnds();
+    void builtInImage_data();
+    void builtInImage();
+    void refused_data();
+    void refused();
+    void secondUpdateAfterUnplugMidTransfer();
+    void cancelDuringTransfer();
+    void cancelWhileWaitingForUpdateModeIsOverwritten();
+    void destroyedDuringTransfer();
+
+private:
+    // Everything a finished run leaves: no open handle on the device, no temporary copy.
+    void checkReleased(HidSim::DeviceId device);
+    static int count(const QVector<QByteArray>& reports, const QByteArray& report);
+    QString copies() const { return tmp.path() + QStringLiteral("/copies"); }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<WorkerRig> rig;
+};
+
+void TestUpdateWorker::initTestCase()
+{
+    QVERIFY(tmp.isValid());
+    // The worker's temporary copies land in a folder of their own, so the cases can see that
+    // they are gone.
+    QVERIFY(QDir(tmp.path()).mkpath(copies()));
+    qputenv("TMPDIR", QFile::encodeName(copies()));
+}
+
+void TestUpdateWorker::init()
+{
+    rig = std::make_unique<WorkerRig>(tmp.path() + QStringLiteral("/rig-XXXXXX"));
+}
+
+void TestUpdateWorker::cleanup()
+{
+    rig.reset();
+    qputenv("TMPDIR", QFile::encodeName(copies()));
+}
+
+int TestUpdateWorker::count(const QVector<QByteArray>& reports, const QByteArray& report)
+{
+    return int(std::count_if(reports.begin(), reports.end(),
+                             [&](const QByteArray& r) { return r.startsWith(report); }));
+}
+
+void TestUpdateWorker::checkReleased(HidSim::DeviceId device)
+{
+    QCOMPARE(WorkerRig::sim().count(Event::Close, device),
+             WorkerRig::sim().count(Event::Open, device));
+    QCOMPARE(QDir(copies()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestUpdateWorker::runEnds_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Status>("final");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<bool>("progressTo100");
+
+    const QStringList started{"Started"};
+    const QStringList updating{"Started", "Updating"};
+    const QStringList rebooting{"Started", "Updating", "Rebooting"};
+    const auto R = DeviceType::TessolinReceiver;
+    const auto H = DeviceType::TessolinHeadset;
+
+    QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
+                                         << Status::Failed << started << false;
+    QTest::newRow("image cannot be opened") << H << Mode::Normal << Setup::PickedImageMissing
+                                            << Status::IOError << started << false;
+    QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
+                                                     << Status::IOError << started << false;
+    QTest::newRow("transfer does not start: no suffix") << R << Mode::Update << Setup::PickedWithoutSuffix
+                                                        << Status::Failed << started << false;
+    QTest::newRow("failure during the transfer") << H << Mode::Normal << Setup::ErrorHalfway
+                                                 << Status::Failed << updating << false;
+    QTest::newRow("device reset fails") << R << Mode::Normal << Setup::ResetFails
+                                        << Status::Failed << updating << true;
+    QTest::newRow("success, receiver in normal mode") << R << Mode::Normal << Setup::Nothing
+                                                      << Status::Finished << rebooting << true;
+    QTest::newRow("success, receiver in update mode") << R << Mode::Update << Setup::Nothing
+                                                      << Status::Finished << rebooting << true;
+    QTest::newRow("success, headset in normal mode") << H << Mode::Normal << Setup::Nothing
+                                                     << Status::Finished << rebooting << true;
+    QTest::newRow("success, headset in update mode") << H << Mode::Update << Setup::Nothing
+                                                     << Status::Finished << rebooting << true;
+}
+
+void TestUpdateWorker::runEnds()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Mode, mode);
+    QFETCH(Setup, setup);
+    QFETCH(Status, final);
+    QFETCH(QStringList, seen);
+    QFETCH(bool, progressTo100);
+
+    const bool headset = type == DeviceType::TessolinHeadset;
+    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
+                                : static_cast<SimDevice&>(rig->addReceiver(mode));
+    const HidSim::DeviceId id = device.id();
+    QString picked = rig->writeImage(
+        headset ? WorkerRig::kHeadsetUpdateProduct : WorkerRig::kReceiverUpdateProduct, kSmallImage);
+    QVERIFY(!picked.isEmpty());
+    SimDfuTarget::Faults faults;
+    switch (setup) {
+    case Setup::Nothing:
+        break;
+    case Setup::PickedImageMissing:
+        picked = rig->folder() + QStringLiteral("/missing.dfu");
+        break;
+    case Setup::NoTemporaryFolder:
+        // A temporary folder that is a plain file: nothing can be created in it, not even by root.
+        qputenv("TMPDIR", QFile::encodeName(rig->writeFile(QStringLiteral("not-a-folder"), "x")));
+        break;
+    case Setup::PickedWithoutSuffix:
+        picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
+        break;
+    case Setup::DeviceNeverAnswers:
+        faults.silentFromPercent = 0;
+        break;
+    case Setup::ErrorHalfway:
+        faults.errorAtPercent = 50;
+        break;
+    case Setup::ResetFails:
+        faults.resetFails = true;
+        break;
+    }
+    device.dfuTarget().setFaults(faults);
+
+    QVERIFY(rig->mediator->update(type, picked));
+    QVERIFY(rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(!rig->mediator->isRunning());
+
+    QCOMPARE(rig->final, final);
+    QCOMPARE(rig->mediator->getLastStatus(), final);
+    QCOMPARE(rig->updateStatuses.join(' '), (seen + QStringList{WorkerRig::name(final)}).join(' '));
+    QCOMPARE(rig->repairStatuses, QStringList());
+    QVERIFY(std::all_of(rig->types.begin(), rig->types.end(),
+                        [type](DeviceType t) { return t == type; }));
+
+    // Progress: only while Updating, never 0, each value once and growing; a failure that comes
+    // with a new percentage is not shown as progress.
+    QVERIFY(rig->progressInPlace);
+    for (int i = 0; i < rig->progress.size(); ++i) {
+        QVERIFY2(rig->progress[i] > (i ? rig->progress[i - 1] : 0), "progress must grow from above 0");
+        QVERIFY(rig->progress[i] <= 100);
+    }
+    QCOMPARE(!rig->progress.isEmpty() && rig->progress.last() == 100, progressTo100);
+
+    // The switch report only for a device found in normal mode; the post-update report only
+    // after a headset update that succeeded.
+    const int normalInterface = 0;
+    const QVector<QByteArray> normalWrites = rig->writes(id, normalInterface);
+    const QByteArray switchReport = headset ? QByteArray::fromHex("00ce020200") : kReceiverSwitch;
+    QCOMPARE(count(normalWrites, switchReport), mode == Mode::Normal ? 1 : 0);
+    QCOMPARE(count(normalWrites, kHeadsetPostUpdate), headset && final == Status::Finished ? 1 : 0);
+
+    const bool transferred = seen.contains(QStringLiteral("Updating"));
+    QCOMPARE(device.dfuTarget().transfersStarted(), transferred ? 1 : 0);
+    if (setup == Setup::Nothing) {
+        QVERIFY(device.dfuTarget().verified());
+        QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Normal, WorkerRig::kRunTimeoutMs);
+        QCOMPARE(WorkerRig::text(device.firmware()), QStringLiteral("1.41"));
+    }
+    qputenv("TMPDIR", QFile::encodeName(copies()));
+    checkReleased(id);
+}
+
+void TestUpdateWorker::builtInImage_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::newRow("receiver") << DeviceType::TessolinReceiver;
+    QTest::newRow("headset") << DeviceType::TessolinHeadset;
+}
+
+void TestUpdateWorker::builtInImage()
+{
+    QFETCH(DeviceType, type);
+    const bool headset = type == DeviceType::TessolinHeadset;
+    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(Mode::Normal))
+                                : static_cast<SimDevice&>(rig->addReceiver(Mode::Normal));
+    QCOMPARE(rig->mediator->getVersionString(type), QStringLiteral("1.40"));
+    QVERIFY(rig->mediator->canUpdate(type));
+
+    QVERIFY(rig->mediator->update(type));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(rig->progress.last(), 100);
+    QCOMPARE(count(rig->writes(device.id(), 0), kHeadsetPostUpdate), headset ? 1 : 0);
+
+    QCOMPARE(rig->mediator->getVersionString(type), QStringLiteral("1.41"));
+    QVERIFY(!rig->mediator->canUpdate(type));
+    checkReleased(device.id());
+}
+
+void TestUpdateWorker::refused_data()
+{
+    QTest::addColumn<QStringList>("plugged");
+    QTest::addColumn<DeviceType>("type");
+    QTest::newRow("no device") << QStringList() << DeviceType::TessolinReceiver;
+    QTest::newRow("two receivers") << QStringList{"R", "RU"} << DeviceType::TessolinReceiver;
+    QTest::newRow("two headsets") << QStringList{"H", "H"} << DeviceType::TessolinHeadset;
+    QTest::newRow("only a headset") << QStringList{"H"} << DeviceType::TessolinReceiver;
+    QTest::newRow("unknown type") << QStringList{"R", "H"} << DeviceType::Unknown;
+}
+
+void TestUpdateWorker::refused()
+{
+    QFETCH(QStringList, plugged);
+    QFETCH(DeviceType, type);
+    for (const QString& p : plugged) {
+        const Mode mode = p.endsWith(QLatin1Char('U')) ? Mode::Update : Mode::Normal;
+        if (p.startsWith(QLatin1Char('H'))) {
+            rig->addHeadset(mode);
+        } else {
+            rig->addReceiver(mode);
+        }
+    }
+    QVERIFY(!rig->mediator->update(type));
+    QVERIFY(!rig->mediator->isRunning());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->types.size(), 0);
+}
+
+void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    const QString picked = rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage);
+    SimDfuTarget::Faults faults;
+    faults.unplugAtPercent = 30;
+    receiver.dfuTarget().setFaults(faults);
+
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Failed);
+    QTRY_VERIFY_WITH_TIMEOUT(!receiver.isPlugged(), WorkerRig::kRunTimeoutMs);
+
+    // Plugged in again it is still in update mode, where a second update finds it.
+    receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
+    receiver.plug();
+    QVERIFY(rig->mediator->isDFU(DeviceType::TessolinReceiver));
+    rig->updateStatuses.clear();
+    rig->progress.clear();
+    rig->final = Status::None;
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(count(rig->writes(receiver.id(), 0), kReceiverSwitch), 1); // the first run's only
+    QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.41"));
+    checkReleased(receiver.id());
+}
+
+void TestUpdateWorker::cancelDuringTransfer()
+{
+    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Update);
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = 2; // a transfer of many seconds
+    headset.dfuTarget().setFaults(faults);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
+                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 200000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
+
+    QVERIFY(rig->mediator->cancel());
+    QVERIFY(!rig->mediator->isRunning());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Canceled);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Canceled"));
+    QVERIFY(rig->progress.last() < 100);
+    // The device was still told to restart; without a whole image it comes back in update mode.
+    const QVector<QByteArray> commands = rig->writes(headset.id(), 0);
+    QVERIFY(std::any_of(commands.begin(), commands.end(),
+                        [](const QByteArray& c) { return c.size() > 1 && c[1] == kDfuReset; }));
+    QVERIFY(!headset.dfuTarget().verified());
+    QCOMPARE(headset.mode(), Mode::Update);
+    QVERIFY(!rig->mediator->cancel()); // nothing runs any more
+    checkReleased(headset.id());
+}
+
+void TestUpdateWorker::cancelWhileWaitingForUpdateModeIsOverwritten()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setModeSwitchDelayMs(500);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    // Stored while the worker waits for the device: its next store wins and the run goes on.
+    QVERIFY(rig->mediator->cancel());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Finished);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(WorkerRig::text(receiver.firmware()), QStringLiteral("1.41"));
+}
+
+void TestUpdateWorker::destroyedDuringTransfer()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = 2;
+    receiver.dfuTarget().setFaults(faults);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 200000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
+
+    rig->mediator.reset();
+    QVERIFY(!receiver.dfuTarget().verified());
+    checkReleased(receiver.id());
+}
+
+QTEST_GUILESS_MAIN(TestUpdateWorker)
+#include "tst_updateworker.moc"
