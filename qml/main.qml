@@ -134,6 +134,7 @@ T.ApplicationWindow {
 
     KesStackView {
         id: stack
+        objectName: "stack"
         anchors.fill: parent
         initialItem: welcomePage
     }
@@ -143,6 +144,7 @@ T.ApplicationWindow {
 
         WelcomePage {
             id: page
+            objectName: "welcomePage"
 
             // One enumeration per tick: the first question refreshes, the second reads the cache.
             function refresh() {
@@ -168,6 +170,7 @@ T.ApplicationWindow {
 
         ReceiverPage {
             id: page
+            objectName: "receiverPage"
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
 
@@ -200,6 +203,7 @@ T.ApplicationWindow {
 
         HeadsetPage {
             id: page
+            objectName: "headsetPage"
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
 
@@ -230,6 +234,7 @@ T.ApplicationWindow {
         id: multiDevicePage
 
         MultiDevicePage {
+            objectName: "multiDevicePage"
             onBackClicked: d.show(welcomePage)
             onTryAgainClicked: {
                 if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
@@ -244,6 +249,7 @@ T.ApplicationWindow {
         id: repairPage
 
         RepairPage {
+            objectName: "repairPage"
             onBackClicked: d.show(receiverPage)
             onNextClicked: d.startRepair()
         }
@@ -253,6 +259,7 @@ T.ApplicationWindow {
         id: noDeviceRepairPage
 
         NoDeviceRepairPage {
+            objectName: "noDeviceRepairPage"
             onBackClicked: d.show(repairPage)
             onTryAgainClicked: d.startRepair()
         }
@@ -263,6 +270,7 @@ T.ApplicationWindow {
 
         ProgressPage {
             id: page
+            objectName: "progressPage"
 
             Connections {
                 target: d.mediator
@@ -285,6 +293,7 @@ T.ApplicationWindow {
         id: finalPage
 
         FinalPage {
+            objectName: "finalPage"
             onDoneClicked: d.show(welcomePage)
         }
     }
@@ -293,6 +302,7 @@ T.ApplicationWindow {
         id: errorPage
 
         ErrorPage {
+            objectName: "errorPage"
             onDoneClicked: d.show(welcomePage)
         }
     }
