@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Registration.h"
+#include "app/Startup.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
@@ -10,7 +11,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFontDatabase>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -102,6 +102,8 @@ private:
     // Opens the device page of the one device of the type from the welcome page.
     bool openDevicePage(DeviceType type);
 
+    // Waits until the progress page has given way to the page of the run's outcome.
+    bool runEnded();
     bool closeButtonShown() const;
     QStringList inhibitors();
     // What an operation switches off while it runs: a close is refused, the window manager is told
@@ -161,7 +163,7 @@ void TestMainWindow::init()
 {
     HidSim::Simulator::instance().reset();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->rootContext()->setContextProperty(QStringLiteral("App"), &m_app);
+    prepareEngine(*m_engine, m_app);
     m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
@@ -288,6 +290,11 @@ bool TestMainWindow::openDevicePage(DeviceType type)
     return QTest::qWaitFor([&] { return pageName() == target; }, kPageTimeoutMs);
 }
 
+bool TestMainWindow::runEnded()
+{
+    return QTest::qWaitFor([&] { return pageName() != QLatin1String("progressPage"); }, kRunTimeoutMs);
+}
+
 bool TestMainWindow::closeButtonShown() const
 {
     return m_window->flags().testFlag(Qt::WindowCloseButtonHint);
@@ -377,6 +384,21 @@ void TestMainWindow::oneReceiver()
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), QSize(540, 440));
     QCOMPARE(QColor(shot.pixel(2, shot.height() / 2)), QColor(128, 79, 249));
+    // The back arrow is drawn white over the window's colour, nothing of its black source left.
+    QQuickItem* back = item("backButton");
+    QVERIFY(back);
+    const QRect arrow = back->mapRectToScene(QRectF(0, 0, back->width(), back->height())).toRect();
+    bool white = false;
+    bool dark = false;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+        for (int x = arrow.left(); x <= arrow.right(); ++x) {
+            const QColor pixel(shot.pixel(x, y));
+            white = white || pixel == QColor(Qt::white);
+            dark = dark || pixel.lightness() < QColor(128, 79, 249).lightness() - 10;
+        }
+    }
+    QVERIFY(white);
+    QVERIFY(!dark);
     const QString file = QDir::current().absoluteFilePath(QStringLiteral("e2e-receiver-page.png"));
     QVERIFY2(shot.save(file), qPrintable(file));
 
@@ -475,9 +497,11 @@ void TestMainWindow::fullUpdate()
     // As it was created: the busy indicator, no gauge yet.
     QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started..."));
     checkHeldOff();
-    QTRY_VERIFY_WITH_TIMEOUT(shown("gauge"), kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"), kRunTimeoutMs);
+    QVERIFY(shown("gauge"));
     QVERIFY(!shown("busyIndicator"));
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kRunTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     checkRestored();
     QCOMPARE(device.firmware().number(), version(1, 41).number());
@@ -511,7 +535,8 @@ void TestMainWindow::updateFails()
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     checkHeldOff();
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kRunTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("errorPage"));
     QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
     QCOMPARE(text("message"), type == DeviceType::TessolinReceiver ? kReceiverText : kHeadsetText);
     checkRestored();
@@ -554,7 +579,8 @@ void TestMainWindow::repairEnds()
     QCOMPARE(pageName(), QStringLiteral("repairPage"));
     clickItem("nextButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), finalPage, kRunTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), finalPage);
     QCOMPARE(m_mediator->getLastStatus(), final);
     QCOMPARE(receiver.pairingStarts(), 1);
     checkRestored();
@@ -564,7 +590,9 @@ void TestMainWindow::repairEnds()
         pairing.outcome = SimReceiver::Pairing::Paired;
         receiver.setPairing(pairing);
         clickItem("tryAgainButton");
-        QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+        QVERIFY(runEnded());
+        QCOMPARE(pageName(), QStringLiteral("finalPage"));
         QCOMPARE(receiver.pairingStarts(), 2);
     }
 }
@@ -584,7 +612,8 @@ void TestMainWindow::closeRefusedWhileRunning()
     checkHeldOff();
 
     QVERIFY(m_mediator->cancel());
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kRunTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("errorPage"));
     checkRestored();
     QVERIFY(m_window->close());
 }
@@ -600,10 +629,8 @@ int main(int argc, char** argv)
 
     registerTypes();
     Application app(argc, argv);
-    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
-    for (const QFileInfo& font : fonts) {
-        QFontDatabase::addApplicationFont(font.absoluteFilePath());
-    }
+    loadFonts();
+    chooseRenderer();
     TestMainWindow test(app);
     return QTest::qExec(&test, argc, argv);
 }
