@@ -16,11 +16,14 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         entry.name = d.name;
         entry.kind = d.kind;
         if (d.kind == DemoScenario::Kind::Receiver) {
-            entry.device = std::make_unique<HidSim::SimReceiver>(d.serialNumber, d.firmware, d.mode);
+            auto receiver = std::make_unique<HidSim::SimReceiver>(d.serialNumber, d.firmware, d.mode);
+            receiver->setPairing(d.pairing);
+            entry.device = std::move(receiver);
         } else {
             entry.device = std::make_unique<HidSim::SimHeadset>(d.serialNumber, d.firmware, d.mode);
         }
         entry.device->setModeSwitchDelayMs(d.modeSwitchDelayMs);
+        entry.device->dfuTarget().setFaults(d.updateFaults);
         // Full-speed interrupt endpoints: one report per millisecond each way.
         entry.device->setLinkTiming(HidSim::LinkTiming{kUsbFrameUs, kUsbFrameUs});
         if (d.plugged) {

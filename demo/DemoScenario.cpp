@@ -32,6 +32,113 @@ bool parseVersion(const QString& text, Version* version)
     return true;
 }
 
+// A whole number from `low` to `high`, or the value left alone when the key is absent.
+bool wholeNumber(const QJsonObject& o, const QString& key, int low, int high, int* value)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined()) {
+        return true;
+    }
+    if (!v.isDouble() || v.toDouble() < low || v.toDouble() > high
+        || v.toDouble() != double(int(v.toDouble()))) {
+        return false;
+    }
+    *value = int(v.toDouble());
+    return true;
+}
+
+bool flag(const QJsonObject& o, const QString& key, bool* value)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined()) {
+        return true;
+    }
+    if (!v.isBool()) {
+        return false;
+    }
+    *value = v.toBool();
+    return true;
+}
+
+constexpr int kMaxPendingAnswers = 100000;
+constexpr int kMaxFlashMsPerBlock = 1000;
+constexpr int kFailedCode = 0x08;
+constexpr int kOtherFailedCode = 0x20;
+
+// The receiver's pairing behaviour; an empty string when it is valid, else the complaint.
+QString parsePairing(const QJsonValue& value, HidSim::SimReceiver::Pairing* pairing)
+{
+    using Pairing = HidSim::SimReceiver::Pairing;
+    if (!value.isObject()) {
+        return QStringLiteral("\"pairing\" must be an object");
+    }
+    const QJsonObject o = value.toObject();
+    const QJsonValue outcome = o.value(QStringLiteral("outcome"));
+    const QString text = outcome.toString();
+    if (outcome.isUndefined() || text == QLatin1String("paired")) {
+        pairing->outcome = Pairing::Paired;
+    } else if (text == QLatin1String("failed")) {
+        pairing->outcome = Pairing::Failed;
+    } else if (text == QLatin1String("forever")) {
+        pairing->outcome = Pairing::StillPairing;
+    } else if (text == QLatin1String("no-answer")) {
+        pairing->answers = false;
+    } else {
+        return QStringLiteral("\"pairing\".\"outcome\" must be \"paired\", \"failed\", \"forever\" "
+                              "or \"no-answer\"");
+    }
+    if (!wholeNumber(o, QStringLiteral("after"), 0, kMaxPendingAnswers, &pairing->pendingAnswers)) {
+        return QStringLiteral("\"pairing\".\"after\" must be a whole number from 0 to %1")
+            .arg(kMaxPendingAnswers);
+    }
+    int code = pairing->failureCode;
+    if (!wholeNumber(o, QStringLiteral("failureCode"), 0, 255, &code)
+        || (code != kFailedCode && code != kOtherFailedCode)) {
+        return QStringLiteral("\"pairing\".\"failureCode\" must be 8 or 32");
+    }
+    pairing->failureCode = quint8(code);
+    return QString();
+}
+
+QString parseUpdateFaults(const QJsonValue& value, HidSim::SimDfuTarget::Faults* faults)
+{
+    if (!value.isObject()) {
+        return QStringLiteral("\"update\" must be an object");
+    }
+    const QJsonObject o = value.toObject();
+    const struct {
+        const char* key;
+        int* field;
+        int high;
+    } numbers[] = {
+        {"unplugAtPercent", &faults->unplugAtPercent, 100},
+        {"errorAtPercent", &faults->errorAtPercent, 100},
+        {"silentFromPercent", &faults->silentFromPercent, 100},
+        {"flashMsPerBlock", &faults->flashMsPerBlock, kMaxFlashMsPerBlock},
+    };
+    for (const auto& n : numbers) {
+        if (!wholeNumber(o, QString::fromLatin1(n.key), 0, n.high, n.field)) {
+            return QStringLiteral("\"update\".\"%1\" must be a whole number from 0 to %2")
+                .arg(QString::fromLatin1(n.key)).arg(n.high);
+        }
+    }
+    const struct {
+        const char* key;
+        bool* field;
+    } flags[] = {
+        {"corruptBlock", &faults->corruptBlock},
+        {"resetFails", &faults->resetFails},
+        {"staysAway", &faults->staysAway},
+    };
+    for (const auto& f : flags) {
+        if (!flag(o, QString::fromLatin1(f.key), f.field)) {
+            return QStringLiteral("\"update\".\"%1\" must be true or false")
+                .arg(QString::fromLatin1(f.key));
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString DemoScenario::kindName(Kind kind)
@@ -152,6 +259,24 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         } else if (!delay.isUndefined()) {
             return fail(where + QStringLiteral("\"modeSwitchDelayMs\" must be a whole number from 0 to %1")
                                     .arg(kMaxDelayMs));
+        }
+
+        const QJsonValue pairing = o.value(QStringLiteral("pairing"));
+        if (!pairing.isUndefined()) {
+            if (d.kind != Kind::Receiver) {
+                return fail(where + QStringLiteral("only a receiver pairs: \"pairing\" is for receivers"));
+            }
+            const QString why = parsePairing(pairing, &d.pairing);
+            if (!why.isEmpty()) {
+                return fail(where + why);
+            }
+        }
+        const QJsonValue update = o.value(QStringLiteral("update"));
+        if (!update.isUndefined()) {
+            const QString why = parseUpdateFaults(update, &d.updateFaults);
+            if (!why.isEmpty()) {
+                return fail(where + why);
+            }
         }
         scenario.devices_.append(d);
     }

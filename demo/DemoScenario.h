@@ -2,6 +2,8 @@
 
 #include "app/Version.h"
 #include "hidsim/SimDevice.h"
+#include "hidsim/SimDfuTarget.h"
+#include "hidsim/SimReceiver.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +13,15 @@
 //   { "devices": [ { "name": "receiver", "kind": "receiver", "serial": "RX-0001",
 //                    "firmware": "1.40", "mode": "normal", "plugged": true,
 //                    "modeSwitchDelayMs": 1000 }, ... ] }
-// Only "kind" is required. Keys it does not know are ignored, so that behaviour settings can be
-// added under each device later.
+// Only "kind" is required. Keys it does not know are ignored.
+// A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
+//   "pairing": { "outcome": "paired" | "failed" | "forever" | "no-answer",
+//                "after": 3, "failureCode": 8 | 32 }
+//   "update": { "unplugAtPercent": 40, "errorAtPercent": 40, "silentFromPercent": 40,
+//               "corruptBlock": true, "resetFails": true, "staysAway": true,
+//               "flashMsPerBlock": 2 }
+// "after" is the number of "still pairing" answers before the outcome; a failed pairing answers
+// 0x08 unless "failureCode" is 32 (0x20).
 class DemoScenario {
 public:
     enum class Kind { Receiver, Headset };
@@ -25,6 +34,8 @@ public:
         HidSim::Mode mode = HidSim::Mode::Normal;
         bool plugged = true;
         int modeSwitchDelayMs = 1000;
+        HidSim::SimReceiver::Pairing pairing; // receivers only
+        HidSim::SimDfuTarget::Faults updateFaults;
     };
 
     // The receiver and the headset, plugged in, at firmware 1.40.

@@ -67,6 +67,9 @@ UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 {
     if (isRunning()) {
         status.exchange(static_cast<qint32>(Status::Canceled));
+    }
+    if (worker_thread) {
+        // Also a thread that no longer counts as running but is still in its last steps.
         worker_thread->wait();
     }
     worker_thread.reset();

@@ -19,6 +19,8 @@ private slots:
 
     void parse_data();
     void parse();
+    void behaviours_data();
+    void behaviours();
     void exampleFilesLoad();
     void builtInPlugsBothDevices();
     void commands_data();
@@ -52,6 +54,68 @@ void TestDemoScenario::parse_data()
     QTest::newRow("name taken")          << QByteArray(R"({"devices":[{"kind":"headset"},{"kind":"receiver","name":"headset"}]})")
                                          << "device 2: the name" << "";
     QTest::newRow("serial as number")    << QByteArray(R"({"devices":[{"kind":"headset","serial":7}]})") << "\"serial\"" << "";
+    QTest::newRow("headset pairing")     << QByteArray(R"({"devices":[{"kind":"headset","pairing":{}}]})") << "only a receiver pairs" << "";
+    QTest::newRow("pairing as text")     << QByteArray(R"({"devices":[{"kind":"receiver","pairing":"yes"}]})") << "\"pairing\" must be an object" << "";
+    QTest::newRow("unknown outcome")     << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"outcome":"maybe"}}]})") << "\"outcome\"" << "";
+    QTest::newRow("negative after")      << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"after":-1}}]})") << "\"after\"" << "";
+    QTest::newRow("failure code 9")      << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"failureCode":9}}]})") << "\"failureCode\"" << "";
+    QTest::newRow("percent above 100")   << QByteArray(R"({"devices":[{"kind":"headset","update":{"errorAtPercent":101}}]})") << "\"errorAtPercent\"" << "";
+    QTest::newRow("fraction of percent") << QByteArray(R"({"devices":[{"kind":"headset","update":{"unplugAtPercent":2.5}}]})") << "\"unplugAtPercent\"" << "";
+    QTest::newRow("flag as number")      << QByteArray(R"({"devices":[{"kind":"headset","update":{"staysAway":1}}]})") << "\"staysAway\"" << "";
+}
+
+void TestDemoScenario::behaviours_data()
+{
+    using Pairing = HidSim::SimReceiver::Pairing;
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("failureCode");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<int>("unplugAt");
+    QTest::addColumn<int>("errorAt");
+    QTest::addColumn<bool>("resetFails");
+
+    QTest::newRow("defaults") << QByteArray(R"({"kind":"receiver"})")
+                              << int(Pairing::Paired) << 0 << 0x08 << true << -1 << -1 << false;
+    QTest::newRow("paired after 3") << QByteArray(R"({"kind":"receiver","pairing":{"after":3}})")
+                                    << int(Pairing::Paired) << 3 << 0x08 << true << -1 << -1 << false;
+    QTest::newRow("fails with 0x20")
+        << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"failed","failureCode":32}})")
+        << int(Pairing::Failed) << 0 << 0x20 << true << -1 << -1 << false;
+    QTest::newRow("forever") << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"forever"}})")
+                             << int(Pairing::StillPairing) << 0 << 0x08 << true << -1 << -1 << false;
+    QTest::newRow("no answer") << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"no-answer"}})")
+                               << int(Pairing::Paired) << 0 << 0x08 << false << -1 << -1 << false;
+    QTest::newRow("update faults")
+        << QByteArray(R"({"kind":"headset","update":{"unplugAtPercent":0,"errorAtPercent":100,"resetFails":true}})")
+        << int(Pairing::Paired) << 0 << 0x08 << true << 0 << 100 << true;
+}
+
+void TestDemoScenario::behaviours()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(int, outcome);
+    QFETCH(int, after);
+    QFETCH(int, failureCode);
+    QFETCH(bool, answers);
+    QFETCH(int, unplugAt);
+    QFETCH(int, errorAt);
+    QFETCH(bool, resetFails);
+
+    QString why;
+    const DemoScenario scenario =
+        DemoScenario::fromJson(QByteArray(R"({"devices":[)") + device + "]}", &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(scenario.devices().size(), 1);
+    const DemoScenario::Device& d = scenario.devices().first();
+    QCOMPARE(int(d.pairing.outcome), outcome);
+    QCOMPARE(d.pairing.pendingAnswers, after);
+    QCOMPARE(int(d.pairing.failureCode), failureCode);
+    QCOMPARE(d.pairing.answers, answers);
+    QCOMPARE(d.updateFaults.unplugAtPercent, unplugAt);
+    QCOMPARE(d.updateFaults.errorAtPercent, errorAt);
+    QCOMPARE(d.updateFaults.resetFails, resetFails);
 }
 
 void TestDemoScenario::parse()

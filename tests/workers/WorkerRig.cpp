@@ -51,8 +51,9 @@ WorkerRig::~WorkerRig()
     mediator.reset();
     scanner.reset();
     context.reset();
-    devices.clear();
+    // Drops a reboot still scheduled for a device before the device goes.
     sim().reset();
+    devices.clear();
 }
 
 void WorkerRig::onStatus(QStringList& list, Status status, DeviceType type)
@@ -76,6 +77,8 @@ HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& fi
         QStringLiteral("RX-%1").arg(devices.size()), firmware, mode);
     HidSim::SimReceiver& ref = *device;
     ref.setModeSwitchDelayMs(kModeSwitchDelayMs);
+    // An instantaneous link: the built-in images go across in well under a second.
+    ref.setUpdateLinkTiming(HidSim::LinkTiming{});
     ref.plug();
     devices.push_back(std::move(device));
     return ref;
@@ -87,6 +90,8 @@ HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firm
         QStringLiteral("HS-%1").arg(devices.size()), firmware, mode);
     HidSim::SimHeadset& ref = *device;
     ref.setModeSwitchDelayMs(kModeSwitchDelayMs);
+    // An instantaneous link: the built-in images go across in well under a second.
+    ref.setUpdateLinkTiming(HidSim::LinkTiming{});
     ref.plug();
     devices.push_back(std::move(device));
     return ref;

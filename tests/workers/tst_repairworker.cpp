@@ -165,7 +165,6 @@ void TestRepairWorker::runEnds()
     }
 
     QVERIFY(rig->mediator->repair());
-    QVERIFY(rig->mediator->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(!rig->mediator->isRunning());
 

@@ -1,6 +1,8 @@
 #include "WorkerRig.h"
 
+#include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
+#include "uimediator/DfuSession.h"
 
 #include <QDir>
 #include <QtTest>
@@ -48,6 +50,8 @@ private slots:
 
     void runEnds_data();
     void runEnds();
+    void dfuErrorCodes_data();
+    void dfuErrorCodes();
     void builtInImage_data();
     void builtInImage();
     void refused_data();
@@ -180,7 +184,6 @@ void TestUpdateWorker::runEnds()
     device.dfuTarget().setFaults(faults);
 
     QVERIFY(rig->mediator->update(type, picked));
-    QVERIFY(rig->mediator->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(!rig->mediator->isRunning());
 
@@ -210,6 +213,9 @@ void TestUpdateWorker::runEnds()
 
     const bool transferred = seen.contains(QStringLiteral("Updating"));
     QCOMPARE(device.dfuTarget().transfersStarted(), transferred ? 1 : 0);
+    if (!transferred) {
+        QCOMPARE(device.dfuTarget().memory().size(), 0); // no byte of an image reached it
+    }
     if (setup == Setup::Nothing) {
         QVERIFY(device.dfuTarget().verified());
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Normal, WorkerRig::kRunTimeoutMs);
@@ -217,6 +223,25 @@ void TestUpdateWorker::runEnds()
     }
     qputenv("TMPDIR", QFile::encodeName(copies()));
     checkReleased(id);
+}
+
+void TestUpdateWorker::dfuErrorCodes_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("ok") << int(HID_DFU_OK) << true;
+    for (int code = HID_DFU_ERR_NOT_CONNECTED; code >= HID_DFU_ERR_CANCELED; --code) {
+        QTest::addRow("library code %d", code) << code << false;
+    }
+    QTest::newRow("unknown negative") << -99 << false;
+    QTest::newRow("unknown positive") << 1 << false;
+}
+
+void TestUpdateWorker::dfuErrorCodes()
+{
+    QFETCH(int, result);
+    QFETCH(bool, success);
+    QCOMPARE(UIMediator::dfuErrorCode(result) == 0, success);
 }
 
 void TestUpdateWorker::builtInImage_data()
