@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Registration.h"
+#include "app/TintedImageProvider.h"
 #include "common/IAppExtension.h"
 
 #include <QCommandLineOption>
@@ -11,26 +12,21 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
 
-void loadFonts()
-{
-    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
-    for (const QFileInfo& font : fonts) {
-        QFontDatabase::addApplicationFont(font.absoluteFilePath());
-    }
-}
-
 int runInterface(Application& app)
 {
     loadFonts();
+    chooseRenderer();
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    engine->rootContext()->setContextProperty(QStringLiteral("App"), &app);
+    prepareEngine(*engine, app);
 
     const QUrl url(QStringLiteral("qrc:/main.qml"));
     QObject::connect(
@@ -47,6 +43,30 @@ int runInterface(Application& app)
 }
 
 } // namespace
+
+void loadFonts()
+{
+    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
+    for (const QFileInfo& font : fonts) {
+        QFontDatabase::addApplicationFont(font.absoluteFilePath());
+    }
+}
+
+// A few static pages need no OpenGL: the software renderer spares the program the whole graphics
+// driver stack (on machines without a graphics card a shader compiler of its own), which is most
+// of its memory. QT_QUICK_BACKEND still chooses another one.
+void chooseRenderer()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    }
+}
+
+void prepareEngine(QQmlApplicationEngine& engine, Application& app)
+{
+    engine.rootContext()->setContextProperty(QStringLiteral("App"), &app);
+    engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider());
+}
 
 int runPellora(int& argc, char** argv)
 {

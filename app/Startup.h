@@ -1,6 +1,15 @@
 #pragma once
 
+class Application;
+class QQmlApplicationEngine;
+
 // The whole start-up sequence: registration, the application object, the command line, the
 // single-instance decision, fonts, the QML engine and the event loop. Returns the exit code.
 // Both the production program and the demonstration program call it from their `main`.
 int runPellora(int& argc, char** argv);
+
+// The pieces of that sequence that tests of the interface run too: the interface fonts, the
+// renderer (before the first window) and the engine's context property "App" and image provider.
+void loadFonts();
+void chooseRenderer();
+void prepareEngine(QQmlApplicationEngine& engine, Application& app);

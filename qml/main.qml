@@ -1,8 +1,14 @@
 import QtQuick 2.12
-import QtQuick.Window 2.12
+import QtQuick.Templates 2.12 as T
+import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
+import Kestrova.UIMediator.Enums 1.0
+import "pages"
+import "controls"
 
-Window {
+T.ApplicationWindow {
+    id: window
+
     visible: true
     width: 540
     height: 440
@@ -10,6 +16,294 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
+    flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowCloseButtonHint | Qt.WindowMinimizeButtonHint
+           | Qt.WindowSystemMenuHint | Qt.WindowTitleHint | Qt.MSWindowsFixedSizeDialogHint
     color: Theme.colorPurple
-    title: Qt.application.name
+    title: Qt.platform.os === "windows"
+           ? "%1 %2".arg(Qt.application.name).arg(Qt.application.version)
+           : Qt.application.name
+
+    footer: KesLabel {
+        horizontalAlignment: Text.AlignHCenter
+        text: Qt.platform.os === "osx" ? Qt.application.version : ""
+    }
+
+    QtObject {
+        id: d
+
+        readonly property QtObject mediator: App.firmwareUpdateMediator
+        readonly property QtObject appExtension: App.appExtension
+
+        function show(component, properties) {
+            stack.replace(component, properties || {}, T.StackView.Immediate)
+        }
+
+        // Shows the page for the one device of the type, or the page that says why there is none.
+        // Without a component it only guards: true when exactly one device is present.
+        function tryContinue(deviceType, pageComponent) {
+            var count = mediator.count(deviceType)
+            if (count === 0) {
+                show(welcomePage)
+                return false
+            }
+            if (count > 1) {
+                show(multiDevicePage, { deviceType: deviceType })
+                return false
+            }
+            if (pageComponent)
+                show(pageComponent)
+            return true
+        }
+
+        function startUpdate(deviceType, path) {
+            if (!tryContinue(deviceType))
+                return
+            if (!mediator.canUpdate(deviceType, true))
+                show(finalPage)
+            else
+                mediator.update(deviceType, path)
+        }
+
+        function startRepair() {
+            if (tryContinue(UIFirmwareUpdateMediator.TessolinReceiver))
+                mediator.repair(UIFirmwareUpdateMediator.TessolinReceiver)
+        }
+
+        // The close button and system sleep are off while an operation runs.
+        function setOperationRunning(running) {
+            appExtension.setCloseButtonEnabled(window, !running)
+            appExtension.setSystemSleepEnabled(!running)
+        }
+
+        function operationStarted(deviceType, operationType) {
+            setOperationRunning(true)
+            show(progressPage, {
+                deviceType: deviceType,
+                status: UIFirmwareUpdateMediator.Started,
+                type: operationType
+            })
+        }
+
+        function operationEnded(component, properties) {
+            setOperationRunning(false)
+            show(component, properties)
+        }
+    }
+
+    onClosing: close.accepted = !d.mediator.isRunning()
+    Component.onCompleted: d.appExtension.decorateWindow(window)
+
+    Connections {
+        target: d.mediator
+
+        function onUpdateStatusChanged(status, deviceType) {
+            switch (status) {
+            case UIFirmwareUpdateMediator.Started:
+                d.operationStarted(deviceType, ProgressPage.Update)
+                break
+            case UIFirmwareUpdateMediator.Finished:
+                d.operationEnded(finalPage)
+                break
+            case UIFirmwareUpdateMediator.Timeout:
+            case UIFirmwareUpdateMediator.Failed:
+            case UIFirmwareUpdateMediator.IOError:
+            case UIFirmwareUpdateMediator.Canceled:
+                d.operationEnded(errorPage, { deviceType: deviceType })
+                break
+            }
+        }
+
+        function onRepairStatusChanged(status, deviceType) {
+            switch (status) {
+            case UIFirmwareUpdateMediator.Started:
+                d.operationStarted(deviceType, ProgressPage.Repair)
+                break
+            case UIFirmwareUpdateMediator.Finished:
+                d.operationEnded(finalPage)
+                break
+            case UIFirmwareUpdateMediator.Failed:
+                d.operationEnded(noDeviceRepairPage)
+                break
+            case UIFirmwareUpdateMediator.IOError:
+            case UIFirmwareUpdateMediator.Canceled:
+                d.operationEnded(errorPage, { deviceType: deviceType })
+                break
+            }
+        }
+    }
+
+    KesStackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: welcomePage
+    }
+
+    Component {
+        id: welcomePage
+
+        WelcomePage {
+            id: page
+            objectName: "welcomePage"
+
+            // One enumeration per tick: the first question refreshes, the second reads the cache.
+            function refresh() {
+                receiverButtonEnabled = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver) !== 0
+                headsetButtonEnabled = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true) !== 0
+            }
+
+            Component.onCompleted: refresh()
+            onReceiverClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinReceiver, receiverPage)
+            onHeadsetClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinHeadset, headsetPage)
+
+            Timer {
+                interval: 200
+                repeat: true
+                running: true
+                onTriggered: page.refresh()
+            }
+        }
+    }
+
+    Component {
+        id: receiverPage
+
+        ReceiverPage {
+            id: page
+            objectName: "receiverPage"
+
+            readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
+
+            function refresh(fromCache) {
+                dfu = d.mediator.isDFU(deviceType, fromCache)
+                version = d.mediator.getVersionString(deviceType, true)
+                availableVersion = d.mediator.getAvailableVersionString(deviceType)
+            }
+
+            Component.onCompleted: refresh(false)
+            onDoneClicked: d.show(welcomePage)
+            onBackClicked: d.show(welcomePage)
+            onRepairClicked: d.tryContinue(deviceType, repairPage)
+            onUpdateClicked: d.startUpdate(deviceType, path)
+
+            Timer {
+                interval: 200
+                repeat: true
+                running: true
+                onTriggered: {
+                    if (d.tryContinue(page.deviceType))
+                        page.refresh(true)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: headsetPage
+
+        HeadsetPage {
+            id: page
+            objectName: "headsetPage"
+
+            readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
+
+            function refresh(fromCache) {
+                dfu = d.mediator.isDFU(deviceType, fromCache)
+                version = d.mediator.getVersionString(deviceType, true)
+                availableVersion = d.mediator.getAvailableVersionString(deviceType)
+            }
+
+            Component.onCompleted: refresh(false)
+            onDoneClicked: d.show(welcomePage)
+            onBackClicked: d.show(welcomePage)
+            onUpdateClicked: d.startUpdate(deviceType, path)
+
+            Timer {
+                interval: 200
+                repeat: true
+                running: true
+                onTriggered: {
+                    if (d.tryContinue(page.deviceType))
+                        page.refresh(true)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: multiDevicePage
+
+        MultiDevicePage {
+            objectName: "multiDevicePage"
+            onBackClicked: d.show(welcomePage)
+            onTryAgainClicked: {
+                if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
+                    d.tryContinue(deviceType, receiverPage)
+                else if (deviceType === UIFirmwareUpdateMediator.TessolinHeadset)
+                    d.tryContinue(deviceType, headsetPage)
+            }
+        }
+    }
+
+    Component {
+        id: repairPage
+
+        RepairPage {
+            objectName: "repairPage"
+            onBackClicked: d.show(receiverPage)
+            onNextClicked: d.startRepair()
+        }
+    }
+
+    Component {
+        id: noDeviceRepairPage
+
+        NoDeviceRepairPage {
+            objectName: "noDeviceRepairPage"
+            onBackClicked: d.show(repairPage)
+            onTryAgainClicked: d.startRepair()
+        }
+    }
+
+    Component {
+        id: progressPage
+
+        ProgressPage {
+            id: page
+            objectName: "progressPage"
+
+            Connections {
+                target: d.mediator
+
+                function onUpdateStatusChanged(status, deviceType) {
+                    page.status = status
+                }
+                function onRepairStatusChanged(status, deviceType) {
+                    page.status = status
+                }
+                function onUpdateProgressChanged(percents, deviceType) {
+                    page.indeterminate = false
+                    page.percents = percents
+                }
+            }
+        }
+    }
+
+    Component {
+        id: finalPage
+
+        FinalPage {
+            objectName: "finalPage"
+            onDoneClicked: d.show(welcomePage)
+        }
+    }
+
+    Component {
+        id: errorPage
+
+        ErrorPage {
+            objectName: "errorPage"
+            onDoneClicked: d.show(welcomePage)
+        }
+    }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QQuickImageProvider>
+
+// The interface's pictures in one colour, for renderers without shader effects: "image://tinted/
+// <rrggbb or aarrggbb>/images/<file>" is the picture ":/images/<file>" with every pixel that is not
+// transparent in that colour, its alpha kept. Anything else gives an empty image.
+class TintedImageProvider : public QQuickImageProvider {
+public:
+    TintedImageProvider();
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};

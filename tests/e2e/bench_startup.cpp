@@ -1,0 +1,254 @@
+// Start-up benchmark: the production program against a desktop firmware tool, each started under
+// the X server of the test command, alternately, in an empty home and runtime folder with a private
+// bus of its own. For each run: the time from the start of the process until it has a viewable
+// top-level window, and its peak resident memory a moment later. Prints the figures and the
+// ratios; fails only when the production program shows no window at all.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kWindowWaitMs = 60000;
+constexpr int kPollMs = 2;
+// Long enough for a first page to be drawn and its data read, the same for both programs.
+constexpr int kSettleMs = 1500;
+constexpr int kStopWaitMs = 10000;
+
+struct Sample {
+    bool shown = false;
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+class XServer {
+public:
+    XServer()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection) == 0) {
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+            const char name[] = "_NET_WM_PID";
+            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+                xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name),
+                                      nullptr),
+                &free);
+            m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        }
+    }
+    ~XServer() { xcb_disconnect(m_connection); }
+
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0 && m_pidAtom != XCB_ATOM_NONE; }
+
+    // A mapped and viewable top-level window that names `pid` as its owner.
+    bool hasViewableWindow(qint64 pid) const
+    {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &free);
+        if (!tree) {
+            return false;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+                xcb_get_window_attributes_reply(m_connection,
+                                                xcb_get_window_attributes(m_connection, children[i]), nullptr),
+                &free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+                continue;
+            }
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> property(
+                xcb_get_property_reply(m_connection,
+                                       xcb_get_property(m_connection, 0, children[i], m_pidAtom,
+                                                        XCB_ATOM_CARDINAL, 0, 1),
+                                       nullptr),
+                &free);
+            if (property && xcb_get_property_value_length(property.get()) == 4
+                && *static_cast<const quint32*>(xcb_get_property_value(property.get())) == quint32(pid)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+};
+
+double peakResidentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(kStopWaitMs)) {
+        process.kill();
+        process.waitForFinished(kStopWaitMs);
+    }
+}
+
+// One start of `program` in fresh folders with a private bus that serves as both session and
+// system bus, so that no service of this machine is reached and no wait depends on one.
+Sample measure(const XServer& x, const QString& program, const QString& busDaemon)
+{
+    Sample sample;
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    if (!home.isValid() || !runtime.isValid()) {
+        return sample;
+    }
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcess bus;
+    bus.start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(kStopWaitMs) || !bus.waitForReadyRead(kStopWaitMs)) {
+        stop(bus);
+        return sample;
+    }
+    const QString address = QString::fromLocal8Bit(bus.readLine().trimmed());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    app.start(program, QStringList());
+    if (app.waitForStarted(kStopWaitMs)) {
+        const qint64 pid = app.processId();
+        while (clock.elapsed() < kWindowWaitMs && app.state() == QProcess::Running) {
+            if (x.hasViewableWindow(pid)) {
+                sample.shown = true;
+                sample.ms = double(clock.nsecsElapsed()) / 1e6;
+                break;
+            }
+            QThread::msleep(kPollMs);
+        }
+        if (sample.shown) {
+            QThread::msleep(kSettleMs);
+            sample.peakMiB = peakResidentMiB(pid);
+        }
+    }
+    stop(app);
+    stop(bus);
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: bench_startup <pellora> <dbus-daemon> [other program]\n");
+        return 2;
+    }
+    const QString pellora = args.at(1);
+    const QString busDaemon = args.at(2);
+    const QString other = args.size() > 3 ? QStandardPaths::findExecutable(args.at(3)) : QString();
+
+    XServer x;
+    if (!x.isConnected()) {
+        std::fprintf(stderr, "no X server (DISPLAY)\n");
+        return 1;
+    }
+
+    // One start of each first, unmeasured, so that both find their files in the page cache.
+    measure(x, pellora, busDaemon);
+    if (!other.isEmpty()) {
+        measure(x, other, busDaemon);
+    }
+
+    std::vector<double> ownMs, ownMiB, otherMs, otherMiB;
+    for (int run = 0; run < kRuns; ++run) {
+        const Sample own = measure(x, pellora, busDaemon);
+        if (!own.shown) {
+            std::printf("run %d: pellora showed no window within %d ms\n", run + 1, kWindowWaitMs);
+            return 1;
+        }
+        ownMs.push_back(own.ms);
+        ownMiB.push_back(own.peakMiB);
+        std::printf("run %d: pellora        %8.1f ms %8.1f MiB\n", run + 1, own.ms, own.peakMiB);
+        if (!other.isEmpty()) {
+            const Sample theirs = measure(x, other, busDaemon);
+            if (theirs.shown) {
+                otherMs.push_back(theirs.ms);
+                otherMiB.push_back(theirs.peakMiB);
+                std::printf("run %d: gnome-firmware %8.1f ms %8.1f MiB\n", run + 1, theirs.ms, theirs.peakMiB);
+            } else {
+                std::printf("run %d: gnome-firmware showed no window\n", run + 1);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+    const double pMs = median(ownMs);
+    const double pMiB = median(ownMiB);
+    std::printf("pellora:        time to window %.1f ms, peak resident memory %.1f MiB (medians of %d)\n",
+                pMs, pMiB, kRuns);
+    if (otherMs.empty()) {
+        std::printf("gnome-firmware: not measured (%s)\n", other.isEmpty() ? "not installed" : "no window");
+        return 0;
+    }
+    const double gMs = median(otherMs);
+    const double gMiB = median(otherMiB);
+    std::printf("gnome-firmware: time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)\n",
+                gMs, gMiB, otherMs.size());
+    std::printf("ratio pellora / gnome-firmware: time %.2f, memory %.2f (goal: at most 0.50 each)\n",
+                gMs > 0 ? pMs / gMs : 0.0, gMiB > 0 ? pMiB / gMiB : 0.0);
+    return 0;
+}
