@@ -1,11 +1,11 @@
 #include "common/AppExtension.h"
 #include "common/LogindInhibitor.h"
+#include "tests/support/MockLogind.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,7 +19,6 @@ class TestLogindInhibitor : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void withoutLogind();
@@ -36,14 +35,12 @@ private:
     void startLogind();
 
     bool m_noBus = false;
-    QProcess m_bus;
-    QProcess m_logind;
+    MockLogind m_mock;
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
 namespace {
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-constexpr int kStartWaitMs = 30000;
+const QString kLogind = QString::fromLatin1(MockLogind::kService);
 } // namespace
 
 void TestLogindInhibitor::initTestCase()
@@ -52,30 +49,8 @@ void TestLogindInhibitor::initTestCase()
     if (m_noBus) {
         return;
     }
-    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
-    m_bus.start(QStringLiteral(PELLORA_DBUS_DAEMON),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QVERIFY2(m_bus.waitForStarted(kStartWaitMs), PELLORA_DBUS_DAEMON " did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.state() != QProcess::Running, kStartWaitMs);
-    const QByteArray address = m_bus.readLine().trimmed();
-    QVERIFY2(!address.isEmpty(), "the private bus gave no address");
-    // Before the first use of the system bus connection, which is made once per process.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
-    QVERIFY(QDBusConnection::systemBus().isConnected());
-}
-
-void TestLogindInhibitor::cleanupTestCase()
-{
-    for (QProcess* process : {&m_logind, &m_bus}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(10000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-    }
+    QString error;
+    QVERIFY2(m_mock.startBus(&error), qPrintable(error));
 }
 
 void TestLogindInhibitor::init()
@@ -91,21 +66,8 @@ void TestLogindInhibitor::init()
 
 void TestLogindInhibitor::startLogind()
 {
-    if (m_logind.state() == QProcess::Running) {
-        return;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS"));
-    m_logind.setProcessEnvironment(env);
-    m_logind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_logind.start(QStringLiteral(PELLORA_PYTHON3),
-                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                    QStringLiteral("--template"), QStringLiteral("logind")});
-    QVERIFY2(m_logind.waitForStarted(kStartWaitMs), "the mock logind did not start");
-    QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
-    QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(kLogind) || m_logind.state() != QProcess::Running,
-                             kStartWaitMs);
-    QVERIFY2(bus->isServiceRegistered(kLogind), "the mock logind did not come up (python3-dbusmock?)");
+    QString error;
+    QVERIFY2(m_mock.startLogind(&error), qPrintable(error));
 }
 
 QList<TestLogindInhibitor::Inhibitor> TestLogindInhibitor::inhibitors(bool* ok)

@@ -4,6 +4,7 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "tests/support/MockLogind.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QDBusArgument>
@@ -11,7 +12,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -37,8 +37,7 @@ namespace {
 // also runs under the sanitizers on a loaded machine.
 constexpr int kRunTimeoutMs = 240000;
 constexpr int kPageTimeoutMs = 20000;
-constexpr int kStartWaitMs = 30000;
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
+const QString kLogind = QString::fromLatin1(MockLogind::kService);
 const QString kReceiverText = QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
 const QString kHeadsetText = QStringLiteral("Please keep your headset plugged in during the\nentire process.");
 
@@ -63,7 +62,6 @@ public:
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -119,44 +117,15 @@ private:
     int m_serial = 0;
     QStringList m_pages;
     int m_enumerationsFrom = 0;
-    QProcess m_bus;
-    QProcess m_logind;
+    MockLogind m_mock;
 };
 
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_mediator);
-    m_bus.start(QStringLiteral(PELLORA_DBUS_DAEMON), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
-    QVERIFY2(m_bus.waitForStarted(kStartWaitMs), "dbus-daemon did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.state() != QProcess::Running, kStartWaitMs);
-    const QByteArray address = m_bus.readLine().trimmed();
-    QVERIFY2(!address.isEmpty(), "the private bus gave no address");
-    // Before the first use of the system bus, whose connection is made once per process.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
-    m_logind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_logind.start(QStringLiteral(PELLORA_PYTHON3), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                               QStringLiteral("--system"), QStringLiteral("--template"),
-                                               QStringLiteral("logind")});
-    QVERIFY2(m_logind.waitForStarted(kStartWaitMs), "the mock logind did not start");
-    QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
-    QVERIFY(bus);
-    QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(kLogind) || m_logind.state() != QProcess::Running,
-                             kStartWaitMs);
-    QVERIFY2(bus->isServiceRegistered(kLogind), "the mock logind did not come up");
-}
-
-void TestMainWindow::cleanupTestCase()
-{
-    for (QProcess* process : {&m_logind, &m_bus}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(10000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-    }
+    QString error;
+    QVERIFY2(m_mock.startBus(&error), qPrintable(error));
+    QVERIFY2(m_mock.startLogind(&error), qPrintable(error));
 }
 
 void TestMainWindow::init()

@@ -1,0 +1,83 @@
+#include "tests/support/MockLogind.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace {
+
+constexpr int kStartWaitMs = 30000;
+
+void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+} // namespace
+
+MockLogind::~MockLogind()
+{
+    stopProcess(m_logind);
+    stopProcess(m_bus);
+}
+
+bool MockLogind::startBus(QString* error)
+{
+    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    m_bus.start(QStringLiteral(PELLORA_DBUS_DAEMON),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    if (!m_bus.waitForStarted(kStartWaitMs)) {
+        *error = QStringLiteral(PELLORA_DBUS_DAEMON " did not start");
+        return false;
+    }
+    const QDeadlineTimer deadline(kStartWaitMs);
+    while (!m_bus.canReadLine() && m_bus.state() == QProcess::Running && !deadline.hasExpired()) {
+        m_bus.waitForReadyRead(100);
+    }
+    const QByteArray address = m_bus.readLine().trimmed();
+    if (address.isEmpty()) {
+        *error = QStringLiteral("the private bus gave no address");
+        return false;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
+    if (!QDBusConnection::systemBus().isConnected()) {
+        *error = QStringLiteral("no connection to the private bus");
+        return false;
+    }
+    return true;
+}
+
+bool MockLogind::startLogind(QString* error)
+{
+    if (m_logind.state() == QProcess::Running) {
+        return true;
+    }
+    m_logind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_logind.start(QStringLiteral(PELLORA_PYTHON3),
+                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                    QStringLiteral("--template"), QStringLiteral("logind")});
+    if (!m_logind.waitForStarted(kStartWaitMs)) {
+        *error = QStringLiteral("the mock logind did not start");
+        return false;
+    }
+    QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
+    const QDeadlineTimer deadline(kStartWaitMs);
+    while (bus && !bus->isServiceRegistered(QLatin1String(kService)) && m_logind.state() == QProcess::Running
+           && !deadline.hasExpired()) {
+        QTest::qWait(50);
+    }
+    if (!bus || !bus->isServiceRegistered(QLatin1String(kService))) {
+        *error = QStringLiteral("the mock logind did not come up (python3-dbusmock?)");
+        return false;
+    }
+    return true;
+}

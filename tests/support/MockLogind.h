@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A private D-Bus daemon standing in for the system bus, with python3-dbusmock's logind template on
+// it. startBus() points this process's system bus at the private one, so it must run before the
+// process first uses the system bus (Qt connects to it once per process).
+class MockLogind {
+public:
+    MockLogind() = default;
+    ~MockLogind();
+
+    MockLogind(const MockLogind&) = delete;
+    MockLogind& operator=(const MockLogind&) = delete;
+
+    // Each returns false with the reason in `error` when its process did not come up in time.
+    bool startBus(QString* error);
+    bool startLogind(QString* error); // does nothing while logind runs
+
+    static constexpr char kService[] = "org.freedesktop.login1";
+
+private:
+    QProcess m_bus;
+    QProcess m_logind;
+};
