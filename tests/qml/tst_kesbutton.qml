@@ -125,11 +125,12 @@ TestCase {
         if (data.press)
             mousePress(button, button.width / 2, button.height / 2)
         compare(button.background.visible, data.shown)
-        waitForRendering(button)
-        var image = grabImage(button)
-        var inside = image.pixel(button.height / 2, button.height / 2)
-        // Where the background is hidden the test window's own white shows.
-        compare(rgb(inside), rgb(data.shown ? button.background.color : "white"))
+        // Where the background is hidden the test window's own white shows. The press reaches the
+        // screen with a later frame, so the pixel is watched until it settles.
+        var expected = rgb(data.shown ? button.background.color : "white")
+        tryVerify(function() {
+            return rgb(grabImage(button).pixel(button.height / 2, button.height / 2)) === expected
+        }, 5000, "the pill's inside never showed " + expected)
         if (data.press)
             mouseRelease(button, button.width / 2, button.height / 2)
     }
