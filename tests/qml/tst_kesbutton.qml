@@ -80,10 +80,12 @@ TestCase {
     function test_disabledPixels() {
         var button = createTemporaryObject(buttonComponent, testCase, { enabled: false })
         verify(button)
-        waitForRendering(button)
-        var image = grabImage(button)
-        // Inside the pill's left end, clear of border and text.
-        compare(rgb(image.pixel(button.height / 2, button.height / 2)), "#ab89ff", "background")
+        // Inside the pill's left end, clear of border and text, once the button is on screen.
+        var image = null
+        tryVerify(function() {
+            image = grabImage(button)
+            return rgb(image.pixel(button.height / 2, button.height / 2)) === "#ab89ff"
+        }, 5000, "background never showed RGB(171, 137, 255)")
         // The text area holds glyphs in the dark purple and nothing of the enabled white text.
         verify(pixelsIn(image, button.contentItem, "#663fc7") > 0, "no text pixel in RGB(102, 63, 199)")
         compare(pixelsIn(image, button.contentItem, "white"), 0)
