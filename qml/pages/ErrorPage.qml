@@ -13,6 +13,9 @@ KesPage {
 
     signal doneClicked()
 
+    title: qsTr("Something went wrong...")
+    defaultButton: doneButton
+
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.layoutSpacing
@@ -31,13 +34,18 @@ KesPage {
                 anchors.centerIn: parent
                 source: "qrc:/images/warning.png"
                 color: "red"
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("Warning")
             }
         }
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Something went wrong...")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
+            text: root.title
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeXLarge
@@ -46,7 +54,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeRegular
             horizontalAlignment: Text.AlignHCenter
             text: DeviceTexts.forDevice(root.deviceType,
@@ -57,11 +68,13 @@ KesPage {
         Item { Layout.preferredHeight: 40 }
 
         KesButton {
+            id: doneButton
             objectName: "doneButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             text: qsTr("DONE")
             highlighted: true
+            Accessible.description: qsTr("Goes back to the start page.")
             onClicked: root.doneClicked()
         }
     }

@@ -23,7 +23,9 @@ KesPage {
         return Versions.parse(version)
     }
 
+    title: qsTr("Headset")
     header: BackHeader { page: root }
+    defaultButton: updateOffered ? updateButton : doneButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -33,8 +35,11 @@ KesPage {
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Headset")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            text: root.title
+            wrapMode: Text.WordWrap
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeTitle
@@ -43,7 +48,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
             text: !root.newerAvailable ? qsTr("Your headset is already up to date.")
@@ -54,6 +62,7 @@ KesPage {
             Layout.fillHeight: true
             Layout.fillWidth: true
             source: "qrc:/images/device/headset.png"
+            pictureName: qsTr("Picture of the headset")
             labelOffset: 70
             dfu: root.dfu
             version: root.version
@@ -68,14 +77,17 @@ KesPage {
             spacing: Theme.layoutSpacing
 
             UpdateButton {
+                id: updateButton
                 objectName: "updateButton"
                 visible: root.updateOffered
                 onUpdateRequested: root.updateClicked(path)
             }
             KesButton {
+                id: doneButton
                 objectName: "doneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 highlighted: true
                 onClicked: root.doneClicked()
             }

@@ -26,7 +26,9 @@ KesPage {
         return Versions.parse(version)
     }
 
+    title: qsTr("Receiver")
     header: BackHeader { page: root }
+    defaultButton: updateOffered ? updateButton : dfu ? firstDoneButton : repairButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -36,8 +38,11 @@ KesPage {
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Receiver")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            text: root.title
+            wrapMode: Text.WordWrap
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeTitle
@@ -46,7 +51,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
             text: root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
@@ -58,6 +66,7 @@ KesPage {
             Layout.fillHeight: true
             Layout.fillWidth: true
             source: "qrc:/images/device/dongle.png"
+            pictureName: qsTr("Picture of the receiver")
             labelOffset: 40
             dfu: root.dfu
             version: root.version
@@ -72,19 +81,24 @@ KesPage {
             spacing: Theme.layoutSpacing
 
             KesButton {
+                id: repairButton
                 objectName: "repairButton"
                 visible: !root.dfu
                 text: qsTr("RE-PAIR")
                 highlighted: true
+                Accessible.description: qsTr("Pairs the receiver with the headset again.")
                 onClicked: root.repairClicked()
             }
             KesButton {
+                id: firstDoneButton
                 objectName: "firstDoneButton"
                 visible: root.dfu
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
             UpdateButton {
+                id: updateButton
                 objectName: "updateButton"
                 visible: root.updateOffered
                 onUpdateRequested: root.updateClicked(path)
@@ -93,6 +107,7 @@ KesPage {
                 objectName: "secondDoneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
         }

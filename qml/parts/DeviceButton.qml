@@ -3,7 +3,8 @@ import Kestrova.Theme 1.0
 import "../controls"
 
 // A device to choose on the welcome page: its picture while enabled, a faint one and a label while
-// not, on a rounded panel that lights up under the pointer.
+// not, on a rounded panel that lights up under the pointer. Its accessible name says what is plugged
+// in ("Receiver, firmware 1.40, update 1.41 available").
 KesButton {
     id: control
 
@@ -12,6 +13,7 @@ KesButton {
     property string disabledText
 
     hoverEnabled: true
+    Accessible.role: Accessible.Button
 
     contentItem: Item {
         implicitWidth: picture.implicitWidth
@@ -37,10 +39,13 @@ KesButton {
     KesLabel {
         objectName: "disabledLabel"
         anchors.centerIn: control.background
+        width: Math.min(implicitWidth, control.width - 2 * Theme.layoutMargins)
         visible: !control.enabled
         text: control.disabledText
         font.family: Theme.fontFamilyTitle
         color: Theme.fontColorEnabled
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        Accessible.ignored: true
     }
 }

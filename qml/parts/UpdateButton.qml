@@ -9,6 +9,7 @@ KesButton {
 
     text: qsTr("UPDATE")
     highlighted: true
+    Accessible.description: qsTr("Installs the new firmware. Hold Alt to choose a firmware file instead.")
 
     onClicked: {
         if (App.getKeyboardModifiers() & Qt.AltModifier)
