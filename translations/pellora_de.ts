@@ -4,635 +4,536 @@
 <context>
     <name>BackHeader</name>
     <message>
-        <location filename="../qml/parts/BackHeader.qml" line="+28"/>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Goes back to the previous page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur vorigen Seite.</translation>
     </message>
 </context>
 <context>
     <name>DevicePicture</name>
     <message>
-        <location filename="../qml/parts/DevicePicture.qml" line="+39"/>
         <source>Firmware Version: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Version: %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Firmware Version: Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Version: unbekannt</translation>
     </message>
 </context>
 <context>
     <name>DeviceTexts</name>
     <message>
-        <location filename="../qml/parts/DeviceTexts.js" line="+21"/>
         <source>Receiver, not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, nicht angeschlossen</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset, nicht angeschlossen</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, %1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, %1 angeschlossen</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, %1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Headsets, %1 angeschlossen</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, im Update-Modus</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset, im Update-Modus</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, angeschlossen</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset, angeschlossen</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, firmware %1, update %2 available</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, Firmware %1, Update auf %2 verfügbar</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Headset, firmware %1, update %2 available</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset, Firmware %1, Update auf %2 verfügbar</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, firmware %1, up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger, Firmware %1, auf dem neuesten Stand</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, firmware %1, up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset, Firmware %1, auf dem neuesten Stand</translation>
     </message>
 </context>
 <context>
     <name>ErrorPage</name>
     <message>
-        <location filename="../qml/pages/ErrorPage.qml" line="+16"/>
         <source>Something went wrong...</source>
-        <translation type="unfinished"></translation>
+        <translation>Da ist etwas schiefgelaufen …</translation>
     </message>
     <message>
-        <location line="+22"/>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
-        <location line="+26"/>
         <source>Please keep your receiver plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte lassen Sie Ihren Empfänger während des
+gesamten Vorgangs eingesteckt.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please keep your headset plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte lassen Sie Ihr Headset während des
+gesamten Vorgangs angeschlossen.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>FERTIG</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Startseite.</translation>
     </message>
 </context>
 <context>
     <name>FinalPage</name>
     <message>
-        <location filename="../qml/pages/FinalPage.qml" line="+26"/>
         <source>Your receiver has been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger wurde aktualisiert.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset has been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset wurde aktualisiert.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver now runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Empfänger läuft jetzt Version %1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset now runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Headset läuft jetzt Version %1.</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Your receiver is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger ist auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset ist auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver already runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Empfänger läuft bereits Version %1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset already runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Headset läuft bereits Version %1.</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Your receiver and headset are paired again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger und Headset sind wieder gekoppelt.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>You&apos;re all set!</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles erledigt!</translation>
     </message>
     <message>
-        <location line="+23"/>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfolgreich</translation>
     </message>
     <message>
-        <location line="+36"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>FERTIG</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Startseite.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareFileDialog</name>
     <message>
-        <location filename="../qml/parts/FirmwareFileDialog.qml" line="+37"/>
         <source>Please choose a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie eine Datei</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>DFU files (*.dfu)</source>
-        <translation type="unfinished"></translation>
+        <translation>DFU-Dateien (*.dfu)</translation>
     </message>
 </context>
 <context>
     <name>HeadsetPage</name>
     <message>
-        <location filename="../qml/pages/HeadsetPage.qml" line="+26"/>
         <source>Headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset</translation>
     </message>
     <message>
-        <location line="+31"/>
         <source>Your headset is already up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset ist bereits auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Make sure your headset stays plugged via USB cable
 during the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Achten Sie darauf, dass Ihr Headset während des
+Updates per USB-Kabel angeschlossen bleibt.</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Picture of the headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbildung des Headsets</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>%1 available</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 verfügbar</translation>
     </message>
     <message>
-        <location line="+19"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>FERTIG</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Startseite.</translation>
     </message>
 </context>
 <context>
     <name>MultiDevicePage</name>
     <message>
-        <location filename="../qml/pages/MultiDevicePage.qml" line="+21"/>
         <source>No serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Seriennummer</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>Headset %1, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset %1, im Update-Modus</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger %1, im Update-Modus</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Headset %1, firmware %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset %1, Firmware %2</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1, firmware %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger %1, Firmware %2</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Headset %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset %1</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger %1</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>In update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Update-Modus</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Firmware %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware %1</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>You have more than one
 receiver plugged in...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie haben mehr als einen
+Empfänger eingesteckt …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>You have more than one
 headset plugged in...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie haben mehr als ein
+Headset angeschlossen …</translation>
     </message>
     <message>
-        <location line="+33"/>
         <source>Please remove the receivers you do not wish
 to update right now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte ziehen Sie die Empfänger ab, die Sie
+gerade nicht aktualisieren möchten.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please remove the headsets you do not wish
 to update right now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte trennen Sie die Headsets, die Sie
+gerade nicht aktualisieren möchten.</translation>
     </message>
     <message>
-        <location line="+67"/>
         <source>TRY AGAIN</source>
-        <translation type="unfinished"></translation>
+        <translation>ERNEUT VERSUCHEN</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Checks again which devices are plugged in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüft erneut, welche Geräte angeschlossen sind.</translation>
     </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>
     <message>
-        <location filename="../qml/pages/NoDeviceRepairPage.qml" line="+13"/>
         <source>Hmm. We’re not seeing your
 headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Hm. Wir finden Ihr
+Headset nicht …</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>Please make sure you pressed
 the pairing mode button and
 your device is blinking.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte prüfen Sie, ob Sie die Kopplungstaste gedrückt haben und Ihr Gerät blinkt.</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>TRY AGAIN</source>
-        <translation type="unfinished"></translation>
+        <translation>ERNEUT VERSUCHEN</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Puts the receiver into pairing mode again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Versetzt den Empfänger erneut in den Kopplungsmodus.</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>Still having trouble?</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer noch Probleme?</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Help me</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>Opens the support page in your browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnet die Support-Seite in Ihrem Browser.</translation>
     </message>
 </context>
 <context>
     <name>ProgressPage</name>
     <message>
-        <location filename="../qml/pages/ProgressPage.qml" line="+41"/>
         <source>Getting started...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird vorbereitet …</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Updating your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger wird aktualisiert …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Updating your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset wird aktualisiert …</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Repairing your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger wird neu gekoppelt …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Repairing your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset wird neu gekoppelt …</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Rebooting your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger startet neu …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Rebooting your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset startet neu …</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Less than a minute left</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch weniger als eine Minute</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>About a minute left</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch etwa eine Minute</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>About %1 minutes left</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch etwa %1 Minuten</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt</translation>
     </message>
     <message>
-        <location line="+21"/>
         <source>Please wait</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte warten</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Receiver update</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger-Update</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Headset update</source>
-        <translation type="unfinished"></translation>
+        <translation>Headset-Update</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>%1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#xa0;%</translation>
     </message>
     <message>
-        <location line="+47"/>
         <source>Please keep your receiver plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte lassen Sie Ihren Empfänger während des
+gesamten Vorgangs eingesteckt.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please keep your headset plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte lassen Sie Ihr Headset während des
+gesamten Vorgangs angeschlossen.</translation>
     </message>
 </context>
 <context>
     <name>ReceiverPage</name>
     <message>
-        <location filename="../qml/pages/ReceiverPage.qml" line="+29"/>
         <source>Receiver</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfänger</translation>
     </message>
     <message>
-        <location line="+31"/>
         <source>Your receiver can’t be paired during the
 update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Während des Updates kann Ihr
+Empfänger nicht gekoppelt werden.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver is up to date.
 You can still re-pair it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger ist auf dem neuesten Stand.
+Sie können ihn trotzdem neu koppeln.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please choose an option to begin.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie, womit Sie beginnen möchten.</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Picture of the receiver</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbildung des Empfängers</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>%1 available</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 verfügbar</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>RE-PAIR</source>
-        <translation type="unfinished"></translation>
+        <translation>NEU KOPPELN</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Pairs the receiver with the headset again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Koppelt den Empfänger erneut mit dem Headset.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+13"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>FERTIG</translation>
     </message>
     <message>
-        <location line="-12"/>
-        <location line="+13"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Startseite.</translation>
     </message>
 </context>
 <context>
     <name>RepairBackground</name>
     <message>
-        <location filename="../qml/parts/RepairBackground.qml" line="+13"/>
         <source>The headset’s ear cup, its pairing button circled</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohrmuschel des Headsets, die Kopplungstaste eingekreist</translation>
     </message>
 </context>
 <context>
     <name>RepairPage</name>
     <message>
-        <location filename="../qml/pages/RepairPage.qml" line="+13"/>
         <source>Re-pair</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu koppeln</translation>
     </message>
     <message>
-        <location line="+21"/>
         <source>1.</source>
-        <translation type="unfinished"></translation>
+        <translation>1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Go ahead and turn on your
 headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Schalten Sie Ihr Headset ein</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>2.</source>
-        <translation type="unfinished"></translation>
+        <translation>2.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Press the pairing button to
 put headset in pairing mode.
 The light will begin blinking</source>
-        <translation type="unfinished"></translation>
+        <translation>Drücken Sie die Kopplungstaste, um das Headset in den Kopplungsmodus zu versetzen. Die LED beginnt zu blinken</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>3.</source>
-        <translation type="unfinished"></translation>
+        <translation>3.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Click next to put your receiver
 into pairing mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf WEITER, um Ihren Empfänger in den Kopplungsmodus zu versetzen</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>NEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>WEITER</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Puts the receiver into pairing mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Versetzt den Empfänger in den Kopplungsmodus.</translation>
     </message>
 </context>
 <context>
     <name>UpdateButton</name>
     <message>
-        <location filename="../qml/parts/UpdateButton.qml" line="+10"/>
         <source>UPDATE</source>
-        <translation type="unfinished"></translation>
+        <translation>AKTUALISIEREN</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installiert die neue Firmware. Mit gedrückter Alt-Taste wählen Sie stattdessen eine Firmware-Datei.</translation>
     </message>
 </context>
 <context>
     <name>WelcomePage</name>
     <message>
-        <location filename="../qml/pages/WelcomePage.qml" line="+23"/>
         <source>The latest and greatest.</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>Choose a product to begin. Please connect
 your headset via USB cable to update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie zunächst ein Produkt. Für ein Update schließen
+Sie Ihr Headset bitte per USB-Kabel an.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please connect a product to start. Headset
 should be connected via USB cable to update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte schließen Sie zunächst ein Produkt an. Für ein
+Update muss das Headset per USB-Kabel angeschlossen sein.</translation>
     </message>
     <message>
-        <location line="+16"/>
         <source>No receiver
 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Empfänger
+angeschlossen</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Shows the receiver’s firmware, to update it or pair it with the headset again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Firmware des Empfängers; dort können Sie ihn aktualisieren oder neu mit dem Headset koppeln.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>No headset
 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Headset
+angeschlossen</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Shows the headset’s firmware, to update it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Firmware des Headsets; dort können Sie es aktualisieren.</translation>
     </message>
 </context>
 </TS>

@@ -4,635 +4,536 @@
 <context>
     <name>BackHeader</name>
     <message>
-        <location filename="../qml/parts/BackHeader.qml" line="+28"/>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Retour</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Goes back to the previous page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Revient à la page précédente.</translation>
     </message>
 </context>
 <context>
     <name>DevicePicture</name>
     <message>
-        <location filename="../qml/parts/DevicePicture.qml" line="+39"/>
         <source>Firmware Version: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version du micrologiciel&#xa0;: %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Firmware Version: Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Version du micrologiciel&#xa0;: inconnue</translation>
     </message>
 </context>
 <context>
     <name>DeviceTexts</name>
     <message>
-        <location filename="../qml/parts/DeviceTexts.js" line="+21"/>
         <source>Receiver, not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur, non connecté</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque, non connecté</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, %1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteurs, %1 connectés</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, %1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Casques, %1 connectés</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur, en mode mise à jour</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque, en mode mise à jour</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur, connecté</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque, connecté</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, firmware %1, update %2 available</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur, micrologiciel %1, mise à jour %2 disponible</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Headset, firmware %1, update %2 available</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque, micrologiciel %1, mise à jour %2 disponible</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Receiver, firmware %1, up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur, micrologiciel %1, à jour</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Headset, firmware %1, up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque, micrologiciel %1, à jour</translation>
     </message>
 </context>
 <context>
     <name>ErrorPage</name>
     <message>
-        <location filename="../qml/pages/ErrorPage.qml" line="+16"/>
         <source>Something went wrong...</source>
-        <translation type="unfinished"></translation>
+        <translation>Un problème est survenu…</translation>
     </message>
     <message>
-        <location line="+22"/>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertissement</translation>
     </message>
     <message>
-        <location line="+26"/>
         <source>Please keep your receiver plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez laisser votre récepteur branché pendant
+toute la durée de l’opération.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please keep your headset plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez laisser votre casque branché pendant
+toute la durée de l’opération.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>TERMINÉ</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Revient à la page d’accueil.</translation>
     </message>
 </context>
 <context>
     <name>FinalPage</name>
     <message>
-        <location filename="../qml/pages/FinalPage.qml" line="+26"/>
         <source>Your receiver has been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur a été mis à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset has been updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque a été mis à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver now runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur utilise désormais la version %1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset now runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque utilise désormais la version %1.</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Your receiver is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur est à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque est à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver already runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur utilise déjà la version %1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your headset already runs %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque utilise déjà la version %1.</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Your receiver and headset are paired again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur et votre casque sont de nouveau appairés.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>You&apos;re all set!</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout est prêt&#x202f;!</translation>
     </message>
     <message>
-        <location line="+23"/>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>Réussi</translation>
     </message>
     <message>
-        <location line="+36"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>TERMINÉ</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Revient à la page d’accueil.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareFileDialog</name>
     <message>
-        <location filename="../qml/parts/FirmwareFileDialog.qml" line="+37"/>
         <source>Please choose a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez choisir un fichier</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>DFU files (*.dfu)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers DFU (*.dfu)</translation>
     </message>
 </context>
 <context>
     <name>HeadsetPage</name>
     <message>
-        <location filename="../qml/pages/HeadsetPage.qml" line="+26"/>
         <source>Headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque</translation>
     </message>
     <message>
-        <location line="+31"/>
         <source>Your headset is already up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque est déjà à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Make sure your headset stays plugged via USB cable
 during the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veillez à ce que votre casque reste branché par câble USB
+pendant la mise à jour.</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Picture of the headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Illustration du casque</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>%1 available</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 disponible</translation>
     </message>
     <message>
-        <location line="+19"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>TERMINÉ</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Revient à la page d’accueil.</translation>
     </message>
 </context>
 <context>
     <name>MultiDevicePage</name>
     <message>
-        <location filename="../qml/pages/MultiDevicePage.qml" line="+21"/>
         <source>No serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans numéro de série</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>Headset %1, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque %1, en mode mise à jour</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1, in update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur %1, en mode mise à jour</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Headset %1, firmware %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque %1, micrologiciel %2</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1, firmware %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur %1, micrologiciel %2</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Headset %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque %1</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Receiver %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur %1</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>In update mode</source>
-        <translation type="unfinished"></translation>
+        <translation>En mode mise à jour</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Firmware %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Micrologiciel %1</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>You have more than one
 receiver plugged in...</source>
-        <translation type="unfinished"></translation>
+        <translation>Plusieurs récepteurs
+sont branchés…</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>You have more than one
 headset plugged in...</source>
-        <translation type="unfinished"></translation>
+        <translation>Plusieurs casques
+sont branchés…</translation>
     </message>
     <message>
-        <location line="+33"/>
         <source>Please remove the receivers you do not wish
 to update right now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez débrancher les récepteurs que vous ne
+souhaitez pas mettre à jour maintenant.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please remove the headsets you do not wish
 to update right now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez débrancher les casques que vous ne
+souhaitez pas mettre à jour maintenant.</translation>
     </message>
     <message>
-        <location line="+67"/>
         <source>TRY AGAIN</source>
-        <translation type="unfinished"></translation>
+        <translation>RÉESSAYER</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Checks again which devices are plugged in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifie à nouveau quels appareils sont branchés.</translation>
     </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>
     <message>
-        <location filename="../qml/pages/NoDeviceRepairPage.qml" line="+13"/>
         <source>Hmm. We’re not seeing your
 headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Hum. Nous ne trouvons pas
+votre casque…</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>Please make sure you pressed
 the pairing mode button and
 your device is blinking.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifiez que vous avez bien appuyé sur le bouton d’appairage et que votre appareil clignote.</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>TRY AGAIN</source>
-        <translation type="unfinished"></translation>
+        <translation>RÉESSAYER</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Puts the receiver into pairing mode again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Remet le récepteur en mode appairage.</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>Still having trouble?</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours un problème&#x202f;?</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Help me</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>Opens the support page in your browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvre la page d’assistance dans votre navigateur.</translation>
     </message>
 </context>
 <context>
     <name>ProgressPage</name>
     <message>
-        <location filename="../qml/pages/ProgressPage.qml" line="+41"/>
         <source>Getting started...</source>
-        <translation type="unfinished"></translation>
+        <translation>Préparation…</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Updating your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour de votre récepteur…</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Updating your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour de votre casque…</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Repairing your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Appairage de votre récepteur…</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Repairing your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Appairage de votre casque…</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Rebooting your receiver...</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage de votre récepteur…</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Rebooting your headset...</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage de votre casque…</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Less than a minute left</source>
-        <translation type="unfinished"></translation>
+        <translation>Moins d’une minute restante</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>About a minute left</source>
-        <translation type="unfinished"></translation>
+        <translation>Environ une minute restante</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>About %1 minutes left</source>
-        <translation type="unfinished"></translation>
+        <translation>Environ %1 minutes restantes</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Progression</translation>
     </message>
     <message>
-        <location line="+21"/>
         <source>Please wait</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez patienter</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Receiver update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour du récepteur</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Headset update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour du casque</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>%1%</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#x202f;%</translation>
     </message>
     <message>
-        <location line="+47"/>
         <source>Please keep your receiver plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez laisser votre récepteur branché pendant
+toute la durée de l’opération.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please keep your headset plugged in during the
 entire process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez laisser votre casque branché pendant
+toute la durée de l’opération.</translation>
     </message>
 </context>
 <context>
     <name>ReceiverPage</name>
     <message>
-        <location filename="../qml/pages/ReceiverPage.qml" line="+29"/>
         <source>Receiver</source>
-        <translation type="unfinished"></translation>
+        <translation>Récepteur</translation>
     </message>
     <message>
-        <location line="+31"/>
         <source>Your receiver can’t be paired during the
 update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur ne peut pas être appairé
+pendant la mise à jour.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Your receiver is up to date.
 You can still re-pair it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur est à jour.
+Vous pouvez tout de même l’appairer à nouveau.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please choose an option to begin.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez choisir une option pour commencer.</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Picture of the receiver</source>
-        <translation type="unfinished"></translation>
+        <translation>Illustration du récepteur</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>%1 available</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 disponible</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>RE-PAIR</source>
-        <translation type="unfinished"></translation>
+        <translation>RÉAPPAIRER</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Pairs the receiver with the headset again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Appaire à nouveau le récepteur avec le casque.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+13"/>
         <source>DONE</source>
-        <translation type="unfinished"></translation>
+        <translation>TERMINÉ</translation>
     </message>
     <message>
-        <location line="-12"/>
-        <location line="+13"/>
         <source>Goes back to the start page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Revient à la page d’accueil.</translation>
     </message>
 </context>
 <context>
     <name>RepairBackground</name>
     <message>
-        <location filename="../qml/parts/RepairBackground.qml" line="+13"/>
         <source>The headset’s ear cup, its pairing button circled</source>
-        <translation type="unfinished"></translation>
+        <translation>L’écouteur du casque, son bouton d’appairage entouré</translation>
     </message>
 </context>
 <context>
     <name>RepairPage</name>
     <message>
-        <location filename="../qml/pages/RepairPage.qml" line="+13"/>
         <source>Re-pair</source>
-        <translation type="unfinished"></translation>
+        <translation>Réappairage</translation>
     </message>
     <message>
-        <location line="+21"/>
         <source>1.</source>
-        <translation type="unfinished"></translation>
+        <translation>1.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Go ahead and turn on your
 headset</source>
-        <translation type="unfinished"></translation>
+        <translation>Allumez votre casque</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>2.</source>
-        <translation type="unfinished"></translation>
+        <translation>2.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Press the pairing button to
 put headset in pairing mode.
 The light will begin blinking</source>
-        <translation type="unfinished"></translation>
+        <translation>Appuyez sur le bouton d’appairage pour mettre le casque en mode appairage. Le voyant se met à clignoter</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>3.</source>
-        <translation type="unfinished"></translation>
+        <translation>3.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Click next to put your receiver
 into pairing mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Cliquez sur SUIVANT pour mettre votre récepteur en mode appairage</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>NEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>SUIVANT</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Puts the receiver into pairing mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Met le récepteur en mode appairage.</translation>
     </message>
 </context>
 <context>
     <name>UpdateButton</name>
     <message>
-        <location filename="../qml/parts/UpdateButton.qml" line="+10"/>
         <source>UPDATE</source>
-        <translation type="unfinished"></translation>
+        <translation>METTRE À JOUR</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installe le nouveau micrologiciel. Maintenez la touche Alt pour choisir plutôt un fichier de micrologiciel.</translation>
     </message>
 </context>
 <context>
     <name>WelcomePage</name>
     <message>
-        <location filename="../qml/pages/WelcomePage.qml" line="+23"/>
         <source>The latest and greatest.</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours à la pointe.</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>Choose a product to begin. Please connect
 your headset via USB cable to update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez un produit pour commencer. Pour le mettre à jour,
+branchez votre casque par câble USB.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Please connect a product to start. Headset
 should be connected via USB cable to update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez brancher un produit pour commencer. Pour sa mise
+à jour, le casque doit être branché par câble USB.</translation>
     </message>
     <message>
-        <location line="+16"/>
         <source>No receiver
 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun récepteur
+connecté</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Shows the receiver’s firmware, to update it or pair it with the headset again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Affiche le micrologiciel du récepteur, pour le mettre à jour ou l’appairer à nouveau avec le casque.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>No headset
 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun casque
+connecté</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Shows the headset’s firmware, to update it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Affiche le micrologiciel du casque, pour le mettre à jour.</translation>
     </message>
 </context>
 </TS>
