@@ -149,9 +149,16 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.statusText(root.status, root.deviceType)
-            // A status line: screen readers hear each new text as it comes.
-            Accessible.role: Accessible.StatusBar
-            Accessible.name: text
+            Accessible.ignored: true
+
+            // A status line: screen readers hear each new text as it comes. (Qt reads every text
+            // item as plain text, whatever role it is given; this item carries the role.)
+            Item {
+                objectName: "statusLine"
+                anchors.fill: parent
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: parent.text
+            }
         }
 
         KesLabel {

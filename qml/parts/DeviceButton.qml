@@ -13,7 +13,9 @@ KesButton {
     property string disabledText
 
     hoverEnabled: true
-    Accessible.role: Accessible.Button
+    // Qt 5 tells screen readers nothing of a disabled Qt Quick item: a tile without its device is
+    // no button for them, its label reads what the tile's name says ("Receiver, not connected").
+    Accessible.ignored: !enabled
 
     contentItem: Item {
         implicitWidth: picture.implicitWidth
@@ -46,6 +48,7 @@ KesButton {
         color: Theme.fontColorEnabled
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        Accessible.ignored: true
+        Accessible.name: control.Accessible.name
+        Accessible.description: qsTr("Unavailable until the device is plugged in.")
     }
 }
