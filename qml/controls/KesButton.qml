@@ -11,8 +11,10 @@ T.Button {
     readonly property color pressedBackgroundColor: Qt.darker(Theme.backgroundColorPressed, 1.15)
     // The keyboard focus is drawn once the keyboard is in use: focus moved with Tab, or any key
     // pressed in a window that keeps `keyboardCues` (the main window does).
-    readonly property bool focusRingShown: activeFocus && (visualFocus || keyboardCues)
+    readonly property bool focusRingShown: activeFocus && (visualFocus || keyboardCues || keyUsedHere)
     readonly property bool keyboardCues: Window.window !== null && Window.window.keyboardCues === true
+    // A key pressed while this button has the focus (Tab on a page with one button keeps it here).
+    property bool keyUsedHere: false
 
     // One rule for text, background and border: each caller passes the colours of its column.
     function stateColor(disabled, normal, hovered, pressed) {
@@ -41,6 +43,7 @@ T.Button {
 
     // Space presses the button (the template's own); Enter does the same.
     Keys.onPressed: {
+        keyUsedHere = true
         if (Window.window && Window.window.keyboardCues === false)
             Window.window.keyboardCues = true
         if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !event.isAutoRepeat) {
@@ -61,8 +64,17 @@ T.Button {
         }
     }
     onActiveFocusChanged: {
-        if (!activeFocus && !pressed)
+        if (activeFocus)
+            return
+        keyUsedHere = false
+        if (!pressed)
             control.down = undefined
+    }
+    // A hidden button keeps the focus in Qt Quick: give it back to the page, which passes it on to
+    // its main action.
+    onVisibleChanged: {
+        if (!visible && activeFocus)
+            focus = false
     }
 
     contentItem: KesLabel {

@@ -57,6 +57,22 @@ T.Page {
             defaultButton.focus = true
     }
 
+    // A focused control that goes away (its button is no longer offered) leaves the focus on the
+    // page itself: it goes on to the main action.
+    function refocus() {
+        if (defaultButton && defaultButton.visible && defaultButton.enabled && Window.activeFocusItem === control)
+            defaultButton.forceActiveFocus()
+    }
+
+    Connections {
+        target: control.Window.window
+        ignoreUnknownSignals: true
+        function onActiveFocusItemChanged() {
+            if (control.Window.activeFocusItem === control)
+                Qt.callLater(control.refocus)
+        }
+    }
+
     Keys.onReturnPressed: event.accepted = pressIfShown(defaultButton)
     Keys.onEnterPressed: event.accepted = pressIfShown(defaultButton)
     Keys.onEscapePressed: event.accepted = pressIfShown(backButton)
