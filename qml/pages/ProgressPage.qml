@@ -75,7 +75,6 @@ KesPage {
 
     title: qsTr("Progress")
     onPercentsChanged: if (!indeterminate) notePercents(percents)
-    onIndeterminateChanged: if (!indeterminate) notePercents(percents)
 
     ColumnLayout {
         anchors.fill: parent
