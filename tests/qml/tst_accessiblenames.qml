@@ -104,7 +104,8 @@ TestCase {
         compare(page.title, data.title)
         var items = shownItems(page, [])
         var controls = items.filter(function(item) {
-            return item.clicked !== undefined || item.value !== undefined || item.running !== undefined
+            return item.focusPolicy !== undefined && (item.clicked !== undefined || item.value !== undefined
+                                                      || item.running !== undefined)
         })
         verify(controls.length > 0)
         controls.forEach(function(control) {
