@@ -3,8 +3,8 @@
 
     dbus-run-session -- /usr/bin/python3 tst_atspi.py DEMO SCENARIO_DIR [TEST NAME]
 
-Runs on a private session bus (dbus-run-session) with its own accessibility bus, so nothing of the
-desktop's leaks in. Walks the pages the way a screen reader user would, pressing buttons through
+Runs on a private session bus (dbus-run-session) with its own accessibility bus and X server, so
+nothing of the desktop's leaks in and nothing of the test leaks out. Walks the pages the way a screen reader user would, pressing buttons through
 their AT-SPI actions, and checks on every page that no control is unnamed, that the device tiles and
 the back arrow carry the names users hear, that a tile without a device is unavailable, that the
 gauge is a progress bar with a value, and that the status line announces its changes.
@@ -12,6 +12,7 @@ gauge is a progress bar with a value, and that the status line announces its cha
 
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -34,16 +35,42 @@ def check(condition, message):
         raise Failure(message)
 
 
+def start_display():
+    """An X server of this test's own: the bus launcher publishes the accessibility bus on the
+    display's root window, where Qt and the AT-SPI client read it at once, and where it must not
+    reach the other programs of the test suite."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+         "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10.0
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            raise Failure("the X server did not start")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
 def start_accessibility_bus(runtime):
     """The accessibility bus of this private session, with its registry running."""
     launcher = subprocess.Popen(
         ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
         env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(lambda: subprocess.call(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL) == 0, 10.0, "the accessibility bus did not start")
+    def address():
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        return reply.stdout.strip() if reply.returncode == 0 else None
+    # Handed to the program, which then connects at once: asked for it over the session bus, it
+    # may register before the answer comes and never appear.
+    os.environ["AT_SPI_BUS_ADDRESS"] = wait_for(address, 10.0, "the accessibility bus did not start")
     import pyatspi  # only now: it connects to the accessibility bus on import
     # The registry must run before a program starts, or the program's announcement is lost.
     pyatspi.Registry.getDesktop(0).childCount
@@ -61,7 +88,7 @@ class Session:
 
     def __enter__(self):
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb", LANGUAGE="", LC_ALL="C.UTF-8",
+                   QT_QPA_PLATFORM="xcb", LANGUAGE="", LC_ALL="C.UTF-8",
                    LANG="C.UTF-8")
         self.program = subprocess.Popen(
             [self.demo, "--scenario", self.scenario], env=env, stdin=subprocess.PIPE,
@@ -290,6 +317,7 @@ def main():
     chosen = [test for test in TESTS if len(sys.argv) == 3 or test[0] == sys.argv[3]]
     failures = 0
     runtime = tempfile.mkdtemp(prefix="pellora-atspi-")  # private: mode 0700
+    server, os.environ["DISPLAY"] = start_display()
     launcher = start_accessibility_bus(runtime)
     try:
         for name, scenario, test in chosen:
@@ -301,8 +329,9 @@ def main():
                 failures += 1
                 print("FAIL!  : %s: %s" % (name, failure))
     finally:
-        launcher.kill()
-        launcher.wait()
+        for process in (launcher, server):
+            process.kill()
+            process.wait()
         shutil.rmtree(runtime, ignore_errors=True)
     print("Totals: %d passed, %d failed" % (len(chosen) - failures, failures))
     return 1 if failures else 0
