@@ -124,7 +124,7 @@ TestCase {
         var page = createPage("ReceiverPage", {})
         var back = findChild(page, "backButton")
         compare(back.Accessible.name, "Back")
-        compare(back.Accessible.role, Accessible.Button)
+        verify(back.Accessible.description.length > 0)
         compare(page.backButton, back)
     }
 }
