@@ -17,8 +17,11 @@ TestCase {
     readonly property int receiver: UIFirmwareUpdateMediator.TessolinReceiver
     readonly property int headset: UIFirmwareUpdateMediator.TessolinHeadset
 
+    // Keyboard focus lives in the active window only: this one, before every test.
     function init() {
         App.reset()
+        testCase.Window.window.requestActivate()
+        tryVerify(function() { return testCase.Window.window.active }, 5000, "the test window never became active")
     }
 
     function createPage(name, properties) {
