@@ -63,6 +63,16 @@ def start_accessibility_bus(runtime):
         ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
         env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Asked for before the launcher owns its name, the session bus would start one of its own, in
+    # the session's environment: wait for this one without asking.
+    def launched():
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            capture_output=True, text=True)
+        return reply.returncode == 0 and "true" in reply.stdout
+    wait_for(launched, 10.0, "the accessibility bus launcher did not start")
+
     def address():
         reply = subprocess.run(
             ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
