@@ -31,39 +31,44 @@ Item {
         }
     }
 
-    RowLayout {
+    ColumnLayout {
         id: addressRow
         anchors.centerIn: parent
         visible: root.addressShown
+        spacing: 2
 
         KesLabel {
-            Layout.alignment: Qt.AlignVCenter
+            Layout.alignment: Qt.AlignHCenter
             text: qsTr("Open this page in a browser:")
             color: Theme.fontColorDisabled
             font.pixelSize: Theme.fontSizeXSmall
         }
 
-        TextInput {
-            id: address
-            objectName: "supportAddress"
-            Layout.alignment: Qt.AlignVCenter
-            text: String(App.supportUrl)
-            readOnly: true
-            selectByMouse: true
-            color: Theme.fontColorEnabled
-            selectedTextColor: Theme.colorPurple
-            selectionColor: Theme.colorWhite
-            font.family: Theme.fontFamilyRegular
-            font.pixelSize: Theme.fontSizeXSmall
-        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
 
-        LinkRow {
-            Layout.alignment: Qt.AlignVCenter
-            linkText: qsTr("Copy")
-            linkObjectName: "copyAddress"
-            onActivated: {
-                address.selectAll()
-                address.copy()
+            TextInput {
+                id: address
+                objectName: "supportAddress"
+                Layout.alignment: Qt.AlignVCenter
+                text: String(App.supportUrl)
+                readOnly: true
+                selectByMouse: true
+                color: Theme.fontColorEnabled
+                selectedTextColor: Theme.colorPurple
+                selectionColor: Theme.colorWhite
+                font.family: Theme.fontFamilyRegular
+                font.pixelSize: Theme.fontSizeXSmall
+            }
+
+            LinkRow {
+                Layout.alignment: Qt.AlignVCenter
+                linkText: qsTr("Copy")
+                linkObjectName: "copyAddress"
+                onActivated: {
+                    address.selectAll()
+                    address.copy()
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import Kestrova.UIMediator.Enums 1.0
 import "qrc:/parts/Versions.js" as Versions
 
 TestCase {
@@ -116,6 +117,40 @@ TestCase {
         compare(findChild(page, "availableLabel").visible, data.availableShown)
         compare(findChild(page, "separatorLabel").visible, data.availableShown)
         compare(shownButtons(page), data.buttons)
+    }
+
+    // A receiver Pellora cannot talk to: what to do instead of UPDATE and RE-PAIR, and the
+    // support link where the fix is a udev rule.
+    function test_access_data() {
+        return [
+            { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess, dfu: false,
+              message: Qt.platform.os === "linux"
+                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
+                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
+              support: Qt.platform.os === "linux" },
+            { tag: "no access in update mode", access: UIFirmwareUpdateMediator.NoAccess, dfu: true,
+              message: Qt.platform.os === "linux"
+                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
+                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
+              support: Qt.platform.os === "linux" },
+            { tag: "no answer", access: UIFirmwareUpdateMediator.NoAnswer, dfu: false,
+              message: "Your receiver isn\u2019t answering.\nUnplug it and plug it in again.", support: false },
+        ]
+    }
+
+    function test_access(data) {
+        App.osType = "debian"
+        var page = createPage({ access: data.access, dfu: data.dfu, version: "", availableVersion: "1.41" })
+        compare(findChild(page, "message").text, data.message)
+        compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
+        compare(findChild(page, "availableLabel").visible, false)
+        compare(shownButtons(page), ["DONE"])
+        compare(findChild(page, "helpLink") !== null && findChild(page, "helpLink").visible, data.support)
+        // Once it answers, the page is the ordinary one.
+        page.access = UIFirmwareUpdateMediator.Ok
+        page.version = data.dfu ? "" : "1.40"
+        compare(shownButtons(page), data.dfu ? ["DONE", "UPDATE*"] : ["RE-PAIR*", "UPDATE*"])
+        compare(findChild(page, "helpLink").visible, false)
     }
 
     function test_parseVersion_data() {
