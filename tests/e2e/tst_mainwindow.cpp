@@ -486,13 +486,14 @@ void TestMainWindow::updateNotNeededStartsNothing()
     QVERIFY(!shown("updateButton"));
 
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
+    const Status before = m_mediator->getLastStatus();
     clickStaleUpdate();
     QCOMPARE(pageName(), QStringLiteral("finalPage"));
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     QCoreApplication::processEvents();
     QCOMPARE(statuses.count(), 0);
     QVERIFY(!m_mediator->isRunning());
-    QCOMPARE(m_mediator->getLastStatus(), Status::None);
+    QCOMPARE(m_mediator->getLastStatus(), before);
     QCOMPARE(receiver.mode(), Mode::Normal);
     QVERIFY(receiver.isPlugged());
     QVERIFY(closeButtonShown());
@@ -694,13 +695,15 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     // Nor does an UPDATE shown a moment earlier lead anywhere: the page stays, nothing is sent.
     sim.clearEvents();
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
+    const Status before = m_mediator->getLastStatus();
     clickStaleUpdate();
     const int enumerations = sim.count(Event::Enumerate);
     QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Enumerate) >= enumerations + 2, kPageTimeoutMs);
     QCOMPARE(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
                                                                : QStringLiteral("headsetPage"));
     QCOMPARE(statuses.count(), 0);
-    QCOMPARE(m_mediator->getLastStatus(), Status::None);
+    QCOMPARE(m_mediator->getLastStatus(), before);
+    QVERIFY(!m_mediator->isRunning());
     QCOMPARE(device.mode(), mode);
     for (const Event& write : sim.events(Event::Write)) {
         QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
