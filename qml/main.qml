@@ -61,12 +61,27 @@ T.ApplicationWindow {
         function startUpdate(deviceType, path) {
             if (!tryContinue(deviceType))
                 return
-            if (mediator.canUpdate(deviceType, true)) {
+            if (path.length > 0) {
+                // A file of the user's choice: first what it is and what it would do.
+                show(installFilePage, {
+                    deviceType: deviceType,
+                    path: path,
+                    facts: mediator.describeFirmwareFile(deviceType, path)
+                })
+            } else if (mediator.canUpdate(deviceType, true)) {
                 if (!mediator.update(deviceType, path) && mediator.failureCause.length > 0)
                     show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
             } else if (mediator.isUpToDate(deviceType, true)) {
                 show(finalPage)
             }
+        }
+
+        // INSTALL on the confirmation page: the file is checked once more before the switch.
+        function installFile(deviceType, path) {
+            if (!tryContinue(deviceType))
+                return
+            if (!mediator.update(deviceType, path) && mediator.failureCause.length > 0)
+                show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
         }
 
         function showDevicePage(deviceType) {
@@ -332,6 +347,17 @@ T.ApplicationWindow {
                     page.percents = percents
                 }
             }
+        }
+    }
+
+    Component {
+        id: installFilePage
+
+        InstallFilePage {
+            objectName: "installFilePage"
+            onInstallClicked: d.installFile(deviceType, path)
+            onCancelClicked: d.showDevicePage(deviceType)
+            onBackClicked: d.showDevicePage(deviceType)
         }
     }
 

@@ -3,6 +3,8 @@
 #include "uimediator/DeviceReports.h"
 #include "uimediator/FirmwareCatalogue.h"
 
+#include <QFileInfo>
+
 namespace UIMediator {
 
 namespace {
@@ -35,6 +37,26 @@ Version FirmwareFileFacts::version() const
         return Version(Version::makeNumber(major, minor, 0), 0);
     }
     return FirmwareCatalogue::firmwareVersion(path);
+}
+
+FirmwareFileFacts::Change FirmwareFileFacts::changeFrom(const Version& running) const
+{
+    const Version carried = version();
+    if (!carried.isValid() || !running.isValid()) {
+        return Change::Unknown;
+    }
+    // Versions compare by major and minor, as the devices report them.
+    const Version file(Version::makeNumber(carried.major(), carried.minor(), 0), 0);
+    const Version device(Version::makeNumber(running.major(), running.minor(), 0), 0);
+    if (file > device) {
+        return Change::Update;
+    }
+    return device > file ? Change::Downgrade : Change::Reinstall;
+}
+
+QString FirmwareFileFacts::fileName() const
+{
+    return QFileInfo(path).fileName();
 }
 
 QString FirmwareFileFacts::problemText() const

@@ -28,6 +28,14 @@ public:
         Empty,       // a valid suffix with nothing in front of it
     };
 
+    // What installing the file does to a device that runs a given version.
+    enum class Change {
+        Unknown,   // the file or the device has no version to compare
+        Update,    // the file's version is newer
+        Reinstall, // the same version
+        Downgrade, // an older one
+    };
+
     Problem problem = Problem::Unreadable;
     QString path;
     IoDeviceId target; // the update-mode identity the file was checked for
@@ -47,6 +55,9 @@ public:
     Version version() const;
     // One translated line that names the problem for the user; empty when there is none.
     QString problemText() const;
+    Change changeFrom(const Version& running) const;
+    // The file's name without its folder.
+    QString fileName() const;
 };
 
 } // namespace UIMediator

@@ -263,6 +263,52 @@ bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_ca
     return available.isValid() && current.isValid() && !(available > current);
 }
 
+QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_type,
+                                                           const QString& _firmware_path)
+{
+    const FirmwareFileFacts facts = FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
+    QString target;
+    if (facts.hasSuffix) {
+        switch (facts.deviceKind()) {
+        case DeviceKind::ReceiverDfu:
+            target = QStringLiteral("receiver");
+            break;
+        case DeviceKind::HeadsetDfu:
+            target = QStringLiteral("headset");
+            break;
+        default:
+            target = facts.vendorId == kDeviceVendorId && facts.productId == 0xFFFF ? QStringLiteral("any")
+                                                                                   : QStringLiteral("other");
+            break;
+        }
+    }
+    const Version running = deviceVersion(_device_type, false);
+    QString change;
+    switch (facts.changeFrom(running)) {
+    case FirmwareFileFacts::Change::Update:
+        change = QStringLiteral("update");
+        break;
+    case FirmwareFileFacts::Change::Reinstall:
+        change = QStringLiteral("reinstall");
+        break;
+    case FirmwareFileFacts::Change::Downgrade:
+        change = QStringLiteral("downgrade");
+        break;
+    case FirmwareFileFacts::Change::Unknown:
+        change = QStringLiteral("unknown");
+        break;
+    }
+    return {
+        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable()},
+        {QStringLiteral("cause"), facts.problemText()},
+        {QStringLiteral("fileName"), facts.fileName()},
+        {QStringLiteral("target"), target},
+        {QStringLiteral("version"), facts.version().toString(kVersionPattern, kVersionBase)},
+        {QStringLiteral("deviceVersion"), running.toString(kVersionPattern, kVersionBase)},
+        {QStringLiteral("change"), change},
+    };
+}
+
 int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
 {
     return static_cast<int>(deviceAccess(static_cast<DeviceType>(_device_type), true));

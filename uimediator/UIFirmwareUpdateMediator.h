@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -87,6 +88,12 @@ public:
     Q_INVOKABLE int getDeviceAccess(int _device_type);
     // The one device of the type answers with a version and the catalogue offers none newer.
     Q_INVOKABLE bool isUpToDate(DeviceType _device_type, bool _from_cache = false);
+    // What installing the file on the one device of the type would do, for the confirmation:
+    // "usable" (bool), "cause" (why not, one line), "fileName", "target" (the device the file is
+    // for: "receiver", "headset", "any", "other", or empty without a suffix), "version" (the
+    // file's), "deviceVersion" (the device's; empty when unknown) and "change" ("update",
+    // "reinstall", "downgrade" or "unknown"). Reads the file as the update would, nothing else.
+    Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type, const QString& _firmware_path);
 
     DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
     QString failureCause() const;

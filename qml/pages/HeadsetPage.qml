@@ -5,6 +5,7 @@ import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
 import "../parts/Versions.js" as Versions
+import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
     id: root
@@ -15,11 +16,14 @@ KesPage {
     // Whether Pellora can talk to the headset (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
-    readonly property bool reachable: access !== UIFirmwareUpdateMediator.NoAccess
-                                      && access !== UIFirmwareUpdateMediator.NoAnswer
+    // Only a device that answers is offered anything (one that is gone takes the page away at the
+    // next tick).
+    readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
     readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
     readonly property bool updateOffered: reachable && (dfu || newerAvailable)
+    // A file of the user's choice can go to it whenever it can be talked to, up to date or not.
+    readonly property bool fileInstallOffered: reachable
 
     signal updateClicked(string path)
     signal doneClicked()
@@ -74,10 +78,11 @@ KesPage {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: root.supportShown ? 0 : 20
+            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             UpdateButton {
+                id: updateButton
                 objectName: "updateButton"
                 visible: root.updateOffered
                 onUpdateRequested: root.updateClicked(path)
@@ -95,6 +100,29 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             visible: root.supportShown
+        }
+
+        LinkRow {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.fileInstallOffered
+            linkText: qsTr("Install from a file…")
+            linkObjectName: "installFromFileLink"
+            onActivated: updateButton.chooseFile()
+        }
+    }
+
+    // A .dfu file dropped onto the page does what picking it does.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        enabled: root.fileInstallOffered
+        onEntered: drag.accepted = drag.hasUrls && drag.urls.length === 1 && FileUrls.isFirmwareFile(drag.urls[0])
+        onDropped: {
+            if (drop.hasUrls && drop.urls.length === 1 && FileUrls.isFirmwareFile(drop.urls[0])) {
+                drop.accept()
+                root.updateClicked(FileUrls.localPath(drop.urls[0]))
+            }
         }
     }
 }

@@ -5,6 +5,7 @@ import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
 import "../parts/Versions.js" as Versions
+import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
     id: root
@@ -15,13 +16,16 @@ KesPage {
     // Whether Pellora can talk to the receiver (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
-    readonly property bool reachable: access !== UIFirmwareUpdateMediator.NoAccess
-                                      && access !== UIFirmwareUpdateMediator.NoAnswer
+    // Only a device that answers is offered anything (one that is gone takes the page away at the
+    // next tick).
+    readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
     readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
     readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(
                                                    App.getOSType(), App.getOSKernelVersion(), Qt.platform.os)
     readonly property bool updateOffered: reachable && systemAllowsUpdate && (dfu || newerAvailable)
+    // A file of the user's choice can go to it whenever an update could at all, up to date or not.
+    readonly property bool fileInstallOffered: reachable && systemAllowsUpdate
 
     signal updateClicked(string path)
     signal repairClicked()
@@ -78,7 +82,7 @@ KesPage {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: root.supportShown ? 0 : 20
+            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             KesButton {
@@ -95,6 +99,7 @@ KesPage {
                 onClicked: root.doneClicked()
             }
             UpdateButton {
+                id: updateButton
                 objectName: "updateButton"
                 visible: root.updateOffered
                 onUpdateRequested: root.updateClicked(path)
@@ -111,6 +116,29 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             visible: root.supportShown
+        }
+
+        LinkRow {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.fileInstallOffered
+            linkText: qsTr("Install from a file…")
+            linkObjectName: "installFromFileLink"
+            onActivated: updateButton.chooseFile()
+        }
+    }
+
+    // A .dfu file dropped onto the page does what picking it does.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        enabled: root.fileInstallOffered
+        onEntered: drag.accepted = drag.hasUrls && drag.urls.length === 1 && FileUrls.isFirmwareFile(drag.urls[0])
+        onDropped: {
+            if (drop.hasUrls && drop.urls.length === 1 && FileUrls.isFirmwareFile(drop.urls[0])) {
+                drop.accept()
+                root.updateClicked(FileUrls.localPath(drop.urls[0]))
+            }
         }
     }
 }

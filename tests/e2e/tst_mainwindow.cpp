@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -36,6 +37,7 @@ using DeviceType = Mediator::DeviceType;
 
 Q_DECLARE_METATYPE(DeviceType)
 Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Version)
 
 namespace {
 // Generous: a whole built-in image crosses a link of one report per millisecond, and the suite
@@ -88,6 +90,11 @@ private slots:
     void deviceThatCannotBeTalkedTo();
     void refusedFileNamesTheCause_data();
     void refusedFileNamesTheCause();
+    void fileChangedAfterTheConfirmation();
+    void installFromAFile_data();
+    void installFromAFile();
+    void cancelLeavesTheDeviceAlone();
+    void installLinkOpensTheDialog();
     void deviceLeftInUpdateModeIsOfferedItsUpdate();
     void repairMeetsItsTimeLimit();
     void refusedCloseIsExplained_data();
@@ -120,8 +127,12 @@ private:
     void clickStaleUpdate();
     // A file picked in the UPDATE button's file dialog.
     void pickFile(const QString& path);
+    // Nothing was sent that changes the device: no switch into update mode, no transfer.
+    void checkUntouched(HidSim::SimDevice& device);
     // An image file for the update-mode product, in the test's folder.
-    QString writeImage(const QString& name, DeviceKind kind, bool damaged = false);
+    QString writeImage(const QString& name, DeviceKind kind, bool damaged = false, quint16 bcdDevice = 0x0141);
+    // A file dropped onto the window's middle, with the events a desktop's drag and drop sends.
+    void dropFile(const QString& path);
     bool closeButtonShown() const;
     QStringList inhibitors();
     // What an operation switches off while it runs: a close is refused, the window manager is told
@@ -301,14 +312,25 @@ void TestMainWindow::pickFile(const QString& path)
     QVERIFY(QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QString, path)));
 }
 
-QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool damaged)
+void TestMainWindow::checkUntouched(HidSim::SimDevice& device)
+{
+    for (const Event& write : HidSim::Simulator::instance().events(Event::Write)) {
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200"))); // the headset's
+    }
+    QCOMPARE(device.mode(), Mode::Normal);
+    QVERIFY(device.isPlugged());
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+}
+
+QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool damaged, quint16 bcdDevice)
 {
     std::vector<std::uint8_t> payload(40000);
     for (std::size_t i = 0; i < payload.size(); ++i) {
         payload[i] = std::uint8_t(i * 13 + 5);
     }
     const IoDeviceId target = idOfKind(kind);
-    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, 0x0141, target.productId(), target.vendorId());
+    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, bcdDevice, target.productId(), target.vendorId());
     if (damaged) {
         bytes[100] ^= 0x10;
     }
@@ -319,6 +341,20 @@ QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool da
         return QString();
     }
     return path;
+}
+
+void TestMainWindow::dropFile(const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(m_window->width() / 2, m_window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY2(enter.isAccepted(), "the page takes the file");
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
 }
 
 bool TestMainWindow::closeButtonShown() const
@@ -726,8 +762,8 @@ void TestMainWindow::refusedFileNamesTheCause_data()
                                            << QStringLiteral("This file is damaged.");
 }
 
-// A picked file that cannot be installed is refused before anything is sent: the error page
-// names the cause, the device stays in normal mode, and TRY AGAIN leads back to its page.
+// A picked file that cannot be installed is refused on the confirmation page, with its cause and no
+// INSTALL, before anything is sent: the device stays in normal mode.
 void TestMainWindow::refusedFileNamesTheCause()
 {
     QFETCH(DeviceType, type);
@@ -745,28 +781,159 @@ void TestMainWindow::refusedFileNamesTheCause()
     sim.clearEvents();
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
     pickFile(file);
-    QCOMPARE(pageName(), QStringLiteral("errorPage"));
-    QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
-    QCOMPARE(text("message"), type == DeviceType::TessolinReceiver ? kReceiverText : kHeadsetText);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QCOMPARE(text("fileName"), QStringLiteral("picked_T1.41.0.dfu"));
     QCOMPARE(text("cause"), cause);
     QVERIFY(shown("cause"));
-    // Only the version question that checks the offer went out: no switch into update mode.
-    for (const Event& write : sim.events(Event::Write)) {
-        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));
-        QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200")));
-    }
-    QCOMPARE(statuses.count(), 0);
-    QVERIFY(closeButtonShown());
+    QVERIFY(!shown("installButton"));
+    QVERIFY(!shown("change"));
+    QVERIFY(shown("cancelButton"));
     QTest::qWait(500); // a switch, had one been sent, would show by now
-    QCOMPARE(device.mode(), Mode::Normal);
-    QVERIFY(device.isPlugged());
-    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+    checkUntouched(device);
+    QCOMPARE(statuses.count(), 0);
 
-    clickItem("tryAgainButton");
+    clickItem("cancelButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
                                                                                 : QStringLiteral("headsetPage"),
                               kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    checkUntouched(device);
+}
+
+// A file that was fine when confirmed and is damaged by the time INSTALL is clicked is still
+// refused before the switch: the error page names the cause, TRY AGAIN leads back to the device.
+void TestMainWindow::fileChangedAfterTheConfirmation()
+{
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    pickFile(file);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QVERIFY(shown("installButton"));
+    QVERIFY(!writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu, true).isEmpty());
+
+    HidSim::Simulator::instance().clearEvents();
+    clickItem("installButton");
+    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
+    QCOMPARE(text("message"), kReceiverText);
+    QCOMPARE(text("cause"), QStringLiteral("This file is damaged."));
+    QVERIFY(closeButtonShown());
+    QTest::qWait(500);
+    checkUntouched(receiver);
+
+    clickItem("tryAgainButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+}
+
+void TestMainWindow::installFromAFile_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Version>("running");
+    QTest::addColumn<int>("fileBcd");
+    QTest::addColumn<bool>("drop"); // else picked in the dialog
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("update, dropped") << DeviceType::TessolinReceiver << version(1, 40) << 0x0142 << true
+                                     << "Firmware 1.42 for the receiver" << "Your receiver runs 1.40: this is an update.";
+    QTest::newRow("reinstall on an up-to-date receiver, dropped")
+        << DeviceType::TessolinReceiver << version(1, 41) << 0x0141 << true << "Firmware 1.41 for the receiver"
+        << "Your receiver runs 1.41 already: this installs it again.";
+    QTest::newRow("downgrade, headset, picked")
+        << DeviceType::TessolinHeadset << version(1, 42) << 0x0141 << false << "Firmware 1.41 for the headset"
+        << "Your headset runs 1.42: this installs an older version.";
+}
+
+// A file of the user's choice, dropped or picked: the confirmation says what it is and what it
+// does, and INSTALL runs the update to the final page.
+void TestMainWindow::installFromAFile()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Version, running);
+    QFETCH(int, fileBcd);
+    QFETCH(bool, drop);
+    QFETCH(QString, target);
+    QFETCH(QString, change);
+
+    const bool receiver = type == DeviceType::TessolinReceiver;
+    HidSim::SimDevice& device = receiver ? static_cast<HidSim::SimDevice&>(addReceiver(running))
+                                         : static_cast<HidSim::SimDevice&>(addHeadset(running));
+    const QString file = writeImage(QStringLiteral("from-support.dfu"),
+                                    receiver ? DeviceKind::ReceiverDfu : DeviceKind::HeadsetDfu, false,
+                                    quint16(fileBcd));
+    QVERIFY(openDevicePage(type));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"),
+                              QStringLiteral("Firmware Version: ") + running.toString(QStringLiteral("M.m"), 10),
+                              kPageTimeoutMs);
+    QVERIFY(shown("installFromFileLink"));
+    if (drop) {
+        dropFile(file);
+    } else {
+        pickFile(file);
+    }
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QCOMPARE(text("title"), QStringLiteral("Install from a file"));
+    QCOMPARE(text("fileName"), QStringLiteral("from-support.dfu"));
+    QCOMPARE(text("target"), target);
+    QCOMPARE(text("change"), change);
+    QVERIFY(!shown("cause"));
+    QVERIFY(shown("installButton"));
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+
+    clickItem("installButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(m_mediator->getLastStatus(), Status::Finished);
+    const int bcd = fileBcd;
+    QCOMPARE(device.firmware().number(),
+             version(SimDfuTarget::bcdToDecimal(quint8(bcd >> 8)), SimDfuTarget::bcdToDecimal(quint8(bcd))).number());
+}
+
+void TestMainWindow::cancelLeavesTheDeviceAlone()
+{
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu, false, 0x0142);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    HidSim::Simulator::instance().clearEvents();
+    dropFile(file);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QVERIFY(shown("installButton"));
+    clickItem("cancelButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    QTest::qWait(500);
+    checkUntouched(receiver);
+    QCOMPARE(receiver.firmware().number(), version(1, 40).number());
+    // A drop of something else is not taken.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_files.filePath(QStringLiteral("notes.txt")))});
+    QDragEnterEvent enter(QPoint(270, 220), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+// The link opens the same file dialog as Alt+UPDATE, also when the device is up to date and
+// UPDATE is not offered.
+void TestMainWindow::installLinkOpensTheDialog()
+{
+    addReceiver(version(1, 41));
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QVERIFY(!shown("updateButton"));
+    QCOMPARE(text("installFromFileLink"), QStringLiteral("Install from a file…"));
+    QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->property("visible").toBool());
+    clickItem("installFromFileLink");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPageTimeoutMs);
+    QCOMPARE(pageName(), QStringLiteral("receiverPage"));
 }
 
 // An update that failed with the device left in update mode: the error page says what broke, and
@@ -784,7 +951,11 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("errorPage"));
     QCOMPARE(text("cause"), QStringLiteral("The transfer to your receiver failed."));
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.isPlugged() && receiver.mode() == Mode::Update, kPageTimeoutMs);
+    // Plugged in, switched into update mode, and back in it after the restart that follows the
+    // failure.
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Plug, receiver.id()) >= 3 && receiver.isPlugged(), kPageTimeoutMs);
+    QCOMPARE(receiver.mode(), Mode::Update);
 
     receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
     clickItem("tryAgainButton");

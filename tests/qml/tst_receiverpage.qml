@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.12
 import Kestrova.UIMediator.Enums 1.0
 import "qrc:/parts/Versions.js" as Versions
+import "qrc:/parts/FileUrls.js" as FileUrls
 
 TestCase {
     id: testCase
@@ -236,6 +237,52 @@ TestCase {
             compare(spy.count, 0)
         }
         tryVerify(function() { return !dialog.visible }, 10000)
+    }
+
+    function test_installLink_data() {
+        return [
+            { tag: "update offered", version: "1.40", access: UIFirmwareUpdateMediator.Ok, os: "debian", shown: true },
+            { tag: "up to date", version: "1.41", access: UIFirmwareUpdateMediator.Ok, os: "debian", shown: true },
+            { tag: "old Windows kernel", version: "1.40", access: UIFirmwareUpdateMediator.Ok, os: "windows", shown: false },
+            { tag: "no access", version: "", access: UIFirmwareUpdateMediator.NoAccess, os: "debian", shown: false },
+        ]
+    }
+
+    // "Install from a file…" wherever an update could go at all; it opens Alt+UPDATE's dialog.
+    function test_installLink(data) {
+        App.osType = data.os
+        App.osKernelVersion = data.os === "windows" ? "6.1.9199" : "6.1.0"
+        var page = createPage({ version: data.version, availableVersion: "1.41", access: data.access })
+        var link = findChild(page, "installFromFileLink")
+        compare(link.text, "Install from a file\u2026")
+        compare(link.visible, data.shown)
+        if (!data.shown)
+            return
+        var dialog = findChild(page, "fileDialog")
+        waitForRendering(page)
+        mouseClick(link)
+        tryVerify(function() { return dialog.visible }, 10000)
+        compare(String(dialog.folder), String(dialog.shortcuts.home))
+        dialog.reject()
+        tryVerify(function() { return !dialog.visible }, 10000)
+    }
+
+    function test_drop_data() {
+        return [
+            { tag: "firmware file", url: "file:///home/user/fw/x_T1.42.0.dfu", path: "/home/user/fw/x_T1.42.0.dfu" },
+            { tag: "upper-case suffix", url: "file:///home/user/X.DFU", path: "/home/user/X.DFU" },
+            { tag: "another file", url: "file:///home/user/notes.txt", path: null },
+            { tag: "not a local file", url: "https://example.org/x.dfu", path: null },
+        ]
+    }
+
+    // Which dropped URLs the page takes (the drop itself: the end-to-end tests).
+    function test_drop(data) {
+        compare(FileUrls.isFirmwareFile(data.url), data.path !== null)
+        if (data.path !== null)
+            compare(FileUrls.localPath(data.url), data.path)
+        var page = createPage({ version: "1.41", availableVersion: "1.41" })
+        verify(findChild(page, "fileDrop").enabled)
     }
 
     Component {

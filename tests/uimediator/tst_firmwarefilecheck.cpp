@@ -21,6 +21,7 @@ using Problem = FirmwareFileFacts::Problem;
 
 Q_DECLARE_METATYPE(Problem)
 Q_DECLARE_METATYPE(DeviceKind)
+Q_DECLARE_METATYPE(FirmwareFileFacts::Change)
 
 namespace {
 
@@ -73,6 +74,8 @@ private slots:
     void builtInImages();
     void problemTexts_data();
     void problemTexts();
+    void change_data();
+    void change();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -303,6 +306,35 @@ void TestFirmwareFileCheck::problemTexts()
     facts.problem = problem;
     facts.target = headset ? headsetId() : receiverId();
     QCOMPARE(facts.problemText(), text);
+}
+
+void TestFirmwareFileCheck::change_data()
+{
+    using Change = FirmwareFileFacts::Change;
+    QTest::addColumn<int>("fileBcd");
+    QTest::addColumn<int>("runningMinor"); // of 1.x; 0: not known
+    QTest::addColumn<Change>("change");
+    QTest::newRow("newer") << 0x0142 << 41 << Change::Update;
+    QTest::newRow("same") << 0x0141 << 41 << Change::Reinstall;
+    QTest::newRow("older") << 0x0139 << 41 << Change::Downgrade;
+    QTest::newRow("major counts first") << 0x0200 << 99 << Change::Update;
+    QTest::newRow("device version not known") << 0x0142 << 0 << Change::Unknown;
+    QTest::newRow("no version in suffix or name") << 0x0000 << 41 << Change::Unknown;
+}
+
+// Update, reinstall or downgrade, by major and minor as the devices report them.
+void TestFirmwareFileCheck::change()
+{
+    using Change = FirmwareFileFacts::Change;
+    QFETCH(int, fileBcd);
+    QFETCH(int, runningMinor);
+    QFETCH(Change, change);
+    const QString path = write(QStringLiteral("nameless.dfu"), receiverImage(quint16(fileBcd)));
+    const FirmwareFileFacts facts = FirmwareFileCheck(receiverId()).check(path);
+    QCOMPARE(facts.problem, Problem::None);
+    const Version running = runningMinor ? Version(Version::makeNumber(1, quint8(runningMinor), 0), 0) : Version();
+    QCOMPARE(facts.changeFrom(running), change);
+    QCOMPARE(facts.fileName(), QStringLiteral("nameless.dfu"));
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareFileCheck)
