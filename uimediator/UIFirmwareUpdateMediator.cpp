@@ -1,5 +1,6 @@
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
 #include "uimediator/FirmwareFileCheck.h"
@@ -277,8 +278,9 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
             target = QStringLiteral("headset");
             break;
         default:
-            target = facts.vendorId == kDeviceVendorId && facts.productId == 0xFFFF ? QStringLiteral("any")
-                                                                                   : QStringLiteral("other");
+            target = facts.vendorId == kDeviceVendorId && facts.productId == HidDfu::DfuImage::kAnyProduct
+                ? QStringLiteral("any")
+                : QStringLiteral("other");
             break;
         }
     }
