@@ -248,7 +248,8 @@ TestCase {
         ]
     }
 
-    // "Install from a file…" wherever an update could go at all; it opens Alt+UPDATE's dialog.
+    // "Install from a file…" wherever an update could go at all, up to date or not (that it
+    // opens Alt+UPDATE's dialog: the end-to-end tests).
     function test_installLink(data) {
         App.osType = data.os
         App.osKernelVersion = data.os === "windows" ? "6.1.9199" : "6.1.0"
@@ -256,15 +257,7 @@ TestCase {
         var link = findChild(page, "installFromFileLink")
         compare(link.text, "Install from a file\u2026")
         compare(link.visible, data.shown)
-        if (!data.shown)
-            return
-        var dialog = findChild(page, "fileDialog")
-        waitForRendering(page)
-        mouseClick(link)
-        tryVerify(function() { return dialog.visible }, 10000)
-        compare(String(dialog.folder), String(dialog.shortcuts.home))
-        dialog.reject()
-        tryVerify(function() { return !dialog.visible }, 10000)
+        compare(findChild(page, "fileDrop").enabled, data.shown)
     }
 
     function test_drop_data() {
