@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceButton</name>
+    <message>
+        <source>Unavailable until the device is plugged in.</source>
+        <translation>Nicht verfügbar, solange das Gerät nicht angeschlossen ist.</translation>
+    </message>
+</context>
+<context>
     <name>DevicePicture</name>
     <message>
         <source>Firmware Version: %1</source>
@@ -104,6 +111,14 @@ gesamten Vorgangs angeschlossen.</translation>
         <source>Goes back to the start page.</source>
         <translation>Zurück zur Startseite.</translation>
     </message>
+    <message>
+        <source>TRY AGAIN</source>
+        <translation>ERNEUT VERSUCHEN</translation>
+    </message>
+    <message>
+        <source>Goes back to the device, to try the update again.</source>
+        <translation>Zurück zum Gerät, um das Update erneut zu versuchen.</translation>
+    </message>
 </context>
 <context>
     <name>FinalPage</name>
@@ -172,6 +187,41 @@ gesamten Vorgangs angeschlossen.</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareFileFacts</name>
+    <message>
+        <source>This file can’t be read.</source>
+        <translation>Diese Datei lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>This is not a firmware file.</source>
+        <translation>Dies ist keine Firmware-Datei.</translation>
+    </message>
+    <message>
+        <source>This file is too large to be firmware for your headset.</source>
+        <translation>Diese Datei ist zu groß für eine Firmware Ihres Headsets.</translation>
+    </message>
+    <message>
+        <source>This file is too large to be firmware for your receiver.</source>
+        <translation>Diese Datei ist zu groß für eine Firmware Ihres Empfängers.</translation>
+    </message>
+    <message>
+        <source>This file is damaged.</source>
+        <translation>Diese Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>This file is not firmware for your headset.</source>
+        <translation>Diese Datei ist keine Firmware für Ihr Headset.</translation>
+    </message>
+    <message>
+        <source>This file is not firmware for your receiver.</source>
+        <translation>Diese Datei ist keine Firmware für Ihren Empfänger.</translation>
+    </message>
+    <message>
+        <source>This file holds no firmware.</source>
+        <translation>Diese Datei enthält keine Firmware.</translation>
+    </message>
+</context>
+<context>
     <name>HeadsetPage</name>
     <message>
         <source>Headset</source>
@@ -202,6 +252,114 @@ Updates per USB-Kabel angeschlossen bleibt.</translation>
     <message>
         <source>Goes back to the start page.</source>
         <translation>Zurück zur Startseite.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset. Check that
+Pellora’s udev rule is installed, then replug it.</source>
+        <translation>Pellora kann Ihr Headset nicht öffnen. Prüfen Sie, ob die udev-Regel von Pellora installiert ist, und stecken Sie es neu ein.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset.
+Unplug it and plug it in again.</source>
+        <translation>Pellora kann Ihr Headset nicht öffnen.
+Trennen Sie es und schließen Sie es wieder an.</translation>
+    </message>
+    <message>
+        <source>Your headset isn’t answering.
+Unplug it and plug it in again.</source>
+        <translation>Ihr Headset antwortet nicht.
+Trennen Sie es und schließen Sie es wieder an.</translation>
+    </message>
+    <message>
+        <source>Install from a file…</source>
+        <translation>Aus einer Datei installieren …</translation>
+    </message>
+    <message>
+        <source>Installs firmware from a .dfu file that you choose.</source>
+        <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallFilePage</name>
+    <message>
+        <source>Firmware %1 for the receiver</source>
+        <translation>Firmware %1 für den Empfänger</translation>
+    </message>
+    <message>
+        <source>Firmware for the receiver</source>
+        <translation>Firmware für den Empfänger</translation>
+    </message>
+    <message>
+        <source>Firmware %1 for the headset</source>
+        <translation>Firmware %1 für das Headset</translation>
+    </message>
+    <message>
+        <source>Firmware for the headset</source>
+        <translation>Firmware für das Headset</translation>
+    </message>
+    <message>
+        <source>Firmware %1 for either device</source>
+        <translation>Firmware %1 für beide Geräte</translation>
+    </message>
+    <message>
+        <source>Firmware for either device</source>
+        <translation>Firmware für beide Geräte</translation>
+    </message>
+    <message>
+        <source>Firmware for another device</source>
+        <translation>Firmware für ein anderes Gerät</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1: this is an update.</source>
+        <translation>Auf Ihrem Empfänger läuft %1: Dies ist ein Update.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1: this is an update.</source>
+        <translation>Auf Ihrem Headset läuft %1: Dies ist ein Update.</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1 already: this installs it again.</source>
+        <translation>Auf Ihrem Empfänger läuft bereits %1: Sie wird erneut installiert.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1 already: this installs it again.</source>
+        <translation>Auf Ihrem Headset läuft bereits %1: Sie wird erneut installiert.</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1: this installs an older version.</source>
+        <translation>Auf Ihrem Empfänger läuft %1: Dies installiert eine ältere Version.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1: this installs an older version.</source>
+        <translation>Auf Ihrem Headset läuft %1: Dies installiert eine ältere Version.</translation>
+    </message>
+    <message>
+        <source>The version your receiver runs is not known.</source>
+        <translation>Die Version auf Ihrem Empfänger ist nicht bekannt.</translation>
+    </message>
+    <message>
+        <source>The version your headset runs is not known.</source>
+        <translation>Die Version auf Ihrem Headset ist nicht bekannt.</translation>
+    </message>
+    <message>
+        <source>Install from a file</source>
+        <translation>Aus einer Datei installieren</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ABBRECHEN</translation>
+    </message>
+    <message>
+        <source>Goes back to the device without installing anything.</source>
+        <translation>Zurück zum Gerät, ohne etwas zu installieren.</translation>
+    </message>
+    <message>
+        <source>INSTALL</source>
+        <translation>INSTALLIEREN</translation>
+    </message>
+    <message>
+        <source>Installs the firmware in this file.</source>
+        <translation>Installiert die Firmware aus dieser Datei.</translation>
     </message>
 </context>
 <context>
@@ -296,18 +454,6 @@ your device is blinking.</source>
     <message>
         <source>Puts the receiver into pairing mode again.</source>
         <translation>Versetzt den Empfänger erneut in den Kopplungsmodus.</translation>
-    </message>
-    <message>
-        <source>Still having trouble?</source>
-        <translation>Immer noch Probleme?</translation>
-    </message>
-    <message>
-        <source>Help me</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Opens the support page in your browser.</source>
-        <translation>Öffnet die Support-Seite in Ihrem Browser.</translation>
     </message>
 </context>
 <context>
@@ -435,6 +581,31 @@ Sie können ihn trotzdem neu koppeln.</translation>
         <source>Goes back to the start page.</source>
         <translation>Zurück zur Startseite.</translation>
     </message>
+    <message>
+        <source>Pellora can’t open your receiver. Check that
+Pellora’s udev rule is installed, then replug it.</source>
+        <translation>Pellora kann Ihren Empfänger nicht öffnen. Prüfen Sie, ob die udev-Regel von Pellora installiert ist, und stecken Sie ihn neu ein.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your receiver.
+Unplug it and plug it in again.</source>
+        <translation>Pellora kann Ihren Empfänger nicht öffnen.
+Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
+    </message>
+    <message>
+        <source>Your receiver isn’t answering.
+Unplug it and plug it in again.</source>
+        <translation>Ihr Empfänger antwortet nicht.
+Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
+    </message>
+    <message>
+        <source>Install from a file…</source>
+        <translation>Aus einer Datei installieren …</translation>
+    </message>
+    <message>
+        <source>Installs firmware from a .dfu file that you choose.</source>
+        <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
 </context>
 <context>
     <name>RepairBackground</name>
@@ -487,6 +658,48 @@ into pairing mode</source>
     </message>
 </context>
 <context>
+    <name>RepairWorker</name>
+    <message>
+        <source>Pellora couldn’t open your receiver.</source>
+        <translation>Pellora konnte Ihren Empfänger nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t take the pairing request.</source>
+        <translation>Ihr Empfänger hat die Kopplungsanfrage nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Your receiver stopped answering.</source>
+        <translation>Ihr Empfänger antwortet nicht mehr.</translation>
+    </message>
+</context>
+<context>
+    <name>SupportLink</name>
+    <message>
+        <source>Still having trouble?</source>
+        <translation>Immer noch Probleme?</translation>
+    </message>
+    <message>
+        <source>Help me</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Opens the support page in your browser.</source>
+        <translation>Öffnet die Support-Seite in Ihrem Browser.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Öffnen Sie diese Seite in einem Browser:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copies the address.</source>
+        <translation>Kopiert die Adresse.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateButton</name>
     <message>
         <source>UPDATE</source>
@@ -495,6 +708,73 @@ into pairing mode</source>
     <message>
         <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
         <translation>Installiert die neue Firmware. Mit gedrückter Alt-Taste wählen Sie stattdessen eine Firmware-Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWorker</name>
+    <message>
+        <source>Your receiver didn’t switch to its update mode in time.</source>
+        <translation>Ihr Empfänger hat nicht rechtzeitig in den Update-Modus gewechselt.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t switch to its update mode in time.</source>
+        <translation>Ihr Headset hat nicht rechtzeitig in den Update-Modus gewechselt.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t connect to your receiver in its update mode.</source>
+        <translation>Pellora konnte im Update-Modus keine Verbindung zu Ihrem Empfänger herstellen.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t connect to your headset in its update mode.</source>
+        <translation>Pellora konnte im Update-Modus keine Verbindung zu Ihrem Headset herstellen.</translation>
+    </message>
+    <message>
+        <source>The firmware file can’t be read.</source>
+        <translation>Die Firmware-Datei lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t write a temporary copy of the firmware.</source>
+        <translation>Pellora konnte keine temporäre Kopie der Firmware anlegen.</translation>
+    </message>
+    <message>
+        <source>Your receiver refused this firmware.</source>
+        <translation>Ihr Empfänger hat diese Firmware abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Your headset refused this firmware.</source>
+        <translation>Ihr Headset hat diese Firmware abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t restart after the update.</source>
+        <translation>Ihr Empfänger ist nach dem Update nicht neu gestartet.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t restart after the update.</source>
+        <translation>Ihr Headset ist nach dem Update nicht neu gestartet.</translation>
+    </message>
+    <message>
+        <source>The transfer to your receiver failed.</source>
+        <translation>Die Übertragung auf Ihren Empfänger ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The transfer to your headset failed.</source>
+        <translation>Die Übertragung auf Ihr Headset ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Your receiver was unplugged during the update.</source>
+        <translation>Ihr Empfänger wurde während des Updates abgezogen.</translation>
+    </message>
+    <message>
+        <source>Your headset was unplugged during the update.</source>
+        <translation>Ihr Headset wurde während des Updates getrennt.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t come back after the update.</source>
+        <translation>Ihr Empfänger hat sich nach dem Update nicht zurückgemeldet.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t come back after the update.</source>
+        <translation>Ihr Headset hat sich nach dem Update nicht zurückgemeldet.</translation>
     </message>
 </context>
 <context>
@@ -534,6 +814,17 @@ angeschlossen</translation>
     <message>
         <source>Shows the headset’s firmware, to update it.</source>
         <translation>Zeigt die Firmware des Headsets; dort können Sie es aktualisieren.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Pellora can’t close until the re-pair is finished.</source>
+        <translation>Pellora kann erst geschlossen werden, wenn das Koppeln abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t close until the update is finished.</source>
+        <translation>Pellora kann erst geschlossen werden, wenn das Update abgeschlossen ist.</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceButton</name>
+    <message>
+        <source>Unavailable until the device is plugged in.</source>
+        <translation>Indisponible tant que l’appareil n’est pas branché.</translation>
+    </message>
+</context>
+<context>
     <name>DevicePicture</name>
     <message>
         <source>Firmware Version: %1</source>
@@ -104,6 +111,14 @@ toute la durée de l’opération.</translation>
         <source>Goes back to the start page.</source>
         <translation>Revient à la page d’accueil.</translation>
     </message>
+    <message>
+        <source>TRY AGAIN</source>
+        <translation>RÉESSAYER</translation>
+    </message>
+    <message>
+        <source>Goes back to the device, to try the update again.</source>
+        <translation>Revient à l’appareil pour réessayer la mise à jour.</translation>
+    </message>
 </context>
 <context>
     <name>FinalPage</name>
@@ -172,6 +187,41 @@ toute la durée de l’opération.</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareFileFacts</name>
+    <message>
+        <source>This file can’t be read.</source>
+        <translation>Impossible de lire ce fichier.</translation>
+    </message>
+    <message>
+        <source>This is not a firmware file.</source>
+        <translation>Ce n’est pas un fichier de micrologiciel.</translation>
+    </message>
+    <message>
+        <source>This file is too large to be firmware for your headset.</source>
+        <translation>Ce fichier est trop volumineux pour être un micrologiciel de votre casque.</translation>
+    </message>
+    <message>
+        <source>This file is too large to be firmware for your receiver.</source>
+        <translation>Ce fichier est trop volumineux pour être un micrologiciel de votre récepteur.</translation>
+    </message>
+    <message>
+        <source>This file is damaged.</source>
+        <translation>Ce fichier est endommagé.</translation>
+    </message>
+    <message>
+        <source>This file is not firmware for your headset.</source>
+        <translation>Ce fichier n’est pas un micrologiciel pour votre casque.</translation>
+    </message>
+    <message>
+        <source>This file is not firmware for your receiver.</source>
+        <translation>Ce fichier n’est pas un micrologiciel pour votre récepteur.</translation>
+    </message>
+    <message>
+        <source>This file holds no firmware.</source>
+        <translation>Ce fichier ne contient aucun micrologiciel.</translation>
+    </message>
+</context>
+<context>
     <name>HeadsetPage</name>
     <message>
         <source>Headset</source>
@@ -202,6 +252,114 @@ pendant la mise à jour.</translation>
     <message>
         <source>Goes back to the start page.</source>
         <translation>Revient à la page d’accueil.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset. Check that
+Pellora’s udev rule is installed, then replug it.</source>
+        <translation>Pellora ne peut pas ouvrir votre casque. Vérifiez que la règle udev de Pellora est installée, puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset.
+Unplug it and plug it in again.</source>
+        <translation>Pellora ne peut pas ouvrir votre casque.
+Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Your headset isn’t answering.
+Unplug it and plug it in again.</source>
+        <translation>Votre casque ne répond pas.
+Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Install from a file…</source>
+        <translation>Installer depuis un fichier…</translation>
+    </message>
+    <message>
+        <source>Installs firmware from a .dfu file that you choose.</source>
+        <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
+    </message>
+</context>
+<context>
+    <name>InstallFilePage</name>
+    <message>
+        <source>Firmware %1 for the receiver</source>
+        <translation>Micrologiciel %1 pour le récepteur</translation>
+    </message>
+    <message>
+        <source>Firmware for the receiver</source>
+        <translation>Micrologiciel pour le récepteur</translation>
+    </message>
+    <message>
+        <source>Firmware %1 for the headset</source>
+        <translation>Micrologiciel %1 pour le casque</translation>
+    </message>
+    <message>
+        <source>Firmware for the headset</source>
+        <translation>Micrologiciel pour le casque</translation>
+    </message>
+    <message>
+        <source>Firmware %1 for either device</source>
+        <translation>Micrologiciel %1 pour les deux appareils</translation>
+    </message>
+    <message>
+        <source>Firmware for either device</source>
+        <translation>Micrologiciel pour les deux appareils</translation>
+    </message>
+    <message>
+        <source>Firmware for another device</source>
+        <translation>Micrologiciel pour un autre appareil</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1: this is an update.</source>
+        <translation>Votre récepteur utilise la version %1&#xa0;: il s’agit d’une mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1: this is an update.</source>
+        <translation>Votre casque utilise la version %1&#xa0;: il s’agit d’une mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1 already: this installs it again.</source>
+        <translation>Votre récepteur utilise déjà la version %1&#xa0;: elle sera réinstallée.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1 already: this installs it again.</source>
+        <translation>Votre casque utilise déjà la version %1&#xa0;: elle sera réinstallée.</translation>
+    </message>
+    <message>
+        <source>Your receiver runs %1: this installs an older version.</source>
+        <translation>Votre récepteur utilise la version %1&#xa0;: ceci installe une version plus ancienne.</translation>
+    </message>
+    <message>
+        <source>Your headset runs %1: this installs an older version.</source>
+        <translation>Votre casque utilise la version %1&#xa0;: ceci installe une version plus ancienne.</translation>
+    </message>
+    <message>
+        <source>The version your receiver runs is not known.</source>
+        <translation>La version de votre récepteur est inconnue.</translation>
+    </message>
+    <message>
+        <source>The version your headset runs is not known.</source>
+        <translation>La version de votre casque est inconnue.</translation>
+    </message>
+    <message>
+        <source>Install from a file</source>
+        <translation>Installer depuis un fichier</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ANNULER</translation>
+    </message>
+    <message>
+        <source>Goes back to the device without installing anything.</source>
+        <translation>Revient à l’appareil sans rien installer.</translation>
+    </message>
+    <message>
+        <source>INSTALL</source>
+        <translation>INSTALLER</translation>
+    </message>
+    <message>
+        <source>Installs the firmware in this file.</source>
+        <translation>Installe le micrologiciel de ce fichier.</translation>
     </message>
 </context>
 <context>
@@ -296,18 +454,6 @@ your device is blinking.</source>
     <message>
         <source>Puts the receiver into pairing mode again.</source>
         <translation>Remet le récepteur en mode appairage.</translation>
-    </message>
-    <message>
-        <source>Still having trouble?</source>
-        <translation>Toujours un problème&#x202f;?</translation>
-    </message>
-    <message>
-        <source>Help me</source>
-        <translation>Aide</translation>
-    </message>
-    <message>
-        <source>Opens the support page in your browser.</source>
-        <translation>Ouvre la page d’assistance dans votre navigateur.</translation>
     </message>
 </context>
 <context>
@@ -435,6 +581,31 @@ Vous pouvez tout de même l’appairer à nouveau.</translation>
         <source>Goes back to the start page.</source>
         <translation>Revient à la page d’accueil.</translation>
     </message>
+    <message>
+        <source>Pellora can’t open your receiver. Check that
+Pellora’s udev rule is installed, then replug it.</source>
+        <translation>Pellora ne peut pas ouvrir votre récepteur. Vérifiez que la règle udev de Pellora est installée, puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your receiver.
+Unplug it and plug it in again.</source>
+        <translation>Pellora ne peut pas ouvrir votre récepteur.
+Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Your receiver isn’t answering.
+Unplug it and plug it in again.</source>
+        <translation>Votre récepteur ne répond pas.
+Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Install from a file…</source>
+        <translation>Installer depuis un fichier…</translation>
+    </message>
+    <message>
+        <source>Installs firmware from a .dfu file that you choose.</source>
+        <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
+    </message>
 </context>
 <context>
     <name>RepairBackground</name>
@@ -487,6 +658,48 @@ into pairing mode</source>
     </message>
 </context>
 <context>
+    <name>RepairWorker</name>
+    <message>
+        <source>Pellora couldn’t open your receiver.</source>
+        <translation>Pellora n’a pas pu ouvrir votre récepteur.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t take the pairing request.</source>
+        <translation>Votre récepteur n’a pas accepté la demande d’appairage.</translation>
+    </message>
+    <message>
+        <source>Your receiver stopped answering.</source>
+        <translation>Votre récepteur ne répond plus.</translation>
+    </message>
+</context>
+<context>
+    <name>SupportLink</name>
+    <message>
+        <source>Still having trouble?</source>
+        <translation>Toujours un problème&#x202f;?</translation>
+    </message>
+    <message>
+        <source>Help me</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Opens the support page in your browser.</source>
+        <translation>Ouvre la page d’assistance dans votre navigateur.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Ouvrez cette page dans un navigateur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copies the address.</source>
+        <translation>Copie l’adresse.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateButton</name>
     <message>
         <source>UPDATE</source>
@@ -495,6 +708,73 @@ into pairing mode</source>
     <message>
         <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
         <translation>Installe le nouveau micrologiciel. Maintenez la touche Alt pour choisir plutôt un fichier de micrologiciel.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWorker</name>
+    <message>
+        <source>Your receiver didn’t switch to its update mode in time.</source>
+        <translation>Votre récepteur n’est pas passé à temps en mode mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t switch to its update mode in time.</source>
+        <translation>Votre casque n’est pas passé à temps en mode mise à jour.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t connect to your receiver in its update mode.</source>
+        <translation>Pellora n’a pas pu se connecter à votre récepteur en mode mise à jour.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t connect to your headset in its update mode.</source>
+        <translation>Pellora n’a pas pu se connecter à votre casque en mode mise à jour.</translation>
+    </message>
+    <message>
+        <source>The firmware file can’t be read.</source>
+        <translation>Impossible de lire le fichier de micrologiciel.</translation>
+    </message>
+    <message>
+        <source>Pellora couldn’t write a temporary copy of the firmware.</source>
+        <translation>Pellora n’a pas pu écrire de copie temporaire du micrologiciel.</translation>
+    </message>
+    <message>
+        <source>Your receiver refused this firmware.</source>
+        <translation>Votre récepteur a refusé ce micrologiciel.</translation>
+    </message>
+    <message>
+        <source>Your headset refused this firmware.</source>
+        <translation>Votre casque a refusé ce micrologiciel.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t restart after the update.</source>
+        <translation>Votre récepteur n’a pas redémarré après la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t restart after the update.</source>
+        <translation>Votre casque n’a pas redémarré après la mise à jour.</translation>
+    </message>
+    <message>
+        <source>The transfer to your receiver failed.</source>
+        <translation>Le transfert vers votre récepteur a échoué.</translation>
+    </message>
+    <message>
+        <source>The transfer to your headset failed.</source>
+        <translation>Le transfert vers votre casque a échoué.</translation>
+    </message>
+    <message>
+        <source>Your receiver was unplugged during the update.</source>
+        <translation>Votre récepteur a été débranché pendant la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your headset was unplugged during the update.</source>
+        <translation>Votre casque a été débranché pendant la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your receiver didn’t come back after the update.</source>
+        <translation>Votre récepteur n’est pas revenu après la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your headset didn’t come back after the update.</source>
+        <translation>Votre casque n’est pas revenu après la mise à jour.</translation>
     </message>
 </context>
 <context>
@@ -534,6 +814,17 @@ connecté</translation>
     <message>
         <source>Shows the headset’s firmware, to update it.</source>
         <translation>Affiche le micrologiciel du casque, pour le mettre à jour.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Pellora can’t close until the re-pair is finished.</source>
+        <translation>Pellora ne peut pas se fermer avant la fin de l’appairage.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t close until the update is finished.</source>
+        <translation>Pellora ne peut pas se fermer avant la fin de la mise à jour.</translation>
     </message>
 </context>
 </TS>

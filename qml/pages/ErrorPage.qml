@@ -10,11 +10,16 @@ KesPage {
     id: root
 
     property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
+    // One line on what went wrong, when it is known.
+    property string cause
+    // TRY AGAIN beside DONE: back to the device, whose page offers the update again.
+    property bool retryOffered: false
 
     signal doneClicked()
+    signal tryAgainClicked()
 
     title: qsTr("Something went wrong...")
-    defaultButton: doneButton
+    defaultButton: retryOffered ? tryAgainButton : doneButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -65,17 +70,42 @@ KesPage {
                                         qsTr("Please keep your headset plugged in during the\nentire process."))
         }
 
+        KesLabel {
+            objectName: "cause"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
+            visible: text.length > 0
+            font.pixelSize: Theme.fontSizeRegular
+            horizontalAlignment: Text.AlignHCenter
+            text: root.cause
+        }
+
         Item { Layout.preferredHeight: 40 }
 
-        KesButton {
-            id: doneButton
-            objectName: "doneButton"
+        RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-            text: qsTr("DONE")
-            highlighted: true
-            Accessible.description: qsTr("Goes back to the start page.")
-            onClicked: root.doneClicked()
+            spacing: Theme.layoutSpacing
+
+            KesButton {
+                id: tryAgainButton
+                objectName: "tryAgainButton"
+                visible: root.retryOffered
+                text: qsTr("TRY AGAIN")
+                highlighted: true
+                Accessible.description: qsTr("Goes back to the device, to try the update again.")
+                onClicked: root.tryAgainClicked()
+            }
+            KesButton {
+                id: doneButton
+                objectName: "doneButton"
+                text: qsTr("DONE")
+                highlighted: true
+                Accessible.description: qsTr("Goes back to the start page.")
+                onClicked: root.doneClicked()
+            }
         }
     }
 }

@@ -62,49 +62,9 @@ KesPage {
             }
         }
 
-        RowLayout {
+        SupportLink {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-
-            KesLabel {
-                Layout.alignment: Qt.AlignVCenter
-                text: qsTr("Still having trouble?")
-                color: Theme.fontColorDisabled
-                font.pixelSize: Theme.fontSizeXSmall
-            }
-
-            // A link: reached with Tab and pressed with Space or Enter like a button.
-            KesButton {
-                id: helpLink
-                objectName: "helpLink"
-                Layout.alignment: Qt.AlignVCenter
-                text: qsTr("Help me")
-                font.pixelSize: Theme.fontSizeXSmall
-                padding: 0
-                flat: true
-                background: null
-                contentItem: KesLabel {
-                    text: helpLink.text
-                    color: Theme.fontColorEnabled
-                    font: helpLink.font
-                    Accessible.ignored: true
-                }
-                Accessible.role: Accessible.Link
-                Accessible.description: qsTr("Opens the support page in your browser.")
-                onClicked: Qt.openUrlExternally(App.supportUrl)
-
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.NoButton
-                    cursorShape: Qt.PointingHandCursor
-                }
-            }
-
-            TintedImage {
-                Layout.alignment: Qt.AlignVCenter
-                source: "qrc:/images/chevron-right.png"
-                color: Qt.lighter(Theme.colorGray, 1.50)
-            }
         }
     }
 }

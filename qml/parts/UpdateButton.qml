@@ -11,6 +11,11 @@ KesButton {
     highlighted: true
     Accessible.description: qsTr("Installs the new firmware. Hold Alt to choose a firmware file instead.")
 
+    // The file dialog of Alt+UPDATE, for the page's other ways in.
+    function chooseFile() {
+        fileDialog.openAtHome()
+    }
+
     onClicked: {
         if (App.getKeyboardModifiers() & Qt.AltModifier)
             fileDialog.openAtHome()

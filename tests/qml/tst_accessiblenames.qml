@@ -83,6 +83,11 @@ TestCase {
             { tag: "final", page: "FinalPage", properties: {}, title: "You're all set!" },
             { tag: "error", page: "ErrorPage", properties: {}, title: "Something went wrong..." },
             { tag: "re-pair", page: "RepairPage", properties: {}, title: "Re-pair" },
+            { tag: "install from a file", page: "InstallFilePage",
+              properties: { facts: { usable: true, fileName: "x.dfu", target: "receiver", version: "1.42" } },
+              title: "Install from a file" },
+            { tag: "error, try again", page: "ErrorPage", properties: { retryOffered: true },
+              title: "Something went wrong..." },
             { tag: "re-pair failure", page: "NoDeviceRepairPage", properties: {},
               title: "Hmm. We’re not seeing your\nheadset..." },
         ]

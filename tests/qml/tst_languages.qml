@@ -83,6 +83,16 @@ TestCase {
             { tag: "final, re-paired", page: "FinalPage", properties: { outcome: 3 } },
             { tag: "error", page: "ErrorPage", properties: { deviceType: headset } },
             { tag: "re-pair", page: "RepairPage", properties: {} },
+            { tag: "receiver it cannot open", page: "ReceiverPage",
+              properties: { access: UIFirmwareUpdateMediator.NoAccess, availableVersion: "1.41" } },
+            { tag: "install from a file", page: "InstallFilePage",
+              properties: { facts: { usable: true, fileName: "Tessolin_Dongle_T1.42.0.dfu", target: "receiver",
+                                     version: "1.42", deviceVersion: "1.40", change: "downgrade" } } },
+            { tag: "install from a file, refused", page: "InstallFilePage",
+              properties: { facts: { usable: false, fileName: "Tessolin_Headset_T1.42.0.dfu", target: "headset",
+                                     version: "1.42", cause: "This file is not firmware for your receiver." } } },
+            { tag: "error with its cause", page: "ErrorPage",
+              properties: { cause: "The receiver was unplugged during the update.", retryOffered: true } },
             { tag: "re-pair failure", page: "NoDeviceRepairPage", properties: {} },
         ]
     }
