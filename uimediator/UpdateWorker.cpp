@@ -69,7 +69,8 @@ void UpdateWorker::run() const
 
 bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const
 {
-    if (session.connectDevice(updateId) != kConnected) {
+    // By serial number: another device in update mode that turned up meanwhile is not this one.
+    if (session.connectDevice(updateId, serialNumber) != kConnected) {
         store(Status::Failed);
         return false;
     }

@@ -60,6 +60,8 @@ private slots:
     void cancelDuringTransfer();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
     void destroyedDuringTransfer();
+    void otherDeviceInUpdateModeDuringTheSwitch_data();
+    void otherDeviceInUpdateModeDuringTheSwitch();
 
 private:
     // Everything a finished run leaves: no open handle on the device, no temporary copy.
@@ -230,7 +232,7 @@ void TestUpdateWorker::dfuErrorCodes_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("success");
     QTest::newRow("ok") << int(HID_DFU_OK) << true;
-    for (int code = HID_DFU_ERR_NOT_CONNECTED; code >= HID_DFU_ERR_CANCELED; --code) {
+    for (int code = HID_DFU_ERR_NOT_CONNECTED; code >= HID_DFU_ERR_AMBIGUOUS_DEVICE; --code) {
         QTest::addRow("library code %d", code) << code << false;
     }
     QTest::newRow("unknown negative") << -99 << false;
@@ -386,6 +388,34 @@ void TestUpdateWorker::destroyedDuringTransfer()
     rig->mediator.reset();
     QVERIFY(!receiver.dfuTarget().verified());
     checkReleased(receiver.id());
+}
+
+void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch_data()
+{
+    QTest::addColumn<int>("otherAt");
+    QTest::newRow("other one enumerated first") << 0;
+    QTest::newRow("other one enumerated last") << -1;
+}
+
+void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch()
+{
+    QFETCH(int, otherAt);
+    HidSim::SimReceiver& chosen = rig->addReceiver(Mode::Normal);
+    chosen.setModeSwitchDelayMs(300);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    // While the chosen receiver is off the bus switching over, a second one turns up in update
+    // mode.
+    HidSim::SimReceiver& other = rig->addReceiver(Mode::Update, WorkerRig::version(1, 30), otherAt);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(WorkerRig::text(chosen.firmware()), QStringLiteral("1.41"));
+    QCOMPARE(chosen.mode(), Mode::Normal);
+    QCOMPARE(other.mode(), Mode::Update);
+    QCOMPARE(other.dfuTarget().transfersStarted(), 0);
+    QCOMPARE(WorkerRig::writes(other.id(), 0), QVector<QByteArray>());
+    checkReleased(chosen.id());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateWorker)
