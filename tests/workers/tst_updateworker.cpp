@@ -58,6 +58,7 @@ private slots:
     void refused();
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
+    void unchangedPercentageEmittedOnce();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
     void destroyedDuringTransfer();
     void otherDeviceInUpdateModeDuringTheSwitch_data();
@@ -332,6 +333,26 @@ void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
     QCOMPARE(count(rig->writes(receiver.id(), 0), kReceiverSwitch), 1); // the first run's only
     QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.41"));
     checkReleased(receiver.id());
+}
+
+// A slow memory holds each percentage for several polls: each one still reaches the interface
+// once.
+void TestUpdateWorker::unchangedPercentageEmittedOnce()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = 20; // a progress report every 16 blocks: about three polls apart
+    receiver.dfuTarget().setFaults(faults);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 100 * 61)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QVERIFY2(rig->progress.size() >= 4, "the transfer was too fast to hold a percentage");
+    for (int i = 1; i < rig->progress.size(); ++i) {
+        QVERIFY2(rig->progress[i] > rig->progress[i - 1],
+                 qPrintable(QStringLiteral("emitted again: %1").arg(rig->progress[i])));
+    }
+    QCOMPARE(rig->progress.last(), 100);
 }
 
 void TestUpdateWorker::cancelDuringTransfer()
