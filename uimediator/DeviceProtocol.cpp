@@ -60,6 +60,17 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     return Reports::versionFromAnswer(kind == DeviceKind::Receiver, answer.data(), answer.size());
 }
 
+Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const
+{
+    const IoDeviceInfoList found =
+        devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber);
+    // Two devices with one serial number: which one answered could not be told.
+    if (found.size() != 1) {
+        return Version();
+    }
+    return readFirmwareVersion(id, found.first().path(id));
+}
+
 bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
 {
     const DeviceKind kind = kindOf(id);

@@ -26,6 +26,9 @@ public:
 
     // `id` is a normal-mode identity (headset or receiver), `path` its system path.
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    // The version of the device with interface `id` (normal mode) and `serialNumber`; the invalid
+    // version when there is no such device or it does not answer.
+    Version readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const;
     // Sends the switch into update mode; does not wait for the device to come back.
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     // For a headset identity: the command that follows an update, to the headset `serialNumber`.

@@ -40,14 +40,19 @@ ImageVersion ImageVersion::fromFileBytes(const QByteArray& bytes, const QString&
 
 ImageVersion ImageVersion::fromFile(const QString& path)
 {
+    return fromFile(path, path);
+}
+
+ImageVersion ImageVersion::fromFile(const QString& path, const QString& namedAs)
+{
     const QFileInfo info(path);
     QFile file(path);
     // Resources are regular files to QFileInfo as well.
     if (!info.isFile() || info.size() < kSuffixSize || !file.open(QIODevice::ReadOnly)
         || !file.seek(info.size() - kSuffixSize)) {
-        return fromFileBytes(QByteArray(), path);
+        return fromFileBytes(QByteArray(), namedAs);
     }
-    return fromFileBytes(file.read(kSuffixSize), path);
+    return fromFileBytes(file.read(kSuffixSize), namedAs);
 }
 
 bool ImageVersion::isContradictory() const

@@ -18,6 +18,8 @@ public:
     // Reads no more than the suffix, and only from a regular file (after links): a FIFO or a
     // device node is never opened.
     static ImageVersion fromFile(const QString& path);
+    // The suffix of the file at `path` (a copy), the name of `namedAs` (the original).
+    static ImageVersion fromFile(const QString& path, const QString& namedAs);
 
     // The bcdDevice of the suffix as a version; invalid when the suffix names none or the file
     // has no suffix.

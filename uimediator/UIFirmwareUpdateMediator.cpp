@@ -291,6 +291,12 @@ Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, cons
     return protocol.readFirmwareVersion(id, path);
 }
 
+Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id,
+                                                     const QString& serialNumber) const
+{
+    return protocol.readFirmwareVersionOf(id, serialNumber);
+}
+
 bool UIFirmwareUpdateMediator::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
 {
     return protocol.enterUpdateMode(id, path);

@@ -96,6 +96,7 @@ private:
     IoDeviceInfoList devices(bool fromCache);
 
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    Version readFirmwareVersion(const IoDeviceId& id, const QString& serialNumber) const;
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     bool sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const;
     bool sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const;

@@ -2,6 +2,7 @@
 
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+#include "uimediator/ImageVersion.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -15,6 +16,9 @@ constexpr int kDeviceWaitMs = 30000;
 constexpr int kProgressPollMs = 100;
 constexpr int kComplete = 100;
 constexpr quint16 kConnected = 1;
+// A device just back on the bus may need a moment before it answers its first request.
+constexpr int kVersionReadAttempts = 3;
+constexpr int kVersionReadPauseMs = 200;
 
 IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
 {
@@ -63,8 +67,14 @@ void UpdateWorker::run() const
     QFile image;
     QTemporaryFile copy;
     if (transfer(session, image, copy)) {
-        finishAfterReset();
+        // What was sent is the copy: its suffix, under the original's name.
+        finishAfterReset(ImageVersion::fromFile(copy.fileName(), imagePath()));
     }
+}
+
+QString UpdateWorker::imagePath() const
+{
+    return firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
 }
 
 bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const
@@ -85,6 +95,12 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
     }
     copy.write(image.readAll());
     copy.flush();
+    // An image whose suffix names another version than its file name is not what it claims to
+    // be: which version would the device run? It is not sent.
+    if (ImageVersion::fromFile(copy.fileName(), imagePath()).isContradictory()) {
+        store(Status::Failed);
+        return false;
+    }
     if (!session.startUpgrade(copy.fileName())) {
         store(Status::Failed);
         return false;
@@ -127,7 +143,7 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
     return true;
 }
 
-void UpdateWorker::finishAfterReset() const
+void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
 {
     // Only emitted: the status word keeps Updating until the final store.
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
@@ -136,7 +152,20 @@ void UpdateWorker::finishAfterReset() const
         store(Status::Timeout);
         return;
     }
+    // Back in normal mode is not enough: it must run the version that was sent.
+    const Version expected = sent.expected();
+    Version running;
+    for (int attempt = 0; attempt < kVersionReadAttempts && !running.isValid(); ++attempt) {
+        if (attempt > 0) {
+            QThread::msleep(kVersionReadPauseMs);
+        }
+        running = mediator->readFirmwareVersion(normal, serialNumber);
+    }
     mediator->sendPostUpdateCommand(normal, serialNumber);
+    if (expected.isValid() && !ImageVersion::sameRelease(running, expected)) {
+        store(Status::Failed);
+        return;
+    }
     store(Status::Finished);
 }
 

@@ -1,8 +1,11 @@
 #include "WorkerRig.h"
 
+#include "hiddfu/DfuImage.h"
 #include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+
+#include "PelloraSettings.h"
 
 #include <QDir>
 #include <QtTest>
@@ -59,6 +62,8 @@ private slots:
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
     void unchangedPercentageEmittedOnce();
+    void versionAfterUpdate_data();
+    void versionAfterUpdate();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
     void destroyedDuringTransfer();
     void otherDeviceInUpdateModeDuringTheSwitch_data();
@@ -353,6 +358,64 @@ void TestUpdateWorker::unchangedPercentageEmittedOnce()
                  qPrintable(QStringLiteral("emitted again: %1").arg(rig->progress[i])));
     }
     QCOMPARE(rig->progress.last(), 100);
+}
+
+void TestUpdateWorker::versionAfterUpdate_data()
+{
+    QTest::addColumn<quint16>("bcdDevice");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("answersVersion"); // the device answers its version request when back
+    QTest::addColumn<Status>("final");
+    QTest::addColumn<bool>("transferred");
+    QTest::addColumn<QString>("runsAfter");
+
+    QTest::newRow("suffix and name agree") << quint16(0x0141) << "picked_T1.41.0.dfu" << true
+                                           << Status::Finished << true << "1.41";
+    QTest::newRow("suffix alone names it") << quint16(0x0142) << "picked.dfu" << true
+                                           << Status::Finished << true << "1.42";
+    QTest::newRow("name says 1.41, the device runs another") << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true
+                                         << Status::Failed << true << "";
+    QTest::newRow("neither names it") << quint16(0xFFFF) << "picked.dfu" << true
+                                      << Status::Finished << true << "";
+    QTest::newRow("suffix contradicts name") << quint16(0x0142) << "picked_T1.41.0.dfu" << true
+                                             << Status::Failed << false << "1.40";
+    QTest::newRow("version not readable") << quint16(0x0141) << "picked_T1.41.0.dfu" << false
+                                          << Status::Failed << true << "1.41";
+}
+
+// The run ends as Finished only when the device, back in normal mode, runs the version that was
+// sent: the image's suffix says it, else its file name. An image whose two disagree is not sent.
+void TestUpdateWorker::versionAfterUpdate()
+{
+    QFETCH(quint16, bcdDevice);
+    QFETCH(QString, fileName);
+    QFETCH(bool, answersVersion);
+    QFETCH(Status, final);
+    QFETCH(bool, transferred);
+    QFETCH(QString, runsAfter);
+
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    if (!answersVersion) {
+        receiver.setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
+                                 HidSim::WriteHandler());
+    }
+    std::vector<std::uint8_t> payload(6100, 0x5A);
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
+        payload, bcdDevice, WorkerRig::kReceiverUpdateProduct, Settings::kVendorId);
+    const QString picked = rig->writeFile(
+        fileName, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, final);
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), transferred ? 1 : 0);
+    if (!runsAfter.isEmpty()) {
+        QCOMPARE(WorkerRig::text(receiver.firmware()), runsAfter);
+    }
+    if (transferred) {
+        QCOMPARE(receiver.mode(), Mode::Normal);
+    }
+    checkReleased(receiver.id());
 }
 
 void TestUpdateWorker::cancelDuringTransfer()
