@@ -33,7 +33,8 @@ TestStartup::Result TestStartup::run(const QStringList& arguments,
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The suite's platform (an X server): the program now ends by returning from main, and the
+    // offscreen platform leaks its screen when the application object goes.
     // A runtime folder of its own: the process meets no instance of another test, nor becomes one.
     QTemporaryDir runtimeDir;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
