@@ -60,6 +60,11 @@ bool ImageVersion::isContradictory() const
     return m_suffix.isValid() && m_name.isValid() && !sameRelease(m_suffix, m_name);
 }
 
+QString ImageVersion::contradictionText()
+{
+    return tr("This file’s firmware version doesn’t match the version in its name.");
+}
+
 bool ImageVersion::sameRelease(const Version& a, const Version& b)
 {
     return a.major() == b.major() && a.minor() == b.minor();

@@ -3,6 +3,7 @@
 #include "base/Version.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 namespace UIMediator {
@@ -12,6 +13,8 @@ namespace UIMediator {
 // 1.41; 0xFFFF and 0 name none) and in its file name ("<anything>_T1.41.0.dfu"). A device
 // reports major and minor only, so only those are compared.
 class ImageVersion {
+    Q_DECLARE_TR_FUNCTIONS(ImageVersion)
+
 public:
     // From the last 16 bytes of a whole file, or of the suffix alone.
     static ImageVersion fromFileBytes(const QByteArray& bytes, const QString& fileName);
@@ -31,6 +34,9 @@ public:
     Version expected() const { return m_suffix.isValid() ? m_suffix : m_name; }
     // Both name a version and they differ: the image is not what its name says.
     bool isContradictory() const;
+
+    // The line that tells the user why such an image is refused.
+    static QString contradictionText();
 
     // Major and minor equal.
     static bool sameRelease(const Version& a, const Version& b);

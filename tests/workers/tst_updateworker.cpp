@@ -4,11 +4,14 @@
 #include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+#include "uimediator/ImageVersion.h"
 
 #include "PelloraSettings.h"
 
 #include <QDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using HidSim::Event;
 using HidSim::Mode;
@@ -59,11 +62,15 @@ private slots:
     void builtInImage();
     void refused_data();
     void refused();
+    void refusedBeforeTheSwitch_data();
+    void refusedBeforeTheSwitch();
+    void causeClearedWhenARunStarts();
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
     void unchangedPercentageEmittedOnce();
     void versionAfterUpdate_data();
     void versionAfterUpdate();
+    void contradictoryImageRefusedByTheWorkerToo();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
     void destroyedDuringTransfer();
     void otherDeviceInUpdateModeDuringTheSwitch_data();
@@ -129,7 +136,9 @@ void TestUpdateWorker::runEnds_data()
 
     QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
                                          << Status::Failed << started << false;
-    QTest::newRow("image cannot be opened") << H << Mode::Normal << Setup::PickedImageMissing
+    // These two are refused by update() before the switch (refusedBeforeTheSwitch); the worker's
+    // own guards behind that check are reached by starting it directly.
+    QTest::newRow("image cannot be opened") << H << Mode::Update << Setup::PickedImageMissing
                                             << Status::IOError << started << false;
     QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
                                                      << Status::IOError << started << false;
@@ -191,11 +200,18 @@ void TestUpdateWorker::runEnds()
     }
     device.dfuTarget().setFaults(faults);
 
-    QVERIFY(rig->mediator->update(type, picked));
+    if (setup == Setup::PickedImageMissing || setup == Setup::PickedWithoutSuffix) {
+        const IoDeviceId updateId = idOfKind(headset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu);
+        QVERIFY(rig->mediator->startUpdateWorker(updateId, device.serialNumber(), picked));
+    } else {
+        QVERIFY(rig->mediator->update(type, picked));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(!rig->mediator->isRunning());
 
     QCOMPARE(rig->final, final);
+    // Every failure here has a known cause, which the error page shows.
+    QCOMPARE(rig->mediator->failureCause().isEmpty(), final == Status::Finished);
     QCOMPARE(rig->mediator->getLastStatus(), final);
     QCOMPARE(rig->updateStatuses.join(' '), (seen + QStringList{WorkerRig::name(final)}).join(' '));
     QCOMPARE(rig->repairStatuses, QStringList());
@@ -311,6 +327,93 @@ void TestUpdateWorker::refused()
     QCOMPARE(rig->types.size(), 0);
 }
 
+void TestUpdateWorker::refusedBeforeTheSwitch_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("file"); // how the picked file is made
+    QTest::addColumn<QString>("cause");
+
+    const auto R = DeviceType::TessolinReceiver;
+    const auto H = DeviceType::TessolinHeadset;
+    const QString wrongReceiver = QStringLiteral("This file is not firmware for your receiver.");
+    QTest::newRow("headset image for the receiver") << R << Mode::Normal << "headset image" << wrongReceiver;
+    QTest::newRow("receiver image for the headset") << H << Mode::Normal << "receiver image"
+                                                    << "This file is not firmware for your headset.";
+    QTest::newRow("damaged") << R << Mode::Normal << "damaged" << "This file is damaged.";
+    QTest::newRow("no suffix") << H << Mode::Normal << "no suffix" << "This is not a firmware file.";
+    QTest::newRow("missing") << R << Mode::Normal << "missing" << "This file can’t be read.";
+    QTest::newRow("pipe") << R << Mode::Normal << "pipe" << "This is not a firmware file.";
+    QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero" << "This is not a firmware file.";
+    QTest::newRow("device already in update mode") << R << Mode::Update << "headset image" << wrongReceiver;
+}
+
+// A file that cannot be installed is refused before a single report: the device stays as it was
+// (a device switched into update mode would stay there), and the cause is there for the page.
+void TestUpdateWorker::refusedBeforeTheSwitch()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Mode, mode);
+    QFETCH(QString, file);
+    QFETCH(QString, cause);
+
+    const bool headset = type == DeviceType::TessolinHeadset;
+    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
+                                : static_cast<SimDevice&>(rig->addReceiver(mode));
+    QString picked;
+    if (file == QLatin1String("headset image") || file == QLatin1String("receiver image")) {
+        picked = rig->writeImage(file.startsWith(QLatin1Char('h')) ? WorkerRig::kHeadsetUpdateProduct
+                                                                   : WorkerRig::kReceiverUpdateProduct,
+                                 kSmallImage);
+    } else if (file == QLatin1String("damaged")) {
+        QFile good(rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray bytes = good.readAll();
+        bytes[10] = char(bytes[10] ^ 0x40);
+        picked = rig->writeFile(QStringLiteral("damaged_T1.41.0.dfu"), bytes);
+    } else if (file == QLatin1String("no suffix")) {
+        picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
+    } else if (file == QLatin1String("missing")) {
+        picked = rig->folder() + QStringLiteral("/missing.dfu");
+    } else if (file == QLatin1String("pipe")) {
+        picked = rig->folder() + QStringLiteral("/pipe.dfu");
+        QCOMPARE(::mkfifo(QFile::encodeName(picked).constData(), 0600), 0);
+    } else {
+        picked = file;
+    }
+    QVERIFY(!picked.isEmpty());
+    WorkerRig::sim().clearEvents();
+
+    QVERIFY(!rig->mediator->update(type, picked));
+    QCOMPARE(rig->mediator->failureCause(), cause);
+    QVERIFY(!rig->mediator->isRunning());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
+    QCOMPARE(device.mode(), mode);
+    QVERIFY(device.isPlugged());
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->types.size(), 0); // no status signal at all
+}
+
+void TestUpdateWorker::causeClearedWhenARunStarts()
+{
+    rig->addReceiver(Mode::Normal);
+    QSignalSpy changes(rig->mediator.get(), &WorkerRig::Mediator::failureCauseChanged);
+    QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver,
+                                   rig->writeImage(WorkerRig::kHeadsetUpdateProduct, kSmallImage)));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!rig->mediator->failureCause().isEmpty());
+
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver));
+    QCOMPARE(rig->mediator->failureCause(), QString());
+    QCOMPARE(changes.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(rig->mediator->failureCause(), QString());
+    QCOMPARE(changes.count(), 2);
+}
+
 void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
 {
     HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
@@ -368,19 +471,23 @@ void TestUpdateWorker::versionAfterUpdate_data()
     QTest::addColumn<Status>("final");
     QTest::addColumn<bool>("transferred");
     QTest::addColumn<QString>("runsAfter");
+    QTest::addColumn<QString>("cause"); // a part of the cause line
 
     QTest::newRow("suffix and name agree") << quint16(0x0141) << "picked_T1.41.0.dfu" << true
-                                           << Status::Finished << true << "1.41";
+                                           << Status::Finished << true << "1.41" << "";
     QTest::newRow("suffix alone names it") << quint16(0x0142) << "picked.dfu" << true
-                                           << Status::Finished << true << "1.42";
-    QTest::newRow("name says 1.41, the device runs another") << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true
-                                         << Status::Failed << true << "";
+                                           << Status::Finished << true << "1.42" << "";
+    QTest::newRow("name says 1.41, the device runs another")
+        << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true << Status::Failed << true << ""
+        << ", not 1.41.";
     QTest::newRow("neither names it") << quint16(0xFFFF) << "picked.dfu" << true
-                                      << Status::Finished << true << "";
-    QTest::newRow("suffix contradicts name") << quint16(0x0142) << "picked_T1.41.0.dfu" << true
-                                             << Status::Failed << false << "1.40";
-    QTest::newRow("version not readable") << quint16(0x0141) << "picked_T1.41.0.dfu" << false
-                                          << Status::Failed << true << "1.41";
+                                      << Status::Finished << true << "" << "";
+    QTest::newRow("suffix contradicts name")
+        << quint16(0x0142) << "picked_T1.41.0.dfu" << true << Status::None << false << "1.40"
+        << "doesn’t match the version in its name";
+    QTest::newRow("version not readable")
+        << quint16(0x0141) << "picked_T1.41.0.dfu" << false << Status::Failed << true << "1.41"
+        << "didn’t tell which firmware it runs";
 }
 
 // The run ends as Finished only when the device, back in normal mode, runs the version that was
@@ -393,6 +500,7 @@ void TestUpdateWorker::versionAfterUpdate()
     QFETCH(Status, final);
     QFETCH(bool, transferred);
     QFETCH(QString, runsAfter);
+    QFETCH(QString, cause);
 
     HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
     if (!answersVersion) {
@@ -405,9 +513,20 @@ void TestUpdateWorker::versionAfterUpdate()
     const QString picked = rig->writeFile(
         fileName, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
 
+    if (final == Status::None) {
+        // Refused before anything reached the device.
+        QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver, picked));
+        QCOMPARE(WorkerRig::sim().count(Event::Write, receiver.id()), 0);
+        QVERIFY2(rig->mediator->failureCause().contains(cause),
+                 qPrintable(rig->mediator->failureCause()));
+        return;
+    }
     QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QCOMPARE(rig->final, final);
+    QVERIFY2(rig->mediator->failureCause().contains(cause),
+             qPrintable(rig->mediator->failureCause()));
+    QCOMPARE(rig->mediator->failureCause().isEmpty(), cause.isEmpty());
     QCOMPARE(receiver.dfuTarget().transfersStarted(), transferred ? 1 : 0);
     if (!runsAfter.isEmpty()) {
         QCOMPARE(WorkerRig::text(receiver.firmware()), runsAfter);
@@ -415,6 +534,25 @@ void TestUpdateWorker::versionAfterUpdate()
     if (transferred) {
         QCOMPARE(receiver.mode(), Mode::Normal);
     }
+    checkReleased(receiver.id());
+}
+
+// The worker's own guard, for a run that did not come through update()'s check.
+void TestUpdateWorker::contradictoryImageRefusedByTheWorkerToo()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
+        std::vector<std::uint8_t>(6100, 0x5A), 0x0142, WorkerRig::kReceiverUpdateProduct,
+        Settings::kVendorId);
+    const QString picked = rig->writeFile(
+        QStringLiteral("picked_T1.41.0.dfu"),
+        QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    QVERIFY(rig->mediator->startUpdateWorker(idOfKind(DeviceKind::ReceiverDfu),
+                                             receiver.serialNumber(), picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Failed);
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
+    QCOMPARE(rig->mediator->failureCause(), UIMediator::ImageVersion::contradictionText());
     checkReleased(receiver.id());
 }
 
