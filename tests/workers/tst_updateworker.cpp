@@ -514,7 +514,12 @@ void TestUpdateWorker::versionAfterUpdate()
         fileName, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
 
     if (final == Status::None) {
-        // Refused before anything reached the device.
+        // Refused before anything reached the device, and so described beforehand.
+        const QVariantMap described =
+            rig->mediator->describeFirmwareFile(DeviceType::TessolinReceiver, picked);
+        QCOMPARE(described.value(QStringLiteral("usable")).toBool(), false);
+        QCOMPARE(described.value(QStringLiteral("cause")).toString(),
+                 UIMediator::ImageVersion::contradictionText());
         QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver, picked));
         QCOMPARE(WorkerRig::sim().count(Event::Write, receiver.id()), 0);
         QVERIFY2(rig->mediator->failureCause().contains(cause),
