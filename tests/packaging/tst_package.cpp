@@ -372,7 +372,7 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Result version = run(found, {QStringLiteral("--version")}, env);
-    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(version.exitCode == 0, version.err.constData());
     QVERIFY2(version.out.trimmed().endsWith(PELLORA_VERSION), version.out.constData());
 }
 
