@@ -280,6 +280,13 @@ Débranchez-le puis rebranchez-le.</translation>
     </message>
 </context>
 <context>
+    <name>ImageVersion</name>
+    <message>
+        <source>This file’s firmware version doesn’t match the version in its name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InstallFilePage</name>
     <message>
         <source>Firmware %1 for the receiver</source>
@@ -775,6 +782,22 @@ into pairing mode</source>
     <message>
         <source>Your headset didn’t come back after the update.</source>
         <translation>Votre casque n’est pas revenu après la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your receiver came back but didn’t tell which firmware it runs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your headset came back but didn’t tell which firmware it runs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your receiver came back running firmware %1, not %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your headset came back running firmware %1, not %2.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
