@@ -283,7 +283,7 @@ Trennen Sie es und schließen Sie es wieder an.</translation>
     <name>ImageVersion</name>
     <message>
         <source>This file’s firmware version doesn’t match the version in its name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Firmware-Version in dieser Datei passt nicht zur Version in ihrem Namen.</translation>
     </message>
 </context>
 <context>
@@ -785,19 +785,19 @@ into pairing mode</source>
     </message>
     <message>
         <source>Your receiver came back but didn’t tell which firmware it runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Empfänger hat sich zurückgemeldet, aber nicht mitgeteilt, welche Firmware auf ihm läuft.</translation>
     </message>
     <message>
         <source>Your headset came back but didn’t tell which firmware it runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Headset hat sich zurückgemeldet, aber nicht mitgeteilt, welche Firmware auf ihm läuft.</translation>
     </message>
     <message>
         <source>Your receiver came back running firmware %1, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Empfänger läuft nach dem Neustart Firmware %1 statt %2.</translation>
     </message>
     <message>
         <source>Your headset came back running firmware %1, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Ihrem Headset läuft nach dem Neustart Firmware %1 statt %2.</translation>
     </message>
 </context>
 <context>

@@ -283,7 +283,7 @@ Débranchez-le puis rebranchez-le.</translation>
     <name>ImageVersion</name>
     <message>
         <source>This file’s firmware version doesn’t match the version in its name.</source>
-        <translation type="unfinished"></translation>
+        <translation>La version du micrologiciel de ce fichier ne correspond pas à celle indiquée dans son nom.</translation>
     </message>
 </context>
 <context>
@@ -785,19 +785,19 @@ into pairing mode</source>
     </message>
     <message>
         <source>Your receiver came back but didn’t tell which firmware it runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur est revenu, mais n’a pas indiqué quel micrologiciel il utilise.</translation>
     </message>
     <message>
         <source>Your headset came back but didn’t tell which firmware it runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque est revenu, mais n’a pas indiqué quel micrologiciel il utilise.</translation>
     </message>
     <message>
         <source>Your receiver came back running firmware %1, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre récepteur est revenu avec le micrologiciel %1 au lieu de %2.</translation>
     </message>
     <message>
         <source>Your headset came back running firmware %1, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Votre casque est revenu avec le micrologiciel %1 au lieu de %2.</translation>
     </message>
 </context>
 <context>
