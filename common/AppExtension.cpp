@@ -1,5 +1,7 @@
 #include "common/AppExtension.h"
 
+#include "common/CommonLogging.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWindow>
@@ -56,6 +58,7 @@ void AppExtension::listen()
 {
     const QString name = instance_marker.channelName();
     if (name.isEmpty()) {
+        qCWarning(lcInstance) << "no channel name: a second start cannot reach this instance";
         return;
     }
     // Only the marker's holder may take the name over: a socket left there is a crashed
@@ -63,7 +66,9 @@ void AppExtension::listen()
     QLocalServer::removeServer(name);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->listen(name);
+    if (!server->listen(name)) {
+        qCWarning(lcInstance) << "cannot listen on" << name << ":" << server->errorString();
+    }
     connect(
         server, &QLocalServer::newConnection, server, [this, server] { handleConnection(server); },
         Qt::DirectConnection);
@@ -107,9 +112,11 @@ bool AppExtension::sendCommand(quint32 command)
     socket.connectToServer(instance_marker.channelName(), QIODevice::ReadWrite);
     socket.waitForConnected(kWaitMs);
     if (socket.state() != QLocalSocket::ConnectedState || socket.write(encode(command)) != kMessageSize || !socket.waitForBytesWritten(kWaitMs)) {
+        qCWarning(lcInstance) << "the running instance cannot be reached:" << socket.errorString();
         return false;
     }
     if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
+        qCWarning(lcInstance) << "the running instance did not answer:" << socket.errorString();
         return false;
     }
     quint32 answer = 0;

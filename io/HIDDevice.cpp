@@ -1,5 +1,6 @@
 #include "io/HIDDevice.h"
 
+#include "io/IoLogging.h"
 #include "io/KnownDevices.h"
 
 #include <hidapi/hidapi.h>
@@ -40,6 +41,22 @@ void HIDDevice::setStatus(IoStatus status)
 void HIDDevice::settle(int result, IoStatus failure)
 {
     setStatus(result > 0 ? IoStatus::Ok : failure);
+    if (result < 0) {
+        noteError(failure == IoStatus::WriteFailed ? "write" : "read");
+    }
+}
+
+void HIDDevice::noteError(const char* call)
+{
+    // Without a handle hidapi answers with the text of its last failed open.
+    const wchar_t* text = hid_error(handle_);
+    errorText_ = text ? QString::fromWCharArray(text) : QString();
+    qCDebug(lcIo) << call << "failed on" << id_.toString() << path_ << ":" << errorText_;
+}
+
+QString HIDDevice::errorText() const
+{
+    return errorText_;
 }
 
 int HIDDevice::sendFeatureReport(const unsigned char* data, size_t length)
@@ -145,6 +162,9 @@ bool HIDDevice::open()
     const IoLock lock = context_->lock();
     handle_ = hid_open_path(path_.constData());
     setStatus(handle_ ? IoStatus::Ok : IoStatus::OpenFailed);
+    if (!handle_) {
+        noteError("open");
+    }
     return status_ == IoStatus::Ok;
 }
 

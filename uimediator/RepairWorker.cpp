@@ -3,6 +3,7 @@
 #include "io/HIDDevice.h"
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceReports.h"
+#include "uimediator/MediatorLogging.h"
 
 #include <QThread>
 
@@ -50,6 +51,7 @@ void RepairWorker::run() const
 {
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {
+        qCWarning(lcRepair) << "the receiver cannot be opened:" << device.errorText();
         store(Status::IOError);
         return;
     }
@@ -57,6 +59,7 @@ void RepairWorker::run() const
     const int in = inputReportSize(receiverId);
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
+        qCWarning(lcRepair) << "the pairing could not be started:" << device.errorText();
         store(Status::IOError);
         return;
     }
@@ -73,11 +76,14 @@ void RepairWorker::run() const
     for (;;) {
         if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
             || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
+            qCWarning(lcRepair) << "the receiver's pairing status could not be had:"
+                                << device.errorText();
             store(Status::IOError);
             break;
         }
         const quint8 state = answer[kStateOffset];
         if (state == kPairingFailed || state == kPairingFailedToo) {
+            qCWarning(lcRepair, "the receiver found no headset (state 0x%02x)", state);
             store(Status::Failed);
         } else if (state == kPaired) {
             store(Status::Finished);

@@ -166,24 +166,61 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
 {
     // The run's final status is kept apart from the word, which the next run takes over: a
     // finished notification handled only after the next run has started still carries it.
-    const auto final = std::make_shared<std::atomic<qint32>>(static_cast<qint32>(Status::None));
+    // So is its failure cause, which the thread leaves there before it finishes.
+    struct Outcome {
+        std::atomic<qint32> status{static_cast<qint32>(Status::None)};
+        QString cause;
+    };
+    const auto final = std::make_shared<Outcome>();
     std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
         work();
-        final->store(status.load());
+        {
+            const std::lock_guard<std::mutex> guard(noted_cause_mutex);
+            final->cause = std::exchange(noted_cause, QString());
+        }
+        final->status.store(status.load());
     }));
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
     connect(thread.get(), &QThread::finished, this, [this, signal, type, final] {
-        emit(this->*signal)(static_cast<Status>(final->load()), type);
+        const auto ended = static_cast<Status>(final->status.load());
+        if (ended != Status::Finished) {
+            setFailureCause(final->cause);
+        }
+        emit(this->*signal)(ended, type);
     });
     if (worker_thread) {
         // No longer running, but it may still be in its last steps after `finished`.
         worker_thread->wait();
     }
     worker_thread = std::move(thread);
+    setFailureCause(QString());
+    {
+        const std::lock_guard<std::mutex> guard(noted_cause_mutex);
+        noted_cause.clear();
+    }
     // Stored before the thread runs, so it can never overwrite a status the worker stored.
     status.exchange(static_cast<qint32>(Status::Started));
     worker_thread->start();
+}
+
+void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
+{
+    if (cause != failure_cause) {
+        failure_cause = cause;
+        emit failureCauseChanged();
+    }
+}
+
+void UIFirmwareUpdateMediator::noteFailureCause(const QString& cause)
+{
+    const std::lock_guard<std::mutex> guard(noted_cause_mutex);
+    noted_cause = cause;
+}
+
+QString UIFirmwareUpdateMediator::failureCause() const
+{
+    return failure_cause;
 }
 
 bool UIFirmwareUpdateMediator::cancel()

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace UIMediator {
 
@@ -23,6 +24,9 @@ namespace UIMediator {
 // result; with `_from_cache` true they work on that kept list.
 class UIFirmwareUpdateMediator : public IUIMediator {
     Q_OBJECT
+    // Why the last operation failed, in one translated line; empty while one runs and after one
+    // that succeeded or whose cause is not known. Set before the final status is emitted.
+    Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged)
 
 public:
     enum class DeviceType : int {
@@ -66,6 +70,7 @@ public:
     Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
     Q_INVOKABLE Status getLastStatus() const;
+    QString failureCause() const;
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -83,6 +88,7 @@ signals:
     void updateProgressChanged(int percents, DeviceType deviceType);
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
+    void failureCauseChanged();
 
 private:
     friend class UpdateWorker;
@@ -92,6 +98,9 @@ private:
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
     // Started and final status.
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
+    void setFailureCause(const QString& cause);
+    // From the worker thread: the cause of the run's failure, taken over when the run has ended.
+    void noteFailureCause(const QString& cause);
 
     IoDeviceInfoList devices(bool fromCache);
 
@@ -108,6 +117,9 @@ private:
     // The last status of the running or last operation, and the cancel request, in one word.
     std::atomic<qint32> status{static_cast<qint32>(Status::None)};
     DeviceProtocol protocol;
+    QString failure_cause;
+    std::mutex noted_cause_mutex;
+    QString noted_cause; // the running worker's, under the mutex
 };
 
 } // namespace UIMediator

@@ -2,6 +2,7 @@
 
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+#include "uimediator/MediatorLogging.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -52,17 +53,23 @@ UpdateWorker::Status UpdateWorker::current() const
 
 void UpdateWorker::run() const
 {
+    qCDebug(lcUpdate) << "update of" << updateId.toString() << "serial" << serialNumber;
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
+        qCWarning(lcUpdate) << "the device did not appear in update mode:" << updateId.toString();
         store(Status::Timeout);
         return;
     }
     // Declared in this order so that they go in the reverse one at the end of the run: the
     // temporary copy is removed, then the image is closed, and only then is the library
     // disconnected.
-    DfuSession session;
+    DfuSession session(mediator->io_context);
     QFile image;
     QTemporaryFile copy;
-    if (transfer(session, image, copy)) {
+    const bool transferred = transfer(session, image, copy);
+    if (session.failureResult() != 0) {
+        mediator->noteFailureCause(session.failureCause());
+    }
+    if (transferred) {
         finishAfterReset();
     }
 }
@@ -75,10 +82,12 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
     }
     image.setFileName(firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath);
     if (image.fileName().isEmpty() || !image.open(QIODevice::ReadOnly)) {
+        qCWarning(lcUpdate) << "the image cannot be read:" << image.fileName() << image.errorString();
         store(Status::IOError);
         return false;
     }
     if (!copy.open()) {
+        qCWarning(lcUpdate) << "no temporary copy of the image:" << copy.errorString();
         store(Status::IOError);
         return false;
     }
@@ -132,10 +141,12 @@ void UpdateWorker::finishAfterReset() const
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
     if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
+        qCWarning(lcUpdate) << "the device did not come back in normal mode:" << normal.toString();
         store(Status::Timeout);
         return;
     }
     mediator->sendPostUpdateCommand(normal, serialNumber);
+    qCDebug(lcUpdate) << "update finished";
     store(Status::Finished);
 }
 

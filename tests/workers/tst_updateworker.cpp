@@ -2,6 +2,7 @@
 
 #include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
+#include "tests/support/LogCapture.h"
 #include "uimediator/DfuSession.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ enum class Setup {
     DeviceNeverAnswers,
     ErrorHalfway,
     ResetFails,
+    UpdateModeOpenFails,
 };
 
 } // namespace
@@ -112,6 +114,8 @@ void TestUpdateWorker::runEnds_data()
     QTest::addColumn<Status>("final");
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<bool>("progressTo100");
+    // The library's result that the log and the failure cause name; empty: the library did not fail.
+    QTest::addColumn<QString>("libraryResult");
 
     const QStringList started{"Started"};
     const QStringList updating{"Started", "Updating"};
@@ -120,25 +124,33 @@ void TestUpdateWorker::runEnds_data()
     const auto H = DeviceType::TessolinHeadset;
 
     QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
-                                         << Status::Failed << started << false;
+                                         << Status::Failed << started << false
+                                         << "HID_DFU_ERR_TIMEOUT (-17)";
+    QTest::newRow("update-mode interface cannot be opened") << R << Mode::Update << Setup::UpdateModeOpenFails
+                                                            << Status::Failed << started << false
+                                                            << "HID_DFU_ERR_OPEN_FAILED (-5); hidapi: "
+                                                               "Failed to open a device with path: permission denied";
     QTest::newRow("image cannot be opened") << H << Mode::Normal << Setup::PickedImageMissing
-                                            << Status::IOError << started << false;
+                                            << Status::IOError << started << false << "";
     QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
-                                                     << Status::IOError << started << false;
+                                                     << Status::IOError << started << false << "";
     QTest::newRow("transfer does not start: no suffix") << R << Mode::Update << Setup::PickedWithoutSuffix
-                                                        << Status::Failed << started << false;
+                                                        << Status::Failed << started << false
+                                                        << "HID_DFU_ERR_FILE_NO_SUFFIX (-9)";
     QTest::newRow("failure during the transfer") << H << Mode::Normal << Setup::ErrorHalfway
-                                                 << Status::Failed << updating << false;
+                                                 << Status::Failed << updating << false
+                                                 << "HID_DFU_ERR_DEVICE_ERROR (-18)";
     QTest::newRow("device reset fails") << R << Mode::Normal << Setup::ResetFails
-                                        << Status::Failed << updating << true;
+                                        << Status::Failed << updating << true
+                                        << "HID_DFU_ERR_DEVICE_ERROR (-18)";
     QTest::newRow("success, receiver in normal mode") << R << Mode::Normal << Setup::Nothing
-                                                      << Status::Finished << rebooting << true;
+                                                      << Status::Finished << rebooting << true << "";
     QTest::newRow("success, receiver in update mode") << R << Mode::Update << Setup::Nothing
-                                                      << Status::Finished << rebooting << true;
+                                                      << Status::Finished << rebooting << true << "";
     QTest::newRow("success, headset in normal mode") << H << Mode::Normal << Setup::Nothing
-                                                     << Status::Finished << rebooting << true;
+                                                     << Status::Finished << rebooting << true << "";
     QTest::newRow("success, headset in update mode") << H << Mode::Update << Setup::Nothing
-                                                     << Status::Finished << rebooting << true;
+                                                     << Status::Finished << rebooting << true << "";
 }
 
 void TestUpdateWorker::runEnds()
@@ -149,7 +161,9 @@ void TestUpdateWorker::runEnds()
     QFETCH(Status, final);
     QFETCH(QStringList, seen);
     QFETCH(bool, progressTo100);
+    QFETCH(QString, libraryResult);
 
+    const LogCapture log;
     const bool headset = type == DeviceType::TessolinHeadset;
     SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
                                 : static_cast<SimDevice&>(rig->addReceiver(mode));
@@ -180,6 +194,9 @@ void TestUpdateWorker::runEnds()
     case Setup::ResetFails:
         faults.resetFails = true;
         break;
+    case Setup::UpdateModeOpenFails:
+        WorkerRig::sim().addFault(id, 0, HidSim::Fault{HidSim::Fault::OpenFails, 0, -1});
+        break;
     }
     device.dfuTarget().setFaults(faults);
 
@@ -202,6 +219,19 @@ void TestUpdateWorker::runEnds()
         QVERIFY(rig->progress[i] <= 100);
     }
     QCOMPARE(!rig->progress.isEmpty() && rig->progress.last() == 100, progressTo100);
+
+    // A library failure leaves one line in the log with its code, and the cause for the page.
+    const QStringList dfuLog = log.linesOf(QStringLiteral("pellora.dfu"));
+    if (libraryResult.isEmpty()) {
+        QCOMPARE(dfuLog, QStringList());
+        QCOMPARE(rig->mediator->failureCause().contains(QStringLiteral("transfer error")), false);
+    } else {
+        QCOMPARE(dfuLog.size(), 1);
+        QVERIFY2(dfuLog.first().endsWith(libraryResult), qPrintable(dfuLog.first()));
+        const int result = libraryResult.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).toInt();
+        QCOMPARE(rig->mediator->failureCause(), UIMediator::dfuResultText(result)
+                     + QStringLiteral(" (transfer error %1)").arg(-result));
+    }
 
     // The switch report only for a device found in normal mode; the post-update report only
     // after a headset update that succeeded.
