@@ -191,9 +191,9 @@ QString DfuSession::failureCause() const
     if (m_failureResult == HID_DFU_OK) {
         return QString();
     }
-    return QCoreApplication::translate("DfuSession", "%1 (transfer error %2)")
-        .arg(dfuResultText(m_failureResult))
-        .arg(dfuErrorCode(m_failureResult));
+    return QCoreApplication::translate("DfuSession", "Transfer error %1: %2")
+        .arg(dfuErrorCode(m_failureResult))
+        .arg(dfuResultText(m_failureResult));
 }
 
 } // namespace UIMediator

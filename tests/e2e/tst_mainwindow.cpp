@@ -520,7 +520,7 @@ void TestMainWindow::updateFails()
     const QStringList dfuLog = log.linesOf(QStringLiteral("pellora.dfu"));
     QVERIFY2(!dfuLog.filter(libraryResult).isEmpty(), qPrintable(dfuLog.join(QLatin1Char('\n'))));
     const QString code = libraryResult.section(QLatin1Char('-'), 1).chopped(1);
-    QVERIFY2(m_mediator->failureCause().endsWith(QStringLiteral("(transfer error %1)").arg(code)),
+    QVERIFY2(m_mediator->failureCause().startsWith(QStringLiteral("Transfer error %1: ").arg(code)),
              qPrintable(m_mediator->failureCause()));
 
     clickItem("doneButton");

@@ -224,13 +224,13 @@ void TestUpdateWorker::runEnds()
     const QStringList dfuLog = log.linesOf(QStringLiteral("pellora.dfu"));
     if (libraryResult.isEmpty()) {
         QCOMPARE(dfuLog, QStringList());
-        QCOMPARE(rig->mediator->failureCause().contains(QStringLiteral("transfer error")), false);
+        QCOMPARE(rig->mediator->failureCause().contains(QStringLiteral("Transfer error")), false);
     } else {
         QCOMPARE(dfuLog.size(), 1);
         QVERIFY2(dfuLog.first().endsWith(libraryResult), qPrintable(dfuLog.first()));
         const int result = libraryResult.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).toInt();
-        QCOMPARE(rig->mediator->failureCause(), UIMediator::dfuResultText(result)
-                     + QStringLiteral(" (transfer error %1)").arg(-result));
+        QCOMPARE(rig->mediator->failureCause(), QStringLiteral("Transfer error %1: %2")
+                                                     .arg(-result).arg(UIMediator::dfuResultText(result)));
     }
 
     // The switch report only for a device found in normal mode; the post-update report only
