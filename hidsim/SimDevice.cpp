@@ -10,7 +10,6 @@ namespace HidSim {
 
 namespace {
 
-constexpr quint16 kUsage = 1;
 constexpr int kDefaultModeSwitchDelayMs = 1000;
 constexpr quint32 kDfuCapacity = 2 * 1024 * 1024;
 constexpr int kRebootDelayMs = 500;
@@ -138,8 +137,9 @@ DeviceSpec SimDevice::spec(Mode mode) const
 {
     const Identity ident = identity(mode);
     DeviceSpec spec;
-    spec.vendorId = Settings::kVendorId;
-    spec.productId = ident.productId;
+    spec.vendorId = kDeviceVendorId;
+    spec.productId =
+        ident.interfaces.isEmpty() ? 0 : knownInterface(ident.interfaces.first()).id.productId();
     spec.manufacturer = QStringLiteral("Kestrova");
     spec.product = ident.product;
     std::lock_guard<std::mutex> guard(state_->mutex);
@@ -147,10 +147,11 @@ DeviceSpec SimDevice::spec(Mode mode) const
     spec.releaseNumber = quint16(bcd(state_->firmware.major()) << 8 | bcd(state_->firmware.minor()));
     // The handlers are looked up at each report, so they can change while the device is plugged.
     const std::weak_ptr<State> weak = state_;
-    for (int i = 0; i < ident.usagePages.size(); ++i) {
+    for (int i = 0; i < ident.interfaces.size(); ++i) {
+        const IoDeviceId interfaceId = knownInterface(ident.interfaces[i]).id;
         InterfaceSpec is;
-        is.usagePage = ident.usagePages[i];
-        is.usage = kUsage;
+        is.usagePage = interfaceId.usagePage();
+        is.usage = interfaceId.usage();
         is.interfaceNumber = i;
         is.link = mode == Mode::Update ? state_->updateLink : state_->link;
         is.onWrite = [weak, mode, i](Port& port, const QByteArray& report) {

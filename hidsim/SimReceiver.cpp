@@ -10,7 +10,7 @@ const QByteArray kPairingStart = QByteArray::fromHex("020800");
 const QByteArray kPairingStatusRequest = QByteArray::fromHex("028000");
 constexpr int kPairingStateOffset = 2;
 constexpr quint8 kPairedState = 0x40;
-constexpr int kAnswerLength = 7;
+constexpr int kAnswerLength = knownInterface(DeviceKind::Receiver).inputReportSize;
 constexpr char kReportId = 0x02;
 
 char bcd(quint8 value)
@@ -88,9 +88,9 @@ SimReceiver::~SimReceiver()
 SimDevice::Identity SimReceiver::identity(Mode mode) const
 {
     if (mode == Mode::Update) {
-        return {0x0A92, {0xFF00}, QStringLiteral("Headset Receiver (update)")};
+        return {{DeviceKind::ReceiverDfu}, QStringLiteral("Headset Receiver (update)")};
     }
-    return {0x0A90, {0xFFA0, 0xFFA1}, QStringLiteral("Headset Receiver")};
+    return {{DeviceKind::Receiver, DeviceKind::ReceiverAux}, QStringLiteral("Headset Receiver")};
 }
 
 } // namespace HidSim

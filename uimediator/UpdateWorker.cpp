@@ -17,18 +17,6 @@ constexpr int kProgressPollMs = 100;
 constexpr int kComplete = 100;
 constexpr quint16 kConnected = 1;
 
-IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
-{
-    switch (kindOf(updateId)) {
-    case DeviceKind::HeadsetDfu:
-        return idOfKind(DeviceKind::Headset);
-    case DeviceKind::ReceiverDfu:
-        return idOfKind(DeviceKind::Receiver);
-    default:
-        return IoDeviceId();
-    }
-}
-
 } // namespace
 
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,

@@ -14,7 +14,6 @@ using namespace HidSim;
 namespace {
 
 constexpr char kSerial[] = "DFU-0001";
-constexpr quint16 kNormalUsagePage = 0xFFA0;
 
 } // namespace
 
@@ -25,7 +24,7 @@ DfuTestDevice::DfuTestDevice(quint32 capacity)
         if (reboot.updated) {
             next.productId = kNormalProduct;
             next.releaseNumber = reboot.bcdDevice;
-            next.interfaces[0].usagePage = kNormalUsagePage;
+            next.interfaces[0].usagePage = kNormalId.usagePage();
             next.interfaces[0].onWrite = WriteHandler();
         }
         Simulator::instance().reenumerate(m_id, next, 50);

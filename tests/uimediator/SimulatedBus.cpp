@@ -81,7 +81,7 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
         return -1;
     }
     const HidSim::DeviceId id = plugDevice(headset ? QStringLiteral("H1.0") : QStringLiteral("R1.0"), serialNumber);
-    const int length = headset ? 63 : 7;
+    const int length = inputReportSize(idOfKind(kind));
     const int offset = headset ? 3 : 1;
     // Any request gets the answer; only the bytes differ from the model's own.
     model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {

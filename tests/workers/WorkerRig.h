@@ -6,6 +6,7 @@
 #include "hidsim/SimReceiver.h"
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QObject>
@@ -26,8 +27,10 @@ public:
     using DeviceType = Mediator::DeviceType;
 
     static constexpr int kRunTimeoutMs = 120000;
-    static constexpr quint16 kReceiverUpdateProduct = 0x0A92;
-    static constexpr quint16 kHeadsetUpdateProduct = 0x0A93;
+    static constexpr quint16 kReceiverUpdateProduct =
+        knownInterface(DeviceKind::ReceiverDfu).id.productId();
+    static constexpr quint16 kHeadsetUpdateProduct =
+        knownInterface(DeviceKind::HeadsetDfu).id.productId();
 
     // The rig's files go to a folder made from `folderTemplate` (default: in the temporary folder).
     explicit WorkerRig(const QString& folderTemplate = QString());
