@@ -3,10 +3,10 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDfuTarget.h"
 #include "io/KnownDevices.h"
+#include "tests/support/TestFolder.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <atomic>
 
@@ -53,5 +53,5 @@ private:
     HidSim::SimDfuTarget m_target;
     HidSim::DeviceId m_id = -1;
     std::atomic<int> m_reboots{0};
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };

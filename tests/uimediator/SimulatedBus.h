@@ -6,6 +6,7 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatedHost.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +21,10 @@
 class SimulatedBus {
 public:
     SimulatedBus();
-    ~SimulatedBus();
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 
-    static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
+    static HidSim::Simulator& sim() { return SimulatedHost::sim(); }
 
     // False when a text does not describe a device.
     bool plug(const QStringList& devices);
@@ -40,12 +40,13 @@ public:
     // The USB link of the devices plugged from now on (instantaneous unless set).
     void setLinkTiming(const HidSim::LinkTiming& link) { linkTiming = link; }
 
-    Io::IIoContext::Shared context;
-    Io::IoDeviceScanner::Shared scanner;
+private:
+    SimulatedHost host;
+
+public:
+    Io::IIoContext::Shared& context;
+    Io::IoDeviceScanner::Shared& scanner;
 
 private:
-    HidSim::SimDevice* model(HidSim::DeviceId device) const;
-
-    std::vector<std::unique_ptr<HidSim::SimDevice>> models;
     HidSim::LinkTiming linkTiming;
 };

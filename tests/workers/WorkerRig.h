@@ -7,11 +7,12 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatedHost.h"
+#include "tests/support/TestFolder.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVector>
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
     explicit WorkerRig(const QString& folderTemplate = QString());
     ~WorkerRig() override;
 
-    static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
+    static HidSim::Simulator& sim() { return SimulatedHost::sim(); }
     static Version version(int major, int minor);
     static QString text(const Version& version) { return version.toString(QStringLiteral("M.m"), 10); }
 
@@ -66,14 +67,13 @@ public:
     // Output reports that reached an interface of a device, as written.
     static QVector<QByteArray> writes(HidSim::DeviceId device, int interfaceIndex);
 
-    Io::IIoContext::Shared context;
-    Io::IoDeviceScanner::Shared scanner;
+    // Over the host's context and scanner.
     std::unique_ptr<Mediator> mediator;
 
 private:
     void onStatus(QStringList& list, Status status, DeviceType type);
 
-    std::vector<std::unique_ptr<HidSim::SimDevice>> devices;
-    QTemporaryDir dir;
+    SimulatedHost host; // the mediator is made after it and dropped before it
+    TestFolder dir;
     bool inTransfer = false;
 };
