@@ -59,6 +59,13 @@ QString HIDDevice::errorText() const
     return errorText_;
 }
 
+QString HIDDevice::lastOpenError(IIoContext& context)
+{
+    const IoLock lock = context.lock();
+    const wchar_t* text = hid_error(nullptr);
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
 int HIDDevice::sendFeatureReport(const unsigned char* data, size_t length)
 {
     if (!handle_) {

@@ -36,6 +36,9 @@ public:
 
     // hidapi's text for the last failed call, empty while none has failed.
     QString errorText() const;
+    // hidapi's text for the last open that failed on this thread, by anyone (the transfer library
+    // too), read under the context's lock.
+    static QString lastOpenError(IIoContext& context);
 
 private:
     // Stores the status a counting call's result gives; the caller holds the lock.

@@ -1,12 +1,11 @@
 #include "uimediator/DfuSession.h"
 
 #include "hiddfu/HidDfu.h"
+#include "io/HIDDevice.h"
 #include "uimediator/MediatorLogging.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-
-#include <hidapi/hidapi.h>
 
 #include <utility>
 
@@ -129,12 +128,7 @@ bool DfuSession::check(const char* call, int result)
     m_failureResult = result;
     if ((result == HID_DFU_ERR_OPEN_FAILED || result == HID_DFU_ERR_DEVICE_NOT_FOUND)
         && m_context) {
-        // hidapi keeps the text of its last failed open; it is read under the same lock as every
-        // other hidapi call, and copied before the lock goes.
-        const IoLock lock = m_context->lock();
-        if (const wchar_t* text = hid_error(nullptr)) {
-            m_hidError = QString::fromWCharArray(text);
-        }
+        m_hidError = Io::HIDDevice::lastOpenError(*m_context);
     }
     if (m_hidError.isEmpty()) {
         qCWarning(lcDfu, "%s failed: %s (%d)", call, qPrintable(dfuResultName(result)), result);

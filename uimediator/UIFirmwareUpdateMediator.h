@@ -70,6 +70,13 @@ public:
     Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
     Q_INVOKABLE Status getLastStatus() const;
+    // Whether the pages show `_available` as newer than `_current`, both version texts as the
+    // mediator formats them (major.minor). Only texts of exactly two fields compare; any other
+    // text, the empty one included, counts as 0.
+    Q_INVOKABLE bool isNewerVersion(const QString& _available, const QString& _current) const;
+    // The number the pages compare versions by: (major << 16) | (minor << 8), each field converted
+    // as JavaScript's shift operators convert a text (to a 32-bit integer, 0 when not a number).
+    static qint32 versionRank(const QString& version);
     QString failureCause() const;
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);

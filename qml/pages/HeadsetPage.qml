@@ -3,7 +3,6 @@ import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import "../controls"
 import "../parts"
-import "../parts/Versions.js" as Versions
 
 KesPage {
     id: root
@@ -12,16 +11,13 @@ KesPage {
     property string version
     property string availableVersion
 
-    readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
+    // The mediator keeps the rule of which version is newer.
+    readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool updateOffered: dfu || newerAvailable
 
     signal updateClicked(string path)
     signal doneClicked()
     signal backClicked()
-
-    function parseVersion(version) {
-        return Versions.parse(version)
-    }
 
     header: BackHeader { page: root }
 

@@ -12,7 +12,8 @@ KesPage {
     property string version
     property string availableVersion
 
-    readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
+    // The mediator keeps the rule of which version is newer.
+    readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(
                                                    App.getOSType(), App.getOSKernelVersion(), Qt.platform.os)
     readonly property bool updateOffered: systemAllowsUpdate && (dfu || newerAvailable)
@@ -21,10 +22,6 @@ KesPage {
     signal repairClicked()
     signal doneClicked()
     signal backClicked()
-
-    function parseVersion(version) {
-        return Versions.parse(version)
-    }
 
     header: BackHeader { page: root }
 

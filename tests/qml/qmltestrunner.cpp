@@ -1,6 +1,5 @@
 #include "KeepGlDriver.h"
 #include "StandInApp.h"
-#include "StandInMediatorEnums.h"
 #include "app/Registration.h"
 
 #include <QCoreApplication>
@@ -9,8 +8,9 @@
 #include <QStandardPaths>
 #include <QtQuickTest>
 
-// The pages' view of the native side: the application's QML types, the mediator's enumerations and
-// an "App" whose system and keyboard answers each test sets (and resets with `App.reset()`).
+// The pages' view of the native side: the application's QML types (the mediator's enumerations
+// among them) and an "App" whose system and keyboard answers each test sets (and resets with
+// `App.reset()`).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -18,7 +18,6 @@ public slots:
     void applicationAvailable()
     {
         registerTypes();
-        StandInMediatorEnums::registerUnlessPresent();
         // The fallback file dialog keeps its state in settings: not in the user's.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));

@@ -3,9 +3,9 @@
 
 #include "KeepGlDriver.h"
 #include "StandInApp.h"
-#include "StandInMediatorEnums.h"
 #include "app/Registration.h"
 #include "base/Theme.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,12 +39,12 @@ struct Shot {
     QString osType = QStringLiteral("windows");
 };
 
-using E = StandInMediatorEnums;
+using E = UIMediator::UIFirmwareUpdateMediator;
 
 std::vector<Shot> shots()
 {
-    const int receiver = E::TessolinReceiver;
-    const int headset = E::TessolinHeadset;
+    const int receiver = int(E::DeviceType::TessolinReceiver);
+    const int headset = int(E::DeviceType::TessolinHeadset);
     return {
         {"welcome-no-device", "WelcomePage",
          {{"receiverButtonEnabled", false}, {"headsetButtonEnabled", false}}},
@@ -61,14 +61,14 @@ std::vector<Shot> shots()
         {"headset-up-to-date", "HeadsetPage", {{"version", "2.12"}, {"availableVersion", "2.12"}}},
         {"multi-receiver", "MultiDevicePage", {{"deviceType", receiver}}},
         {"multi-headset", "MultiDevicePage", {{"deviceType", headset}}},
-        {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Started)}}},
+        {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Status::Started)}}},
         {"progress-updating", "ProgressPage",
-         {{"deviceType", receiver}, {"status", int(E::Updating)}, {"indeterminate", false},
+         {{"deviceType", receiver}, {"status", int(E::Status::Updating)}, {"indeterminate", false},
           {"percents", 60}}},
         {"progress-rebooting-headset", "ProgressPage",
-         {{"deviceType", headset}, {"status", int(E::Rebooting)}, {"indeterminate", false},
+         {{"deviceType", headset}, {"status", int(E::Status::Rebooting)}, {"indeterminate", false},
           {"percents", 100}}},
-        {"progress-repairing", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Repairing)}}},
+        {"progress-repairing", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Status::Repairing)}}},
         {"final", "FinalPage", {}},
         {"error-receiver", "ErrorPage", {{"deviceType", receiver}}},
         {"error-headset", "ErrorPage", {{"deviceType", headset}}},
@@ -97,7 +97,6 @@ void settle()
 int main(int argc, char** argv)
 {
     registerTypes();
-    StandInMediatorEnums::registerUnlessPresent();
 
     QGuiApplication app(argc, argv);
     // The fallback file dialog keeps its state in settings: not in the user's.
