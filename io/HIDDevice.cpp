@@ -51,7 +51,7 @@ void HIDDevice::noteError(const char* call)
     // Without a handle hidapi answers with the text of its last failed open.
     const wchar_t* text = hid_error(handle_);
     errorText_ = text ? QString::fromWCharArray(text) : QString();
-    qCDebug(lcIo) << call << "failed on" << id_.toString() << path_ << ":" << errorText_;
+    qCDebug(lcIo).noquote() << call << "failed on" << id_.toString() << path_ << ":" << errorText_;
 }
 
 QString HIDDevice::errorText() const

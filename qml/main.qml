@@ -38,6 +38,10 @@ T.ApplicationWindow {
             stack.replace(component, properties || {}, T.StackView.Immediate)
         }
 
+        function showWelcome() {
+            show(welcomePage)
+        }
+
         // Shows the page for the one device of the type, or the page that says why there is none.
         // Without a component it only guards: true when exactly one device is present.
         function tryContinue(deviceType, pageComponent) {
@@ -66,7 +70,7 @@ T.ApplicationWindow {
 
         function startRepair() {
             if (tryContinue(UIFirmwareUpdateMediator.TessolinReceiver))
-                mediator.repair(UIFirmwareUpdateMediator.TessolinReceiver)
+                mediator.repair()
         }
 
         // The close button and system sleep are off while an operation runs.
@@ -174,27 +178,9 @@ T.ApplicationWindow {
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
 
-            function refresh(fromCache) {
-                dfu = d.mediator.isDFU(deviceType, fromCache)
-                version = d.mediator.getVersionString(deviceType, true)
-                availableVersion = d.mediator.getAvailableVersionString(deviceType)
-            }
-
-            Component.onCompleted: refresh(false)
-            onDoneClicked: d.show(welcomePage)
-            onBackClicked: d.show(welcomePage)
             onRepairClicked: d.tryContinue(deviceType, repairPage)
-            onUpdateClicked: d.startUpdate(deviceType, path)
 
-            Timer {
-                interval: 200
-                repeat: true
-                running: true
-                onTriggered: {
-                    if (d.tryContinue(page.deviceType))
-                        page.refresh(true)
-                }
-            }
+            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
         }
     }
 
@@ -207,26 +193,7 @@ T.ApplicationWindow {
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
 
-            function refresh(fromCache) {
-                dfu = d.mediator.isDFU(deviceType, fromCache)
-                version = d.mediator.getVersionString(deviceType, true)
-                availableVersion = d.mediator.getAvailableVersionString(deviceType)
-            }
-
-            Component.onCompleted: refresh(false)
-            onDoneClicked: d.show(welcomePage)
-            onBackClicked: d.show(welcomePage)
-            onUpdateClicked: d.startUpdate(deviceType, path)
-
-            Timer {
-                interval: 200
-                repeat: true
-                running: true
-                onTriggered: {
-                    if (d.tryContinue(page.deviceType))
-                        page.refresh(true)
-                }
-            }
+            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
         }
     }
 

@@ -51,7 +51,7 @@ void RepairWorker::run() const
 {
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {
-        qCWarning(lcRepair) << "the receiver cannot be opened:" << device.errorText();
+        qCWarning(lcRepair).noquote() << "the receiver cannot be opened:" << device.errorText();
         store(Status::IOError);
         return;
     }
@@ -59,7 +59,7 @@ void RepairWorker::run() const
     const int in = inputReportSize(receiverId);
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
-        qCWarning(lcRepair) << "the pairing could not be started:" << device.errorText();
+        qCWarning(lcRepair).noquote() << "the pairing could not be started:" << device.errorText();
         store(Status::IOError);
         return;
     }
@@ -76,8 +76,9 @@ void RepairWorker::run() const
     for (;;) {
         if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
             || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
-            qCWarning(lcRepair) << "the receiver's pairing status could not be had:"
-                                << device.errorText();
+            const QString why = device.errorText();
+            qCWarning(lcRepair).noquote() << "the receiver's pairing status could not be had:"
+                                          << (why.isEmpty() ? QStringLiteral("no answer") : why);
             store(Status::IOError);
             break;
         }

@@ -41,9 +41,9 @@ UpdateWorker::Status UpdateWorker::current() const
 
 void UpdateWorker::run() const
 {
-    qCDebug(lcUpdate) << "update of" << updateId.toString() << "serial" << serialNumber;
+    qCDebug(lcUpdate).noquote() << "update of" << updateId.toString() << "serial" << serialNumber;
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
-        qCWarning(lcUpdate) << "the device did not appear in update mode:" << updateId.toString();
+        qCWarning(lcUpdate).noquote() << "the device did not appear in update mode:" << updateId.toString();
         store(Status::Timeout);
         return;
     }
@@ -70,12 +70,12 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
     }
     image.setFileName(firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath);
     if (image.fileName().isEmpty() || !image.open(QIODevice::ReadOnly)) {
-        qCWarning(lcUpdate) << "the image cannot be read:" << image.fileName() << image.errorString();
+        qCWarning(lcUpdate).noquote() << "the image cannot be read:" << image.fileName() << image.errorString();
         store(Status::IOError);
         return false;
     }
     if (!copy.open()) {
-        qCWarning(lcUpdate) << "no temporary copy of the image:" << copy.errorString();
+        qCWarning(lcUpdate).noquote() << "no temporary copy of the image:" << copy.errorString();
         store(Status::IOError);
         return false;
     }
@@ -129,12 +129,12 @@ void UpdateWorker::finishAfterReset() const
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
     if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
-        qCWarning(lcUpdate) << "the device did not come back in normal mode:" << normal.toString();
+        qCWarning(lcUpdate).noquote() << "the device did not come back in normal mode:" << normal.toString();
         store(Status::Timeout);
         return;
     }
     mediator->sendPostUpdateCommand(normal, serialNumber);
-    qCDebug(lcUpdate) << "update finished";
+    qCDebug(lcUpdate).noquote() << "update finished";
     store(Status::Finished);
 }
 
