@@ -160,7 +160,7 @@ DemoScenario DemoScenario::builtIn()
     headset.kind = Kind::Headset;
     headset.serialNumber = QStringLiteral("HS-20240117-0001");
     headset.firmware = firmware;
-    scenario.devices_ = {receiver, headset};
+    scenario.m_devices = {receiver, headset};
     return scenario;
 }
 
@@ -278,7 +278,7 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
                 return fail(where + why);
             }
         }
-        scenario.devices_.append(d);
+        scenario.m_devices.append(d);
     }
     return scenario;
 }

@@ -44,10 +44,10 @@ public:
     static DemoScenario fromJson(const QByteArray& json, QString* error);
     static DemoScenario fromFile(const QString& path, QString* error);
 
-    const QVector<Device>& devices() const { return devices_; }
+    const QVector<Device>& devices() const { return m_devices; }
 
     static QString kindName(Kind kind);
 
 private:
-    QVector<Device> devices_;
+    QVector<Device> m_devices;
 };

@@ -39,14 +39,14 @@ void SimReceiver::onMainReport(Port& port, const QByteArray& report)
     } else if (report.startsWith(kEnterUpdateMode)) {
         switchMode(Mode::Update);
     } else if (report.startsWith(kPairingStart)) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        answered_ = 0;
-        ++starts_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_answered = 0;
+        ++m_starts;
     } else if (report.startsWith(kPairingStatusRequest)) {
         bool answers = false;
         {
-            std::lock_guard<std::mutex> guard(mutex_);
-            answers = pairing_.answers;
+            std::lock_guard<std::mutex> guard(m_mutex);
+            answers = m_pairing.answers;
         }
         if (answers) {
             QByteArray answer(kAnswerLength, '\0');
@@ -59,24 +59,24 @@ void SimReceiver::onMainReport(Port& port, const QByteArray& report)
 
 quint8 SimReceiver::nextPairingState()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const int index = answered_++;
-    if (pairing_.outcome == Pairing::StillPairing || index < pairing_.pendingAnswers) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const int index = m_answered++;
+    if (m_pairing.outcome == Pairing::StillPairing || index < m_pairing.pendingAnswers) {
         return kStillPairing;
     }
-    return pairing_.outcome == Pairing::Paired ? kPairedState : pairing_.failureCode;
+    return m_pairing.outcome == Pairing::Paired ? kPairedState : m_pairing.failureCode;
 }
 
 void SimReceiver::setPairing(const Pairing& pairing)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    pairing_ = pairing;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_pairing = pairing;
 }
 
 int SimReceiver::pairingStarts() const
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return starts_;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_starts;
 }
 
 // Off the bus before the handlers that point at this object can outlive it.

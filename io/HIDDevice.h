@@ -47,12 +47,12 @@ private:
     // Keeps and logs hidapi's text for a failed call; the caller holds the lock.
     void noteError(const char* call);
 
-    IIoContext::Shared context_;
-    IoDeviceId id_;
-    QByteArray path_;
-    hid_device_* handle_ = nullptr;
-    IoStatus status_ = IoStatus::Ok;
-    QString errorText_;
+    IIoContext::Shared m_context;
+    IoDeviceId m_id;
+    QByteArray m_path;
+    hid_device_* m_handle = nullptr;
+    IoStatus m_status = IoStatus::Ok;
+    QString m_errorText;
 };
 
 } // namespace Io

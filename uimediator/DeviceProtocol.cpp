@@ -26,9 +26,9 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 } // namespace
 
-DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context_, Io::IoDeviceScanner::Shared scanner_,
-                               DeviceListCache& devices_)
-    : context(std::move(context_)), scanner(std::move(scanner_)), devices(devices_)
+DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
+                               DeviceListCache& devices)
+    : m_context(std::move(context)), m_scanner(std::move(scanner)), m_devices(devices)
 {
 }
 
@@ -38,7 +38,7 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return Version();
     }
-    Io::HIDDevice device(context, id, path);
+    Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return Version();
     }
@@ -71,7 +71,7 @@ bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& pat
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return false;
     }
-    Io::HIDDevice device(context, id, path);
+    Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return false;
     }
@@ -107,11 +107,11 @@ bool DeviceProtocol::sendCommand(const IoDeviceId& target, const QString& serial
 {
     // With the zero identity nothing is ever found, so a wrong device type writes nothing.
     const IoDeviceInfoList found =
-        devices.refresh(*scanner).filteredByIds({target}).filteredBySerialNumber(serialNumber);
+        m_devices.refresh(*m_scanner).filteredByIds({target}).filteredBySerialNumber(serialNumber);
     if (found.isEmpty()) {
         return false;
     }
-    Io::HIDDevice device(context, target, found.first().path(target));
+    Io::HIDDevice device(m_context, target, found.first().path(target));
     if (!device.open()) {
         return false;
     }
@@ -127,7 +127,7 @@ bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNu
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (!devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
+        if (!m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
             return true;
         }
         QThread::msleep(Reports::kWaitPollIntervalMs);

@@ -12,7 +12,7 @@ const QByteArray kLeadIn = QByteArray::fromHex("020100");
 } // namespace
 
 SimulatedBus::SimulatedBus()
-    : context(host.context), scanner(host.scanner)
+    : context(m_host.context), scanner(m_host.scanner)
 {
 }
 
@@ -53,8 +53,8 @@ HidSim::DeviceId SimulatedBus::plugDevice(const QString& device, const QString& 
     } else {
         created = std::make_unique<HidSim::SimReceiver>(serialNumber, firmware, mode);
     }
-    created->setLinkTiming(linkTiming);
-    return host.add(std::move(created)).id();
+    created->setLinkTiming(m_linkTiming);
+    return m_host.add(std::move(created)).id();
 }
 
 HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& serialNumber,
@@ -68,7 +68,7 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
     const int length = inputReportSize(idOfKind(kind));
     const int offset = headset ? 3 : 1;
     // Any request gets the answer; only the bytes differ from the model's own.
-    host.model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
+    m_host.model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
         if (!headset && report.startsWith(kLeadIn)) {
             return;
         }
@@ -82,7 +82,7 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
 
 void SimulatedBus::failAfterLeadIn(HidSim::DeviceId device)
 {
-    host.model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
+    m_host.model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
                                    [](HidSim::Port& port, const QByteArray& report) {
         if (report.startsWith(kLeadIn)) {
             sim().addFault(port.device(), port.interfaceIndex(), HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});

@@ -38,15 +38,15 @@ public:
     // Devices of other makers, one interface each.
     static void plugUnrelated(int interfaces);
     // The USB link of the devices plugged from now on (instantaneous unless set).
-    void setLinkTiming(const HidSim::LinkTiming& link) { linkTiming = link; }
+    void setLinkTiming(const HidSim::LinkTiming& link) { m_linkTiming = link; }
 
 private:
-    SimulatedHost host;
+    SimulatedHost m_host;
 
 public:
     Io::IIoContext::Shared& context;
     Io::IoDeviceScanner::Shared& scanner;
 
 private:
-    HidSim::LinkTiming linkTiming;
+    HidSim::LinkTiming m_linkTiming;
 };

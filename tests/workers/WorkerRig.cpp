@@ -17,12 +17,12 @@ bool isFinal(WorkerRig::Status status)
 } // namespace
 
 WorkerRig::WorkerRig(const QString& folderTemplate)
-    : dir(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/rig-XXXXXX") : folderTemplate)
+    : m_dir(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/rig-XXXXXX") : folderTemplate)
 {
     // As the application's registration step does: the workers' signals travel queued.
     qRegisterMetaType<Status>("Status");
     qRegisterMetaType<DeviceType>("DeviceType");
-    mediator = std::make_unique<Mediator>(host.context, host.scanner);
+    mediator = std::make_unique<Mediator>(m_host.context, m_host.scanner);
     connect(mediator.get(), &Mediator::updateStatusChanged, this,
             [this](Status status, DeviceType type) { onStatus(updateStatuses, status, type); });
     connect(mediator.get(), &Mediator::repairStatusChanged, this,
@@ -31,21 +31,21 @@ WorkerRig::WorkerRig(const QString& folderTemplate)
             [this](int percents, DeviceType type) {
                 progress.append(percents);
                 types.append(type);
-                progressInPlace = progressInPlace && inTransfer;
+                progressInPlace = progressInPlace && m_inTransfer;
             });
 }
 
 WorkerRig::~WorkerRig()
 {
     mediator.reset();
-    host.release();
+    m_host.release();
 }
 
 void WorkerRig::onStatus(QStringList& list, Status status, DeviceType type)
 {
     list.append(name(status));
     types.append(type);
-    inTransfer = status == Status::Updating;
+    m_inTransfer = status == Status::Updating;
     if (isFinal(status)) {
         final = status;
     }
@@ -59,29 +59,29 @@ Version WorkerRig::version(int major, int minor)
 HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware)
 {
     auto device = std::make_unique<HidSim::SimReceiver>(
-        QStringLiteral("RX-%1").arg(host.size()), firmware, mode);
+        QStringLiteral("RX-%1").arg(m_host.size()), firmware, mode);
     // An instantaneous link: the built-in images go across in well under a second.
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
-    return host.add(std::move(device));
+    return m_host.add(std::move(device));
 }
 
 HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firmware)
 {
     auto device = std::make_unique<HidSim::SimHeadset>(
-        QStringLiteral("HS-%1").arg(host.size()), firmware, mode);
+        QStringLiteral("HS-%1").arg(m_host.size()), firmware, mode);
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
-    return host.add(std::move(device));
+    return m_host.add(std::move(device));
 }
 
 QString WorkerRig::writeImage(quint16 product, int size)
 {
-    return dir.writeImage(QStringLiteral("picked_T1.41.0.dfu"), TestFolder::payload(size, 7), 0x0141,
+    return m_dir.writeImage(QStringLiteral("picked_T1.41.0.dfu"), TestFolder::payload(size, 7), 0x0141,
                           product);
 }
 
 QString WorkerRig::writeFile(const QString& name, const QByteArray& bytes)
 {
-    return dir.writeFile(name, bytes);
+    return m_dir.writeFile(name, bytes);
 }
 
 QString WorkerRig::name(Status status)

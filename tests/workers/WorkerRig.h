@@ -49,7 +49,7 @@ public:
     QString writeImage(quint16 product, int size);
     // The bytes as they are, in the rig's folder.
     QString writeFile(const QString& name, const QByteArray& bytes);
-    QString folder() const { return dir.path(); }
+    QString folder() const { return m_dir.path(); }
 
     // Status signals seen so far, as key names, and the progress values.
     QStringList updateStatuses;
@@ -73,7 +73,7 @@ public:
 private:
     void onStatus(QStringList& list, Status status, DeviceType type);
 
-    SimulatedHost host; // the mediator is made after it and dropped before it
-    TestFolder dir;
-    bool inTransfer = false;
+    SimulatedHost m_host; // the mediator is made after it and dropped before it
+    TestFolder m_dir;
+    bool m_inTransfer = false;
 };
