@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -274,6 +275,22 @@ void TestPackage::programStrippedWithSymbolsApart()
                                                .arg(id.left(2), id.mid(2)));
     QVERIFY2(QFileInfo::exists(debug), qPrintable(debug));
     QVERIFY(sections(debug).contains(QLatin1String(".debug_info")));
+
+    // Its md5sums name its files as installed, with their sums, as dpkg --verify reads them.
+    QTemporaryDir control;
+    QVERIFY(control.isValid());
+    const Result info = run(QStringLiteral("dpkg-deb"),
+                            {QStringLiteral("-e"), QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first()),
+                             control.path()});
+    QVERIFY2(info.exitCode == 0, info.err.constData());
+    const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(sums.size(), 1);
+    QFile debugFile(debug);
+    QVERIFY(debugFile.open(QIODevice::ReadOnly));
+    const QByteArray md5 = QCryptographicHash::hash(debugFile.readAll(), QCryptographicHash::Md5).toHex();
+    QCOMPARE(sums.first(), QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
+                               .arg(QString::fromLatin1(md5), id.left(2), id.mid(2)));
 }
 
 // DEP-5, with the fonts' licence word for word as their folder carries it.
