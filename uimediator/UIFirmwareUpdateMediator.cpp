@@ -199,26 +199,25 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
 {
     // The run's final status is kept apart from the word, which the next run takes over: a
     // finished notification handled only after the next run has started still carries it.
-    // So is its failure cause, which the thread leaves there before it finishes.
     struct Outcome {
         std::atomic<qint32> status{static_cast<qint32>(Status::None)};
-        QString cause;
+        QString cause; // written by the worker thread before it finishes, read after
     };
     const auto final = std::make_shared<Outcome>();
     std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
         work();
-        {
-            const std::lock_guard<std::mutex> guard(noted_cause_mutex);
-            final->cause = std::exchange(noted_cause, QString());
-        }
+        final->cause = takePendingFailureCause();
         final->status.store(status.load());
     }));
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
-    connect(thread.get(), &QThread::finished, this, [this, signal, type, final] {
+    QThread* const run = thread.get();
+    connect(run, &QThread::finished, this, [this, signal, type, final, run] {
         const auto ended = static_cast<Status>(final->status.load());
-        if (ended != Status::Finished) {
-            setFailureCause(final->cause);
+        // The cause reaches QML before the status that shows it; a run that another one has
+        // replaced meanwhile leaves the newer run's cause alone.
+        if (ended != Status::Finished && worker_thread.get() == run) {
+            publishFailureCause(final->cause);
         }
         emit(this->*signal)(ended, type);
     });
@@ -227,33 +226,38 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
         worker_thread->wait();
     }
     worker_thread = std::move(thread);
-    setFailureCause(QString());
-    {
-        const std::lock_guard<std::mutex> guard(noted_cause_mutex);
-        noted_cause.clear();
-    }
+    takePendingFailureCause();
+    publishFailureCause(QString());
     // Stored before the thread runs, so it can never overwrite a status the worker stored.
     status.exchange(static_cast<qint32>(Status::Started));
     worker_thread->start();
 }
 
+QString UIFirmwareUpdateMediator::failureCause() const
+{
+    return failure_cause;
+}
+
 void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
 {
-    if (cause != failure_cause) {
+    const QMutexLocker lock(&pending_cause_mutex);
+    pending_cause = cause;
+}
+
+void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)
+{
+    if (failure_cause != cause) {
         failure_cause = cause;
         emit failureCauseChanged();
     }
 }
 
-void UIFirmwareUpdateMediator::noteFailureCause(const QString& cause)
+QString UIFirmwareUpdateMediator::takePendingFailureCause()
 {
-    const std::lock_guard<std::mutex> guard(noted_cause_mutex);
-    noted_cause = cause;
-}
-
-QString UIFirmwareUpdateMediator::failureCause() const
-{
-    return failure_cause;
+    const QMutexLocker lock(&pending_cause_mutex);
+    QString cause;
+    cause.swap(pending_cause);
+    return cause;
 }
 
 bool UIFirmwareUpdateMediator::cancel()

@@ -8,13 +8,13 @@
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace UIMediator {
 
@@ -24,9 +24,9 @@ namespace UIMediator {
 // result; with `_from_cache` true they work on that kept list.
 class UIFirmwareUpdateMediator : public IUIMediator {
     Q_OBJECT
-    // Why the last operation failed, in one translated line; empty while one runs and after one
-    // that succeeded or whose cause is not known. Set before the final status is emitted.
-    Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged)
+    // One translated line on why the last operation failed, when that is known; empty otherwise.
+    // Set before the operation's final status is emitted, emptied when an operation starts.
+    Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged FINAL)
 
 public:
     enum class DeviceType : int {
@@ -78,6 +78,9 @@ public:
     // as JavaScript's shift operators convert a text (to a 32-bit integer, 0 when not a number).
     static qint32 versionRank(const QString& version);
     QString failureCause() const;
+    // Any thread: the cause of the failure of the operation under way, shown with its final
+    // status.
+    void setFailureCause(const QString& cause);
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -105,11 +108,10 @@ private:
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
     // Started and final status.
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
-    void setFailureCause(const QString& cause);
-    // From the worker thread: the cause of the run's failure, taken over when the run has ended.
-    void noteFailureCause(const QString& cause);
 
     IoDeviceInfoList devices(bool fromCache);
+    void publishFailureCause(const QString& cause);
+    QString takePendingFailureCause();
 
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
@@ -125,8 +127,8 @@ private:
     std::atomic<qint32> status{static_cast<qint32>(Status::None)};
     DeviceProtocol protocol;
     QString failure_cause;
-    std::mutex noted_cause_mutex;
-    QString noted_cause; // the running worker's, under the mutex
+    mutable QMutex pending_cause_mutex;
+    QString pending_cause; // set by the running worker, published with its final status
 };
 
 } // namespace UIMediator

@@ -55,7 +55,7 @@ void UpdateWorker::run() const
     QTemporaryFile copy;
     const bool transferred = transfer(session, image, copy);
     if (session.failureResult() != 0) {
-        mediator->noteFailureCause(session.failureCause());
+        mediator->setFailureCause(session.failureCause());
     }
     if (transferred) {
         finishAfterReset();
