@@ -16,6 +16,7 @@ Item {
     function refresh(fromCache) {
         page.dfu = mediator.isDFU(deviceType, fromCache)
         page.version = mediator.getVersionString(deviceType, true)
+        page.access = mediator.getDeviceAccess(deviceType)
         page.availableVersion = mediator.getAvailableVersionString(deviceType)
     }
 

@@ -5,6 +5,7 @@
 #include "uimediator/DeviceReports.h"
 #include "uimediator/MediatorLogging.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <vector>
@@ -33,7 +34,8 @@ RepairWorker::RepairWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_)),
       receiverId(receiverId_),
       path(path_),
-      serialNumber(serialNumber_)
+      serialNumber(serialNumber_),
+      timeLimitMs(mediator_->repairTimeLimitMs())
 {
 }
 
@@ -49,9 +51,12 @@ RepairWorker::Status RepairWorker::current() const
 
 void RepairWorker::run() const
 {
+    QElapsedTimer clock;
+    clock.start();
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {
         qCWarning(lcRepair).noquote() << "the receiver cannot be opened:" << device.errorText();
+        mediator->setFailureCause(tr("Pellora couldn’t open your receiver."));
         store(Status::IOError);
         return;
     }
@@ -60,6 +65,7 @@ void RepairWorker::run() const
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
         qCWarning(lcRepair).noquote() << "the pairing could not be started:" << device.errorText();
+        mediator->setFailureCause(tr("Your receiver didn’t take the pairing request."));
         store(Status::IOError);
         return;
     }
@@ -79,6 +85,7 @@ void RepairWorker::run() const
             const QString why = device.errorText();
             qCWarning(lcRepair).noquote() << "the receiver's pairing status could not be had:"
                                           << (why.isEmpty() ? QStringLiteral("no answer") : why);
+            mediator->setFailureCause(tr("Your receiver stopped answering."));
             store(Status::IOError);
             break;
         }
@@ -90,6 +97,13 @@ void RepairWorker::run() const
             store(Status::Finished);
         } else {
             QThread::msleep(kPollPauseMs);
+            // A receiver that keeps pairing for ever would hold the window, which cannot be
+            // closed meanwhile: past the limit the run ends as a pairing that found no headset.
+            // A stop request that has come in is kept.
+            if (clock.elapsed() > timeLimitMs) {
+                expected = static_cast<qint32>(Status::Repairing);
+                mediator->status.compare_exchange_strong(expected, static_cast<qint32>(Status::Failed));
+            }
         }
         const Status now = current();
         if (now == Status::IOError || now == Status::Failed || now == Status::Canceled

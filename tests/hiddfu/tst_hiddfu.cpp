@@ -94,12 +94,12 @@ void TstHidDfu::transferWritesThePayload_data()
     QTest::addColumn<int>("flashMsPerBlock");
 
     const int block = int(P::kBlockSize);
-    QTest::newRow("one byte")              << 1              << quint16(0x0A92) << 0;
-    QTest::newRow("exactly one block")     << block          << quint16(0x0A92) << 0;
-    QTest::newRow("whole blocks")          << block * 300    << quint16(0x0A92) << 0;
-    QTest::newRow("partial last block")    << block * 300 + 7 << quint16(0x0A92) << 0;
+    QTest::newRow("one byte")              << 1              << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("exactly one block")     << block          << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("whole blocks")          << block * 300    << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("partial last block")    << block * 300 + 7 << DfuTestDevice::kUpdateProduct << 0;
     QTest::newRow("any product")           << 5000           << quint16(0xFFFF) << 0;
-    QTest::newRow("slow flash")            << block * 200 + 3 << quint16(0x0A92) << 3;
+    QTest::newRow("slow flash")            << block * 200 + 3 << DfuTestDevice::kUpdateProduct << 3;
 }
 
 void TstHidDfu::transferWritesThePayload()
