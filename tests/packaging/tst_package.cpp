@@ -265,12 +265,13 @@ void TestPackage::programStrippedWithSymbolsApart()
     const QStringList ddebs =
         QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).entryList({QStringLiteral("*.ddeb")}, QDir::Files);
     QCOMPARE(ddebs.size(), 1);
+    const QString ddeb = QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first());
+    // dpkg-deb -x (the files) or -e (the control files) into `folder`.
+    const auto unpack = [this, &ddeb](const QString& what, const QTemporaryDir& folder) {
+        return folder.isValid() && run(QStringLiteral("dpkg-deb"), {what, ddeb, folder.path()}).exitCode == 0;
+    };
     QTemporaryDir symbols;
-    QVERIFY(symbols.isValid());
-    const Result extract = run(QStringLiteral("dpkg-deb"),
-                               {QStringLiteral("-x"), QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first()),
-                                symbols.path()});
-    QVERIFY2(extract.exitCode == 0, extract.err.constData());
+    QVERIFY(unpack(QStringLiteral("-x"), symbols));
     const QString debug = symbols.filePath(QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug")
                                                .arg(id.left(2), id.mid(2)));
     QVERIFY2(QFileInfo::exists(debug), qPrintable(debug));
@@ -278,11 +279,7 @@ void TestPackage::programStrippedWithSymbolsApart()
 
     // Its md5sums name its files as installed, with their sums, as dpkg --verify reads them.
     QTemporaryDir control;
-    QVERIFY(control.isValid());
-    const Result info = run(QStringLiteral("dpkg-deb"),
-                            {QStringLiteral("-e"), QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first()),
-                             control.path()});
-    QVERIFY2(info.exitCode == 0, info.err.constData());
+    QVERIFY(unpack(QStringLiteral("-e"), control));
     const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(sums.size(), 1);

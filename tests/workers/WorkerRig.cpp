@@ -73,6 +73,19 @@ HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firm
     return m_host.add(std::move(device));
 }
 
+void WorkerRig::plug(const QStringList& devices)
+{
+    for (const QString& device : devices) {
+        const HidSim::Mode mode =
+            device.endsWith(QLatin1Char('U')) ? HidSim::Mode::Update : HidSim::Mode::Normal;
+        if (device.startsWith(QLatin1Char('H'))) {
+            addHeadset(mode);
+        } else {
+            addReceiver(mode);
+        }
+    }
+}
+
 QString WorkerRig::writeImage(quint16 product, int size)
 {
     return m_dir.writeImage(QStringLiteral("picked_T1.41.0.dfu"), TestFolder::payload(size, 7), 0x0141,

@@ -44,6 +44,9 @@ public:
     // Plugged in, with a short mode switch. Serial numbers "RX-<n>" and "HS-<n>".
     HidSim::SimReceiver& addReceiver(HidSim::Mode mode, const Version& firmware = version(1, 40));
     HidSim::SimHeadset& addHeadset(HidSim::Mode mode, const Version& firmware = version(1, 40));
+    // One device per text, in order: "R" or "H" a receiver or headset in normal mode, "RU" or "HU"
+    // the same in update mode.
+    void plug(const QStringList& devices);
 
     // A valid image file of `size` bytes of payload for the update-mode product, version 1.41.
     QString writeImage(quint16 product, int size);

@@ -328,14 +328,7 @@ void TestUpdateWorker::refused()
 {
     QFETCH(QStringList, plugged);
     QFETCH(DeviceType, type);
-    for (const QString& p : plugged) {
-        const Mode mode = p.endsWith(QLatin1Char('U')) ? Mode::Update : Mode::Normal;
-        if (p.startsWith(QLatin1Char('H'))) {
-            rig->addHeadset(mode);
-        } else {
-            rig->addReceiver(mode);
-        }
-    }
+    rig->plug(plugged);
     QVERIFY(!rig->mediator->update(type));
     QVERIFY(!rig->mediator->isRunning());
     QCOMPARE(rig->mediator->getLastStatus(), Status::None);
