@@ -14,7 +14,7 @@ namespace UIMediator {
 namespace {
 
 // The library's failure codes run from -1 down to this one.
-constexpr int kLowestLibraryCode = HID_DFU_ERR_CANCELED;
+constexpr int kLowestLibraryCode = HID_DFU_ERR_AMBIGUOUS_DEVICE;
 // Anything outside the library's range.
 constexpr int kUnknownError = -kLowestLibraryCode + 1;
 
@@ -69,6 +69,8 @@ constexpr ResultRow kResults[] = {
      QT_TRANSLATE_NOOP("DfuSession", "The device did not confirm the written firmware.")},
     {HID_DFU_ERR_CANCELED, "HID_DFU_ERR_CANCELED",
      QT_TRANSLATE_NOOP("DfuSession", "The transfer was stopped.")},
+    {HID_DFU_ERR_AMBIGUOUS_DEVICE, "HID_DFU_ERR_AMBIGUOUS_DEVICE",
+     QT_TRANSLATE_NOOP("DfuSession", "More than one device in update mode looked like this one.")},
 };
 
 static_assert(sizeof(kResults) / sizeof(kResults[0]) == -kLowestLibraryCode + 1,
@@ -146,6 +148,15 @@ quint16 DfuSession::connectDevice(const IoDeviceId& id)
     const int result =
         hidDfuConnect(id.vendorId(), id.productId(), id.usage(), id.usagePage(), &connected);
     check("hidDfuConnect", result);
+    return connected;
+}
+
+quint16 DfuSession::connectDevice(const IoDeviceId& id, const QString& serialNumber)
+{
+    quint16 connected = 0;
+    const QByteArray serial = serialNumber.toUtf8();
+    hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
+                        serial.constData(), &connected);
     return connected;
 }
 

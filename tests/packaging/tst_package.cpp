@@ -314,8 +314,8 @@ void TestPackage::manualPageFromTheHelpText()
 {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
+    // On the suite's platform, as --version below: the offscreen one leaks its screen.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const Result help = run(QStringLiteral(PELLORA_EXECUTABLE), {QStringLiteral("--help")}, env);
     QCOMPARE(help.exitCode, 0);
@@ -488,10 +488,11 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
     const QString found = QStandardPaths::findExecutable(exec, {prefix.filePath(QStringLiteral("bin"))});
     QCOMPARE(found, prefix.filePath(QStringLiteral("bin/pellora")));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Result version = run(found, {QStringLiteral("--version")}, env);
-    QCOMPARE(version.exitCode, 0);
+    // On the suite's platform (an X server): the program returns from main, and the offscreen
+    // platform leaks its screen when the application object goes.
+    const Result version = run(found, {QStringLiteral("--version")},
+                               QProcessEnvironment::systemEnvironment());
+    QVERIFY2(version.exitCode == 0, version.err.constData());
     QVERIFY2(version.out.trimmed().endsWith(PELLORA_VERSION), version.out.constData());
 }
 

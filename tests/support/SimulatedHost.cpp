@@ -23,10 +23,10 @@ void SimulatedHost::release()
     context.reset();
 }
 
-void SimulatedHost::adopt(std::unique_ptr<HidSim::SimDevice> device)
+void SimulatedHost::adopt(std::unique_ptr<HidSim::SimDevice> device, int position)
 {
     device->setModeSwitchDelayMs(kModeSwitchDelayMs);
-    device->plug();
+    device->plug(position);
     m_models.push_back(std::move(device));
 }
 

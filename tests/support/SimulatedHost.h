@@ -24,13 +24,14 @@ public:
 
     static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
 
-    // Keeps the model, gives it the short mode switch and plugs it in; links are set before.
+    // Keeps the model, gives it the short mode switch and plugs it in at `position` in
+    // enumeration order (-1: last); links are set before.
     template <typename Model>
-    Model& add(std::unique_ptr<Model> device)
+    Model& add(std::unique_ptr<Model> device, int position = -1)
     {
         static_assert(std::is_base_of<HidSim::SimDevice, Model>::value, "a device model");
         Model& ref = *device;
-        adopt(std::move(device));
+        adopt(std::move(device), position);
         return ref;
     }
     // The model plugged under that id, or null.
@@ -44,7 +45,7 @@ public:
     Io::IoDeviceScanner::Shared scanner;
 
 private:
-    void adopt(std::unique_ptr<HidSim::SimDevice> device);
+    void adopt(std::unique_ptr<HidSim::SimDevice> device, int position);
 
     std::vector<std::unique_ptr<HidSim::SimDevice>> m_models;
 };

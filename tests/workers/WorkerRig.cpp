@@ -56,13 +56,14 @@ Version WorkerRig::version(int major, int minor)
     return Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0);
 }
 
-HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware)
+HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware,
+                                            int position)
 {
     auto device = std::make_unique<HidSim::SimReceiver>(
         QStringLiteral("RX-%1").arg(m_host.size()), firmware, mode);
     // An instantaneous link: the built-in images go across in well under a second.
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
-    return m_host.add(std::move(device));
+    return m_host.add(std::move(device), position);
 }
 
 HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firmware)
