@@ -155,8 +155,9 @@ quint16 DfuSession::connectDevice(const IoDeviceId& id, const QString& serialNum
 {
     quint16 connected = 0;
     const QByteArray serial = serialNumber.toUtf8();
-    hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
-                        serial.constData(), &connected);
+    const int result = hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
+                                           serial.constData(), &connected);
+    check("hidDfuConnectSerial", result);
     return connected;
 }
 
