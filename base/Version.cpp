@@ -9,6 +9,6 @@ QString Version::toString(const QString& pattern, quint8 base) const
     text.replace(QLatin1Char('M'), QString::number(major(), base));
     text.replace(QLatin1Char('m'), QString::number(minor(), base));
     text.replace(QLatin1Char('p'), QString::number(patch(), base));
-    text.replace(QLatin1Char('b'), QString::number(build_, base));
+    text.replace(QLatin1Char('b'), QString::number(m_build, base));
     return text;
 }

@@ -9,25 +9,25 @@ class Version {
 public:
     constexpr Version() = default;
     constexpr Version(quint32 number, quint32 build)
-        : number_(number & kNumberMask), build_(build) {}
+        : m_number(number & kNumberMask), m_build(build) {}
 
     static constexpr quint32 makeNumber(quint8 major, quint8 minor, quint8 patch)
     {
         return (quint32(major) << 16) | (quint32(minor) << 8) | quint32(patch);
     }
 
-    constexpr bool isValid() const { return number_ != 0; }
-    constexpr quint32 number() const { return number_; }
-    constexpr quint32 build() const { return build_; }
+    constexpr bool isValid() const { return m_number != 0; }
+    constexpr quint32 number() const { return m_number; }
+    constexpr quint32 build() const { return m_build; }
 
-    constexpr quint8 major() const { return quint8(number_ >> 16); }
-    constexpr quint8 minor() const { return quint8(number_ >> 8); }
-    constexpr quint8 patch() const { return quint8(number_); }
+    constexpr quint8 major() const { return quint8(m_number >> 16); }
+    constexpr quint8 minor() const { return quint8(m_number >> 8); }
+    constexpr quint8 patch() const { return quint8(m_number); }
 
     // The number decides first, the build only between equal numbers.
     constexpr bool operator>(const Version& other) const
     {
-        return number_ != other.number_ ? number_ > other.number_ : build_ > other.build_;
+        return m_number != other.m_number ? m_number > other.m_number : m_build > other.m_build;
     }
 
     // Replaces every 'M', then 'm', 'p' and 'b' in `pattern` by major, minor, patch and build
@@ -37,8 +37,8 @@ public:
 private:
     static constexpr quint32 kNumberMask = 0x00FFFFFF;
 
-    quint32 number_ = 0;
-    quint32 build_ = 0;
+    quint32 m_number = 0;
+    quint32 m_build = 0;
 };
 
 // The application's own version, 1.0.0 build 135.

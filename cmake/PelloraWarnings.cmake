@@ -6,6 +6,11 @@ function(pellora_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-qual -Wformat=2
         $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
+    # Qt's logging macros are meant to be called with the category alone (qCWarning(lc) << ...),
+    # which clang's pedantic mode counts as a GNU extension.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${target} PRIVATE -Wno-gnu-zero-variadic-macro-arguments)
+    endif()
     if(PELLORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

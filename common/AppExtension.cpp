@@ -1,5 +1,6 @@
 #include "common/AppExtension.h"
 
+#include "common/CommonLogging.h"
 #include "common/InstanceConnection.h"
 #include "common/InstanceMessageReader.h"
 
@@ -43,6 +44,7 @@ void AppExtension::listen()
 {
     const QString name = instance_marker.channelName();
     if (name.isEmpty()) {
+        qCWarning(lcInstance).noquote() << "no channel name: a second start cannot reach this instance";
         return;
     }
     // Only the marker's holder may take the name over: a socket left there is a crashed
@@ -50,7 +52,9 @@ void AppExtension::listen()
     QLocalServer::removeServer(name);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->listen(name);
+    if (!server->listen(name)) {
+        qCWarning(lcInstance).noquote() << "cannot listen on" << name << ":" << server->errorString();
+    }
     connect(
         server, &QLocalServer::newConnection, server, [this, server] { handleConnection(server); },
         Qt::DirectConnection);
@@ -97,9 +101,11 @@ bool AppExtension::sendCommand(quint32 command)
     if (socket.state() != QLocalSocket::ConnectedState
         || socket.write(InstanceMessageReader::encode(command)) != kMessageSize
         || !socket.waitForBytesWritten(kWaitMs)) {
+        qCWarning(lcInstance).noquote() << "the running instance cannot be reached:" << socket.errorString();
         return false;
     }
     if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
+        qCWarning(lcInstance).noquote() << "the running instance did not answer:" << socket.errorString();
         return false;
     }
     InstanceMessageReader answer;

@@ -17,15 +17,15 @@ constexpr int kReadChunk = 4096;
 } // namespace
 
 DemoConsole::DemoConsole(DemoDevices& devices, int fd, QObject* parent)
-    : QObject(parent), devices_(devices), fd_(fd), interactive_(isatty(fd) == 1)
+    : QObject(parent), m_devices(devices), m_fd(fd), m_interactive(isatty(fd) == 1)
 {
-    const int flags = fcntl(fd_, F_GETFL);
+    const int flags = fcntl(m_fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) {
         return;
     }
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &DemoConsole::readInput);
-    if (interactive_) {
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &DemoConsole::readInput);
+    if (m_interactive) {
         std::fprintf(stdout, "Simulated devices: type \"help\" for the commands.\n");
         std::fflush(stdout);
     }
@@ -35,20 +35,20 @@ DemoConsole::~DemoConsole() = default;
 
 bool DemoConsole::isActive() const
 {
-    return notifier_ && notifier_->isEnabled();
+    return m_notifier && m_notifier->isEnabled();
 }
 
 void DemoConsole::stop()
 {
-    if (notifier_) {
-        notifier_->setEnabled(false);
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
     }
 }
 
 void DemoConsole::readInput()
 {
     char chunk[kReadChunk];
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
         return;
     }
@@ -56,23 +56,23 @@ void DemoConsole::readInput()
         stop();
         return;
     }
-    pending_.append(chunk, int(n));
+    m_pending.append(chunk, int(n));
     for (;;) {
-        const int end = pending_.indexOf('\n');
+        const int end = m_pending.indexOf('\n');
         if (end < 0) {
-            if (pending_.size() > kMaxLineLength) {
-                pending_.clear();
-                overlong_ = true;
+            if (m_pending.size() > kMaxLineLength) {
+                m_pending.clear();
+                m_overlong = true;
             }
             return;
         }
-        const QByteArray line = pending_.left(end);
-        pending_.remove(0, end + 1);
-        if (overlong_ || line.size() > kMaxLineLength) {
-            overlong_ = false;
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (m_overlong || line.size() > kMaxLineLength) {
+            m_overlong = false;
             reply(QStringLiteral("line too long"));
         } else if (!line.trimmed().isEmpty()) {
-            reply(devices_.execute(QString::fromUtf8(line)));
+            reply(m_devices.execute(QString::fromUtf8(line)));
         }
     }
 }

@@ -26,10 +26,10 @@ private:
     void stop();
     void reply(const QString& text);
 
-    DemoDevices& devices_;
-    int fd_;
-    bool interactive_;
-    QSocketNotifier* notifier_ = nullptr;
-    QByteArray pending_;
-    bool overlong_ = false; // the line being read is past the limit and is dropped
+    DemoDevices& m_devices;
+    int m_fd;
+    bool m_interactive;
+    QSocketNotifier* m_notifier = nullptr;
+    QByteArray m_pending;
+    bool m_overlong = false; // the line being read is past the limit and is dropped
 };

@@ -30,7 +30,7 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         if (d.plugged) {
             plugIn(entry);
         }
-        entries_.push_back(std::move(entry));
+        m_entries.push_back(std::move(entry));
     }
 }
 
@@ -89,7 +89,7 @@ QString DemoDevices::describe(const Entry& entry) const
 QStringList DemoDevices::describe() const
 {
     QStringList lines;
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : m_entries) {
         lines << describe(entry);
     }
     return lines;
@@ -97,14 +97,14 @@ QStringList DemoDevices::describe() const
 
 DemoDevices::Entry* DemoDevices::find(const QString& what, QString* why)
 {
-    for (Entry& entry : entries_) {
+    for (Entry& entry : m_entries) {
         if (entry.name == what) {
             return &entry;
         }
     }
     Entry* found = nullptr;
     int matches = 0;
-    for (Entry& entry : entries_) {
+    for (Entry& entry : m_entries) {
         if (DemoScenario::kindName(entry.kind) == what) {
             found = &entry;
             ++matches;

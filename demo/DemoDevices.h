@@ -40,5 +40,5 @@ private:
     // The entry a command names, by name or by kind when only one device has it; null if none.
     Entry* find(const QString& what, QString* why);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> m_entries;
 };

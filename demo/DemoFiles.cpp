@@ -21,24 +21,24 @@ quint8 bcd(int value)
 } // namespace
 
 DemoFiles::DemoFiles(const QVector<DemoScenario::File>& files)
-    : dir_(QDir::temp().filePath(QStringLiteral("pellora-demo-files-XXXXXX")))
+    : m_dir(QDir::temp().filePath(QStringLiteral("pellora-demo-files-XXXXXX")))
 {
     if (files.isEmpty()) {
         return;
     }
-    if (!dir_.isValid()) {
-        error_ = QStringLiteral("cannot create a folder for the scenario's files: %1").arg(dir_.errorString());
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("cannot create a folder for the scenario's files: %1").arg(m_dir.errorString());
         return;
     }
     for (const DemoScenario::File& file : files) {
-        QFile out(dir_.filePath(file.name));
+        QFile out(m_dir.filePath(file.name));
         const QByteArray bytes = contents(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-            error_ = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
+            m_error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
             return;
         }
     }
-    folder_ = dir_.path();
+    m_folder = m_dir.path();
 }
 
 QByteArray DemoFiles::contents(const DemoScenario::File& file)

@@ -15,15 +15,15 @@ public:
     DemoFiles& operator=(const DemoFiles&) = delete;
 
     // The folder, or an empty string when there are no files or they could not be written.
-    QString folder() const { return folder_; }
+    QString folder() const { return m_folder; }
     // Why writing failed; empty when it did not.
-    QString error() const { return error_; }
+    QString error() const { return m_error; }
 
     // The bytes of one file: a small image with a DFU suffix for its device.
     static QByteArray contents(const DemoScenario::File& file);
 
 private:
-    QTemporaryDir dir_;
-    QString folder_;
-    QString error_;
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_error;
 };

@@ -161,7 +161,7 @@ DemoScenario DemoScenario::builtIn()
     headset.kind = Kind::Headset;
     headset.serialNumber = QStringLiteral("HS-20240117-0001");
     headset.firmware = firmware;
-    scenario.devices_ = {receiver, headset};
+    scenario.m_devices = {receiver, headset};
     return scenario;
 }
 
@@ -289,7 +289,7 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
                 return fail(where + why);
             }
         }
-        scenario.devices_.append(d);
+        scenario.m_devices.append(d);
     }
 
     const QJsonValue files = doc.object().value(QStringLiteral("files"));
@@ -329,7 +329,7 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         } else if (!damaged.isUndefined()) {
             return fail(where + QStringLiteral("\"damaged\" must be true or false"));
         }
-        scenario.files_.append(f);
+        scenario.m_files.append(f);
     }
     return scenario;
 }

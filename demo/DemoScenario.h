@@ -58,12 +58,12 @@ public:
     static DemoScenario fromJson(const QByteArray& json, QString* error);
     static DemoScenario fromFile(const QString& path, QString* error);
 
-    const QVector<Device>& devices() const { return devices_; }
-    const QVector<File>& files() const { return files_; }
+    const QVector<Device>& devices() const { return m_devices; }
+    const QVector<File>& files() const { return m_files; }
 
     static QString kindName(Kind kind);
 
 private:
-    QVector<Device> devices_;
-    QVector<File> files_;
+    QVector<Device> m_devices;
+    QVector<File> m_files;
 };

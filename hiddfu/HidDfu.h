@@ -44,8 +44,9 @@ enum HidDfuResult {
 };
 
 /*
- * Opens the update-mode interface (vendorId, productId, usagePage, usage) and asks the device for
- * its capacity. Stores 1 through `connected` on success and 0 otherwise.
+ * Opens the update-mode interface named by vendorId, productId, usage and usagePage (usage comes
+ * before usage page, in the order of the arguments) and asks the device for its capacity. Stores 1
+ * through `connected` on success and 0 otherwise.
  */
 int hidDfuConnect(uint16_t vendorId, uint16_t productId, uint16_t usage, uint16_t usagePage,
                   uint16_t* connected);

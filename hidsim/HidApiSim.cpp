@@ -75,17 +75,17 @@ namespace {
 
 class PortImpl final : public Port {
 public:
-    PortImpl(DeviceId device, int interfaceIndex) : device_(device), interfaceIndex_(interfaceIndex) {}
-    DeviceId device() const override { return device_; }
-    int interfaceIndex() const override { return interfaceIndex_; }
+    PortImpl(DeviceId device, int interfaceIndex) : m_device(device), m_interfaceIndex(interfaceIndex) {}
+    DeviceId device() const override { return m_device; }
+    int interfaceIndex() const override { return m_interfaceIndex; }
     void sendInput(const QByteArray& report) override
     {
-        Simulator::instance().sendInput(device_, interfaceIndex_, report);
+        Simulator::instance().sendInput(m_device, m_interfaceIndex, report);
     }
 
 private:
-    DeviceId device_;
-    int interfaceIndex_;
+    DeviceId m_device;
+    int m_interfaceIndex;
 };
 
 } // namespace

@@ -10,7 +10,6 @@ namespace HidSim {
 
 namespace {
 
-constexpr quint16 kUsage = 1;
 constexpr int kDefaultModeSwitchDelayMs = 1000;
 constexpr quint32 kDfuCapacity = 2 * 1024 * 1024;
 constexpr int kRebootDelayMs = 500;
@@ -41,13 +40,13 @@ struct SimDevice::State {
 };
 
 SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode mode)
-    : state_(std::make_shared<State>())
+    : m_state(std::make_shared<State>())
 {
-    state_->serialNumber = serialNumber;
-    state_->firmware = firmware;
-    state_->mode = mode;
-    const std::weak_ptr<State> weak = state_;
-    state_->dfu = std::make_unique<SimDfuTarget>(
+    m_state->serialNumber = serialNumber;
+    m_state->firmware = firmware;
+    m_state->mode = mode;
+    const std::weak_ptr<State> weak = m_state;
+    m_state->dfu = std::make_unique<SimDfuTarget>(
         kDfuCapacity, [this, weak](const SimDfuTarget::Reboot& reboot) {
             const std::shared_ptr<State> state = weak.lock();
             if (!state) {
@@ -65,7 +64,7 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
             }
             switchMode(reboot.updated ? Mode::Normal : Mode::Update, kRebootDelayMs);
         });
-    state_->writeHandlers[{Mode::Update, 0}] = state_->dfu->writeHandler();
+    m_state->writeHandlers[{Mode::Update, 0}] = m_state->dfu->writeHandler();
 }
 
 SimDevice::~SimDevice()
@@ -76,40 +75,40 @@ SimDevice::~SimDevice()
 void SimDevice::retire()
 {
     {
-        const std::lock_guard<std::mutex> life(state_->lifeMutex);
-        state_->retired = true;
+        const std::lock_guard<std::mutex> life(m_state->lifeMutex);
+        m_state->retired = true;
     }
     unplug();
 }
 
 QString SimDevice::serialNumber() const
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    return state_->serialNumber;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    return m_state->serialNumber;
 }
 
 Version SimDevice::firmware() const
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    return state_->firmware;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    return m_state->firmware;
 }
 
 void SimDevice::setFirmware(const Version& firmware)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->firmware = firmware;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->firmware = firmware;
 }
 
 Mode SimDevice::mode() const
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    return state_->mode;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    return m_state->mode;
 }
 
 DeviceId SimDevice::id() const
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    return state_->id;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    return m_state->id;
 }
 
 bool SimDevice::isPlugged() const
@@ -129,8 +128,8 @@ void SimDevice::plug(int position)
         return;
     }
     const DeviceId fresh = Simulator::instance().plug(next, position);
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->id = fresh;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->id = fresh;
 }
 
 void SimDevice::unplug()
@@ -144,8 +143,8 @@ void SimDevice::unplug()
 void SimDevice::switchMode(Mode mode, int delayMs)
 {
     {
-        std::lock_guard<std::mutex> guard(state_->mutex);
-        state_->mode = mode;
+        std::lock_guard<std::mutex> guard(m_state->mutex);
+        m_state->mode = mode;
     }
     if (isPlugged()) {
         Simulator::instance().reenumerate(id(), spec(mode), delayMs);
@@ -156,21 +155,23 @@ DeviceSpec SimDevice::spec(Mode mode) const
 {
     const Identity ident = identity(mode);
     DeviceSpec spec;
-    spec.vendorId = Settings::kVendorId;
-    spec.productId = ident.productId;
+    spec.vendorId = kDeviceVendorId;
+    spec.productId =
+        ident.interfaces.isEmpty() ? 0 : knownInterface(ident.interfaces.first()).id.productId();
     spec.manufacturer = QStringLiteral("Kestrova");
     spec.product = ident.product;
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    spec.serialNumber = state_->serialNumber;
-    spec.releaseNumber = quint16(bcd(state_->firmware.major()) << 8 | bcd(state_->firmware.minor()));
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    spec.serialNumber = m_state->serialNumber;
+    spec.releaseNumber = quint16(bcd(m_state->firmware.major()) << 8 | bcd(m_state->firmware.minor()));
     // The handlers are looked up at each report, so they can change while the device is plugged.
-    const std::weak_ptr<State> weak = state_;
-    for (int i = 0; i < ident.usagePages.size(); ++i) {
+    const std::weak_ptr<State> weak = m_state;
+    for (int i = 0; i < ident.interfaces.size(); ++i) {
+        const IoDeviceId interfaceId = knownInterface(ident.interfaces[i]).id;
         InterfaceSpec is;
-        is.usagePage = ident.usagePages[i];
-        is.usage = kUsage;
+        is.usagePage = interfaceId.usagePage();
+        is.usage = interfaceId.usage();
         is.interfaceNumber = i;
-        is.link = mode == Mode::Update ? state_->updateLink : state_->link;
+        is.link = mode == Mode::Update ? m_state->updateLink : m_state->link;
         is.onWrite = [weak, mode, i](Port& port, const QByteArray& report) {
             WriteHandler handler;
             if (const auto state = weak.lock()) {
@@ -202,43 +203,43 @@ DeviceSpec SimDevice::spec(Mode mode) const
 
 void SimDevice::setWriteHandler(Mode mode, int interfaceIndex, WriteHandler handler)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->writeHandlers[{mode, interfaceIndex}] = std::move(handler);
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->writeHandlers[{mode, interfaceIndex}] = std::move(handler);
 }
 
 void SimDevice::setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->featureHandlers[{mode, interfaceIndex}] = std::move(handler);
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->featureHandlers[{mode, interfaceIndex}] = std::move(handler);
 }
 
 void SimDevice::setLinkTiming(const LinkTiming& link)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->link = link;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->link = link;
 }
 
 void SimDevice::setUpdateLinkTiming(const LinkTiming& link)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->updateLink = link;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->updateLink = link;
 }
 
 SimDfuTarget& SimDevice::dfuTarget()
 {
-    return *state_->dfu;
+    return *m_state->dfu;
 }
 
 int SimDevice::modeSwitchDelayMs() const
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    return state_->modeSwitchDelayMs;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    return m_state->modeSwitchDelayMs;
 }
 
 void SimDevice::setModeSwitchDelayMs(int delayMs)
 {
-    std::lock_guard<std::mutex> guard(state_->mutex);
-    state_->modeSwitchDelayMs = delayMs;
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    m_state->modeSwitchDelayMs = delayMs;
 }
 
 } // namespace HidSim

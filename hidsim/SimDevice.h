@@ -3,6 +3,7 @@
 #include "base/Version.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDfuTarget.h"
+#include "io/KnownDevices.h"
 
 #include <QString>
 
@@ -54,9 +55,10 @@ public:
     void setModeSwitchDelayMs(int delayMs);
 
 protected:
+    // The device's interfaces in one mode, as rows of the known-interface table, in interface
+    // order: they give the product ID, usage pages and usages.
     struct Identity {
-        quint16 productId = 0;
-        QVector<quint16> usagePages;
+        QVector<DeviceKind> interfaces;
         QString product;
     };
     SimDevice(const QString& serialNumber, const Version& firmware, Mode mode);
@@ -67,7 +69,7 @@ protected:
 
 private:
     struct State;
-    std::shared_ptr<State> state_;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace HidSim

@@ -7,7 +7,7 @@ namespace {
 // No numbered reports: the host writes report ID 0 in front.
 const QByteArray kVersionRequest = QByteArray::fromHex("000100");
 const QByteArray kEnterUpdateMode = QByteArray::fromHex("00ce020200");
-constexpr int kAnswerLength = 63;
+constexpr int kAnswerLength = knownInterface(DeviceKind::Headset).inputReportSize;
 
 char bcd(quint8 value)
 {
@@ -45,9 +45,9 @@ SimHeadset::~SimHeadset()
 SimDevice::Identity SimHeadset::identity(Mode mode) const
 {
     if (mode == Mode::Update) {
-        return {0x0A93, {0xFF00}, QStringLiteral("Wireless Headset (update)")};
+        return {{DeviceKind::HeadsetDfu}, QStringLiteral("Wireless Headset (update)")};
     }
-    return {0x0A91, {0xFFC0}, QStringLiteral("Wireless Headset")};
+    return {{DeviceKind::Headset}, QStringLiteral("Wireless Headset")};
 }
 
 } // namespace HidSim

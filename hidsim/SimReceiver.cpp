@@ -10,7 +10,7 @@ const QByteArray kPairingStart = QByteArray::fromHex("020800");
 const QByteArray kPairingStatusRequest = QByteArray::fromHex("028000");
 constexpr int kPairingStateOffset = 2;
 constexpr quint8 kPairedState = 0x40;
-constexpr int kAnswerLength = 7;
+constexpr int kAnswerLength = knownInterface(DeviceKind::Receiver).inputReportSize;
 constexpr char kReportId = 0x02;
 
 char bcd(quint8 value)
@@ -39,14 +39,14 @@ void SimReceiver::onMainReport(Port& port, const QByteArray& report)
     } else if (report.startsWith(kEnterUpdateMode)) {
         switchMode(Mode::Update);
     } else if (report.startsWith(kPairingStart)) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        answered_ = 0;
-        ++starts_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_answered = 0;
+        ++m_starts;
     } else if (report.startsWith(kPairingStatusRequest)) {
         bool answers = false;
         {
-            std::lock_guard<std::mutex> guard(mutex_);
-            answers = pairing_.answers;
+            std::lock_guard<std::mutex> guard(m_mutex);
+            answers = m_pairing.answers;
         }
         if (answers) {
             QByteArray answer(kAnswerLength, '\0');
@@ -59,24 +59,24 @@ void SimReceiver::onMainReport(Port& port, const QByteArray& report)
 
 quint8 SimReceiver::nextPairingState()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const int index = answered_++;
-    if (pairing_.outcome == Pairing::StillPairing || index < pairing_.pendingAnswers) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const int index = m_answered++;
+    if (m_pairing.outcome == Pairing::StillPairing || index < m_pairing.pendingAnswers) {
         return kStillPairing;
     }
-    return pairing_.outcome == Pairing::Paired ? kPairedState : pairing_.failureCode;
+    return m_pairing.outcome == Pairing::Paired ? kPairedState : m_pairing.failureCode;
 }
 
 void SimReceiver::setPairing(const Pairing& pairing)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    pairing_ = pairing;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_pairing = pairing;
 }
 
 int SimReceiver::pairingStarts() const
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return starts_;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_starts;
 }
 
 // Off the bus before the handlers that point at this object can outlive it.
@@ -88,9 +88,9 @@ SimReceiver::~SimReceiver()
 SimDevice::Identity SimReceiver::identity(Mode mode) const
 {
     if (mode == Mode::Update) {
-        return {0x0A92, {0xFF00}, QStringLiteral("Headset Receiver (update)")};
+        return {{DeviceKind::ReceiverDfu}, QStringLiteral("Headset Receiver (update)")};
     }
-    return {0x0A90, {0xFFA0, 0xFFA1}, QStringLiteral("Headset Receiver")};
+    return {{DeviceKind::Receiver, DeviceKind::ReceiverAux}, QStringLiteral("Headset Receiver")};
 }
 
 } // namespace HidSim

@@ -47,10 +47,10 @@ private:
     void onMainReport(Port& port, const QByteArray& report);
     quint8 nextPairingState();
 
-    mutable std::mutex mutex_;
-    Pairing pairing_;
-    int answered_ = 0; // status answers since the last pairing start
-    int starts_ = 0;
+    mutable std::mutex m_mutex;
+    Pairing m_pairing;
+    int m_answered = 0; // status answers since the last pairing start
+    int m_starts = 0;
 };
 
 } // namespace HidSim

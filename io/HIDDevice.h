@@ -4,6 +4,7 @@
 #include "io/IIoDevice.h"
 
 #include <QByteArray>
+#include <QString>
 
 struct hid_device_;
 
@@ -33,16 +34,25 @@ public:
     bool open() override;
     bool close() override;
 
+    // hidapi's text for the last failed call, empty while none has failed.
+    QString errorText() const;
+    // hidapi's text for the last open that failed on this thread, by anyone (the transfer library
+    // too), read under the context's lock.
+    static QString lastOpenError(IIoContext& context);
+
 private:
     // Stores the status a counting call's result gives; the caller holds the lock.
     void settle(int result, IoStatus failure);
     void setStatus(IoStatus status);
+    // Keeps and logs hidapi's text for a failed call; the caller holds the lock.
+    void noteError(const char* call);
 
-    IIoContext::Shared context_;
-    IoDeviceId id_;
-    QByteArray path_;
-    hid_device_* handle_ = nullptr;
-    IoStatus status_ = IoStatus::Ok;
+    IIoContext::Shared m_context;
+    IoDeviceId m_id;
+    QByteArray m_path;
+    hid_device_* m_handle = nullptr;
+    IoStatus m_status = IoStatus::Ok;
+    QString m_errorText;
 };
 
 } // namespace Io

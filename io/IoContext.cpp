@@ -4,33 +4,33 @@
 
 namespace Io {
 
-IoContext::IoContext() : initialized_(hid_init() == 0) {}
+IoContext::IoContext() : m_initialized(hid_init() == 0) {}
 
 IoContext::~IoContext()
 {
-    if (initialized_) {
+    if (m_initialized) {
         hid_exit();
     }
 }
 
 bool IoContext::isInitialized() const
 {
-    return initialized_;
+    return m_initialized;
 }
 
 IoLock IoContext::lock()
 {
-    return std::make_unique<IoLockGuard>(mutex_);
+    return std::make_unique<IoLockGuard>(m_mutex);
 }
 
 IoLock IoContext::tryLock()
 {
-    if (!mutex_.try_lock()) {
+    if (!m_mutex.try_lock()) {
         return IoLock();
     }
     // The guard takes its own acquisition; dropping ours leaves the caller holding exactly one.
-    IoLock holder = std::make_unique<IoLockGuard>(mutex_);
-    mutex_.unlock();
+    IoLock holder = std::make_unique<IoLockGuard>(m_mutex);
+    m_mutex.unlock();
     return holder;
 }
 

@@ -21,8 +21,8 @@ public:
     IoLock tryLock() override;
 
 private:
-    std::recursive_mutex mutex_;
-    bool initialized_ = false;
+    std::recursive_mutex m_mutex;
+    bool m_initialized = false;
 };
 
 } // namespace Io

@@ -8,8 +8,8 @@ QString IoDeviceId::toString() const
         return QStringLiteral("null");
     }
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(QString::number(vendorId_, 16), QString::number(productId_, 16),
-             QString::number(usagePage_, 16), QString::number(usage_, 16));
+        .arg(QString::number(m_vendorId, 16), QString::number(m_productId, 16),
+             QString::number(m_usagePage, 16), QString::number(m_usage, 16));
 }
 
 uint qHash(const IoDeviceId& id, uint seed)

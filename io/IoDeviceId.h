@@ -10,31 +10,31 @@ class IoDeviceId {
 public:
     constexpr IoDeviceId() = default;
     constexpr IoDeviceId(quint16 vendorId, quint16 productId, quint16 usagePage, quint16 usage)
-        : vendorId_(vendorId), productId_(productId), usagePage_(usagePage), usage_(usage) {}
+        : m_vendorId(vendorId), m_productId(productId), m_usagePage(usagePage), m_usage(usage) {}
 
-    constexpr quint16 vendorId() const { return vendorId_; }
-    constexpr quint16 productId() const { return productId_; }
-    constexpr quint16 usagePage() const { return usagePage_; }
-    constexpr quint16 usage() const { return usage_; }
+    constexpr quint16 vendorId() const { return m_vendorId; }
+    constexpr quint16 productId() const { return m_productId; }
+    constexpr quint16 usagePage() const { return m_usagePage; }
+    constexpr quint16 usage() const { return m_usage; }
 
     // Usage page and usage play no part: an interface is named by its device first.
-    constexpr bool isValid() const { return vendorId_ != 0 && productId_ != 0; }
+    constexpr bool isValid() const { return m_vendorId != 0 && m_productId != 0; }
 
     // "vid.pid.usagepage.usage" in lower-case hexadecimal, or "null" for an invalid identity.
     QString toString() const;
 
     constexpr bool operator==(const IoDeviceId& other) const
     {
-        return vendorId_ == other.vendorId_ && productId_ == other.productId_
-            && usagePage_ == other.usagePage_ && usage_ == other.usage_;
+        return m_vendorId == other.m_vendorId && m_productId == other.m_productId
+            && m_usagePage == other.m_usagePage && m_usage == other.m_usage;
     }
     constexpr bool operator!=(const IoDeviceId& other) const { return !(*this == other); }
 
 private:
-    quint16 vendorId_ = 0;
-    quint16 productId_ = 0;
-    quint16 usagePage_ = 0;
-    quint16 usage_ = 0;
+    quint16 m_vendorId = 0;
+    quint16 m_productId = 0;
+    quint16 m_usagePage = 0;
+    quint16 m_usage = 0;
 };
 
 // Hashes the text form, so every invalid identity lands in the same bucket.

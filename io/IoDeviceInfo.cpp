@@ -3,32 +3,32 @@
 namespace Io {
 
 IoDeviceInfo::IoDeviceInfo(quint16 vendorId, quint16 productId, const QString& serialNumber)
-    : serialNumber_(serialNumber), vendorId_(vendorId), productId_(productId)
+    : m_serialNumber(serialNumber), m_vendorId(vendorId), m_productId(productId)
 {
 }
 
 bool IoDeviceInfo::addInterface(const IoDeviceId& id, const QByteArray& path)
 {
-    if (id.vendorId() != vendorId_ || id.productId() != productId_ || path.isEmpty()
-        || paths_.contains(id)) {
+    if (id.vendorId() != m_vendorId || id.productId() != m_productId || path.isEmpty()
+        || m_paths.contains(id)) {
         return false;
     }
-    paths_.insert(id, path);
+    m_paths.insert(id, path);
     return true;
 }
 
 bool IoDeviceInfo::matches(quint16 vendorId, quint16 productId, const QString& serialNumber) const
 {
-    if (vendorId_ == 0 || productId_ == 0) {
+    if (m_vendorId == 0 || m_productId == 0) {
         return false;
     }
     // QString compares a null and an empty string as equal.
-    return vendorId_ == vendorId && productId_ == productId && serialNumber_ == serialNumber;
+    return m_vendorId == vendorId && m_productId == productId && m_serialNumber == serialNumber;
 }
 
 QByteArray IoDeviceInfo::path(const IoDeviceId& id) const
 {
-    return paths_.value(id);
+    return m_paths.value(id);
 }
 
 } // namespace Io

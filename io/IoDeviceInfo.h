@@ -23,16 +23,16 @@ public:
     // Empty when the device has no such interface.
     QByteArray path(const IoDeviceId& id) const;
 
-    const QHash<IoDeviceId, QByteArray>& paths() const { return paths_; }
-    QString serialNumber() const { return serialNumber_; }
-    quint16 vendorId() const { return vendorId_; }
-    quint16 productId() const { return productId_; }
+    const QHash<IoDeviceId, QByteArray>& paths() const { return m_paths; }
+    QString serialNumber() const { return m_serialNumber; }
+    quint16 vendorId() const { return m_vendorId; }
+    quint16 productId() const { return m_productId; }
 
 private:
-    QHash<IoDeviceId, QByteArray> paths_;
-    QString serialNumber_;
-    quint16 vendorId_ = 0;
-    quint16 productId_ = 0;
+    QHash<IoDeviceId, QByteArray> m_paths;
+    QString m_serialNumber;
+    quint16 m_vendorId = 0;
+    quint16 m_productId = 0;
 };
 
 } // namespace Io

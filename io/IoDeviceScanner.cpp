@@ -7,7 +7,7 @@
 namespace Io {
 
 IoDeviceScanner::IoDeviceScanner(IIoContext::Shared context, QObject* parent)
-    : QObject(parent), context_(std::move(context))
+    : QObject(parent), m_context(std::move(context))
 {
 }
 
@@ -15,7 +15,7 @@ IoDeviceScanner::~IoDeviceScanner() = default;
 
 IoDeviceInfoList IoDeviceScanner::scan()
 {
-    const IoLock lock = context_->lock();
+    const IoLock lock = m_context->lock();
     IoDeviceInfoList result;
     hid_device_info* devices = hid_enumerate(0, 0);
     for (const hid_device_info* entry = devices; entry; entry = entry->next) {

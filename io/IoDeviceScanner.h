@@ -29,7 +29,7 @@ signals:
     void detected(IoDeviceInfoList device_info_list);
 
 private:
-    IIoContext::Shared context_;
+    IIoContext::Shared m_context;
 };
 
 } // namespace Io

@@ -2,25 +2,40 @@
 
 namespace {
 
-constexpr quint16 kUsage = 1;
-constexpr int kKnownKinds = 5;
+constexpr int kKnownKinds = static_cast<int>(DeviceKind::Unknown);
 
-constexpr quint8 kInputReportSizes[kKnownKinds] = {0, 63, 0, 7, 63};
-constexpr quint8 kOutputReportSizes[kKnownKinds] = {0, 64, 0, 3, 64};
+constexpr bool rowsInKindOrder()
+{
+    for (int i = 0; i < kKnownKinds; ++i) {
+        if (static_cast<int>(kKnownInterfaces[i].kind) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(sizeof(kKnownInterfaces) / sizeof(kKnownInterfaces[0]) == kKnownKinds,
+              "one row per known kind");
+static_assert(rowsInKindOrder(), "rows in the order of their kinds");
 
 QHash<IoDeviceId, DeviceKind> buildTable()
 {
     QHash<IoDeviceId, DeviceKind> table;
     table.reserve(kKnownKinds);
-    table.insert(IoDeviceId(kDeviceVendorId, 0x0A93, 0xFF00, kUsage), DeviceKind::HeadsetDfu);
-    table.insert(IoDeviceId(kDeviceVendorId, 0x0A91, 0xFFC0, kUsage), DeviceKind::Headset);
-    table.insert(IoDeviceId(kDeviceVendorId, 0x0A92, 0xFF00, kUsage), DeviceKind::ReceiverDfu);
-    table.insert(IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA0, kUsage), DeviceKind::Receiver);
-    table.insert(IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA1, kUsage), DeviceKind::ReceiverAux);
+    for (const KnownInterface& row : kKnownInterfaces) {
+        table.insert(row.id, row.kind);
+    }
     return table;
 }
 
 const QHash<IoDeviceId, DeviceKind> kKnownDevices = buildTable();
+
+// The row of an identity, or null when it is not known.
+const KnownInterface* rowOf(const IoDeviceId& id)
+{
+    const DeviceKind kind = kindOf(id);
+    return kind == DeviceKind::Unknown ? nullptr : &knownInterface(kind);
+}
 
 } // namespace
 
@@ -50,12 +65,24 @@ IoDeviceId idOfKind(DeviceKind kind)
 
 quint8 inputReportSize(const IoDeviceId& id)
 {
-    const auto k = static_cast<int>(kindOf(id));
-    return k < kKnownKinds ? kInputReportSizes[k] : 0;
+    const KnownInterface* row = rowOf(id);
+    return row ? row->inputReportSize : 0;
 }
 
 quint8 outputReportSize(const IoDeviceId& id)
 {
-    const auto k = static_cast<int>(kindOf(id));
-    return k < kKnownKinds ? kOutputReportSizes[k] : 0;
+    const KnownInterface* row = rowOf(id);
+    return row ? row->outputReportSize : 0;
+}
+
+IoDeviceId normalModeIdOf(const IoDeviceId& id)
+{
+    const KnownInterface* row = rowOf(id);
+    return row ? knownInterface(row->normalMode).id : IoDeviceId();
+}
+
+IoDeviceId updateModeIdOf(const IoDeviceId& id)
+{
+    const KnownInterface* row = rowOf(id);
+    return row ? knownInterface(row->updateMode).id : IoDeviceId();
 }

@@ -41,6 +41,10 @@ T.ApplicationWindow {
             stack.replace(component, properties || {}, T.StackView.Immediate)
         }
 
+        function showWelcome() {
+            show(welcomePage)
+        }
+
         // Shows the page for the one device of the type, or the page that says why there is none.
         // Without a component it only guards: true when exactly one device is present.
         function tryContinue(deviceType, pageComponent) {
@@ -100,7 +104,7 @@ T.ApplicationWindow {
 
         function startRepair() {
             if (tryContinue(UIFirmwareUpdateMediator.TessolinReceiver))
-                mediator.repair(UIFirmwareUpdateMediator.TessolinReceiver)
+                mediator.repair()
         }
 
         // The close button and system sleep are off while an operation runs.
@@ -239,12 +243,15 @@ T.ApplicationWindow {
                 var dfu = count === 1 && d.mediator.isDFU(deviceType, true)
                 if (last && last.count === count && last.dfu === dfu && last.read)
                     return last
+                var version = count === 1 && !dfu ? d.mediator.getVersionString(deviceType, true) : ""
+                var availableVersion = d.mediator.getAvailableVersionString(deviceType)
                 return {
                     read: true,
                     count: count,
                     dfu: dfu,
-                    version: count === 1 && !dfu ? d.mediator.getVersionString(deviceType, true) : "",
-                    availableVersion: d.mediator.getAvailableVersionString(deviceType)
+                    version: version,
+                    availableVersion: availableVersion,
+                    newerAvailable: d.mediator.isNewerVersion(availableVersion, version)
                 }
             }
 
@@ -270,28 +277,9 @@ T.ApplicationWindow {
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
 
-            function refresh(fromCache) {
-                dfu = d.mediator.isDFU(deviceType, fromCache)
-                version = d.mediator.getVersionString(deviceType, true)
-                access = d.mediator.getDeviceAccess(deviceType)
-                availableVersion = d.mediator.getAvailableVersionString(deviceType)
-            }
-
-            Component.onCompleted: refresh(false)
-            onDoneClicked: d.show(welcomePage)
-            onBackClicked: d.show(welcomePage)
             onRepairClicked: d.tryContinue(deviceType, repairPage)
-            onUpdateClicked: d.startUpdate(deviceType, path)
 
-            Timer {
-                interval: 200
-                repeat: true
-                running: true
-                onTriggered: {
-                    if (d.tryContinue(page.deviceType))
-                        page.refresh(true)
-                }
-            }
+            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
         }
     }
 
@@ -304,27 +292,7 @@ T.ApplicationWindow {
 
             readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
 
-            function refresh(fromCache) {
-                dfu = d.mediator.isDFU(deviceType, fromCache)
-                version = d.mediator.getVersionString(deviceType, true)
-                access = d.mediator.getDeviceAccess(deviceType)
-                availableVersion = d.mediator.getAvailableVersionString(deviceType)
-            }
-
-            Component.onCompleted: refresh(false)
-            onDoneClicked: d.show(welcomePage)
-            onBackClicked: d.show(welcomePage)
-            onUpdateClicked: d.startUpdate(deviceType, path)
-
-            Timer {
-                interval: 200
-                repeat: true
-                running: true
-                onTriggered: {
-                    if (d.tryContinue(page.deviceType))
-                        page.refresh(true)
-                }
-            }
+            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
         }
     }
 

@@ -23,8 +23,8 @@ public:
     IoDeviceInfoList copy() const;
 
 private:
-    mutable std::mutex mutex;
-    IoDeviceInfoList list;
+    mutable std::mutex m_mutex;
+    IoDeviceInfoList m_list;
 };
 
 } // namespace UIMediator

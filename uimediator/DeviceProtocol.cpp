@@ -26,9 +26,9 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 } // namespace
 
-DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context_, Io::IoDeviceScanner::Shared scanner_,
-                               DeviceListCache& devices_)
-    : context(std::move(context_)), scanner(std::move(scanner_)), devices(devices_)
+DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
+                               DeviceListCache& devices)
+    : m_context(std::move(context)), m_scanner(std::move(scanner)), m_devices(devices)
 {
 }
 
@@ -42,7 +42,7 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return Version();
     }
-    Io::HIDDevice device(context, id, path);
+    Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return Version();
     }
@@ -70,7 +70,7 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
 Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const
 {
     const IoDeviceInfoList found =
-        devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber);
+        m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber);
     // Two devices with one serial number: which one answered could not be told.
     if (found.size() != 1) {
         return Version();
@@ -83,7 +83,7 @@ bool DeviceProtocol::canOpen(const IoDeviceId& id, const QByteArray& path) const
     if (kindOf(id) == DeviceKind::Unknown || path.isEmpty()) {
         return false;
     }
-    Io::HIDDevice device(context, id, path);
+    Io::HIDDevice device(m_context, id, path);
     return device.open();
 }
 
@@ -93,7 +93,7 @@ bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& pat
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return false;
     }
-    Io::HIDDevice device(context, id, path);
+    Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return false;
     }
@@ -129,11 +129,11 @@ bool DeviceProtocol::sendCommand(const IoDeviceId& target, const QString& serial
 {
     // With the zero identity nothing is ever found, so a wrong device type writes nothing.
     const IoDeviceInfoList found =
-        devices.refresh(*scanner).filteredByIds({target}).filteredBySerialNumber(serialNumber);
+        m_devices.refresh(*m_scanner).filteredByIds({target}).filteredBySerialNumber(serialNumber);
     if (found.isEmpty()) {
         return false;
     }
-    Io::HIDDevice device(context, target, found.first().path(target));
+    Io::HIDDevice device(m_context, target, found.first().path(target));
     if (!device.open()) {
         return false;
     }
@@ -149,7 +149,7 @@ bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNu
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (!devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
+        if (!m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
             return true;
         }
         QThread::msleep(Reports::kWaitPollIntervalMs);

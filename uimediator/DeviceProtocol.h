@@ -46,9 +46,9 @@ private:
     bool sendCommand(const IoDeviceId& target, const QString& serialNumber, const quint8* report,
                      std::size_t length) const;
 
-    Io::IIoContext::Shared context;
-    Io::IoDeviceScanner::Shared scanner;
-    DeviceListCache& devices;
+    Io::IIoContext::Shared m_context;
+    Io::IoDeviceScanner::Shared m_scanner;
+    DeviceListCache& m_devices;
 };
 
 } // namespace UIMediator

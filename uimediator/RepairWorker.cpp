@@ -3,6 +3,7 @@
 #include "io/HIDDevice.h"
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceReports.h"
+#include "uimediator/MediatorLogging.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -50,6 +51,7 @@ void RepairWorker::run() const
     clock.start();
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {
+        qCWarning(lcRepair).noquote() << "the receiver cannot be opened:" << device.errorText();
         mediator->setFailureCause(tr("Pellora couldn’t open your receiver."));
         store(Status::IOError);
         return;
@@ -58,6 +60,7 @@ void RepairWorker::run() const
     const int in = inputReportSize(receiverId);
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
+        qCWarning(lcRepair).noquote() << "the pairing could not be started:" << device.errorText();
         mediator->setFailureCause(tr("Your receiver didn’t take the pairing request."));
         store(Status::IOError);
         return;
@@ -75,6 +78,9 @@ void RepairWorker::run() const
     for (;;) {
         if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
             || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
+            const QString why = device.errorText();
+            qCWarning(lcRepair).noquote() << "the receiver's pairing status could not be had:"
+                                          << (why.isEmpty() ? QStringLiteral("no answer") : why);
             mediator->setFailureCause(tr("Your receiver stopped answering."));
             store(Status::IOError);
             break;
@@ -82,6 +88,7 @@ void RepairWorker::run() const
         const Reports::PairingState state =
             Reports::pairingStateFromAnswer(answer.data(), answer.size());
         if (state == Reports::PairingState::Failed) {
+            qCWarning(lcRepair) << "the receiver found no headset";
             store(Status::Failed);
         } else if (state == Reports::PairingState::Paired) {
             store(Status::Finished);

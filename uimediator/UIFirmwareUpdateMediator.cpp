@@ -10,7 +10,10 @@
 
 #include <QList>
 #include <QMutexLocker>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <cmath>
 
 #include <utility>
 
@@ -50,6 +53,36 @@ IoDeviceId updateModeId(DeviceType type)
         break;
     }
     return IoDeviceId();
+}
+
+// A text converted as JavaScript's shift operators convert it: to a number (decimal, or with a
+// 0x, 0o or 0b prefix; blank is 0), then to a 32-bit integer, truncated and taken modulo 2^32.
+qint32 toInt32(const QString& text)
+{
+    const QString t = text.trimmed();
+    double value = 0;
+    if (!t.isEmpty()) {
+        bool ok = false;
+        const QString prefix = t.left(2).toLower();
+        const int base = prefix == QLatin1String("0x") ? 16
+            : prefix == QLatin1String("0o")           ? 8
+            : prefix == QLatin1String("0b")           ? 2
+                                                       : 10;
+        if (base != 10) {
+            const QString digits = t.mid(2);
+            const qulonglong n = digits.toULongLong(&ok, base);
+            value = ok && !digits.startsWith(QLatin1Char('+')) ? double(n) : 0;
+        } else {
+            value = t.toDouble(&ok);
+            if (!ok || !std::isfinite(value)) {
+                value = 0;
+            }
+        }
+    }
+    const double truncated = std::trunc(value);
+    const double wrapped = std::fmod(truncated, 4294967296.0);
+    const double positive = wrapped < 0 ? wrapped + 4294967296.0 : wrapped;
+    return static_cast<qint32>(static_cast<quint32>(positive));
 }
 
 bool isKnownType(DeviceType type)
@@ -424,6 +457,27 @@ QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool 
         });
     }
     return list;
+}
+
+qint32 UIFirmwareUpdateMediator::versionRank(const QString& version)
+{
+    if (version.isEmpty()) {
+        return 0;
+    }
+    const QStringList fields = version.split(QLatin1Char('.'));
+    if (fields.size() != 2) {
+        return 0;
+    }
+    // Shifted as 32-bit words, as the shift operators do; shift counts below 32 need no masking.
+    const auto major = static_cast<quint32>(toInt32(fields[0]));
+    const auto minor = static_cast<quint32>(toInt32(fields[1]));
+    return static_cast<qint32>((major << 16) | (minor << 8));
+}
+
+bool UIFirmwareUpdateMediator::isNewerVersion(const QString& _available,
+                                              const QString& _current) const
+{
+    return versionRank(_available) > versionRank(_current);
 }
 
 UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const

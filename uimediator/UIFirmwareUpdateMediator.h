@@ -88,6 +88,13 @@ public:
     // update mode or when it does not answer). For the page that asks to unplug all but one.
     Q_INVOKABLE QVariantList getDevices(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE Status getLastStatus() const;
+    // Whether the pages show `_available` as newer than `_current`, both version texts as the
+    // mediator formats them (major.minor). Only texts of exactly two fields compare; any other
+    // text, the empty one included, counts as 0.
+    Q_INVOKABLE bool isNewerVersion(const QString& _available, const QString& _current) const;
+    // The number the pages compare versions by: (major << 16) | (minor << 8), each field converted
+    // as JavaScript's shift operators convert a text (to a 32-bit integer, 0 when not a number).
+    static qint32 versionRank(const QString& version);
     // A DeviceAccess value for the one device of the type in the device list of the last
     // enumeration. Right after getVersionString it costs no exchange: the version read told.
     Q_INVOKABLE int getDeviceAccess(int _device_type);

@@ -3,6 +3,7 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
 #include "uimediator/FirmwareFileCheck.h"
+#include "uimediator/MediatorLogging.h"
 #include "uimediator/ImageVersion.h"
 #include "uimediator/RegularFileReader.h"
 
@@ -20,18 +21,6 @@ constexpr quint16 kConnected = 1;
 // A device just back on the bus may need a moment before it answers its first request.
 constexpr int kVersionReadAttempts = 3;
 constexpr int kVersionReadPauseMs = 200;
-
-IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
-{
-    switch (kindOf(updateId)) {
-    case DeviceKind::HeadsetDfu:
-        return idOfKind(DeviceKind::Headset);
-    case DeviceKind::ReceiverDfu:
-        return idOfKind(DeviceKind::Receiver);
-    default:
-        return IoDeviceId();
-    }
-}
 
 } // namespace
 
@@ -57,14 +46,16 @@ UpdateWorker::Status UpdateWorker::current() const
 
 void UpdateWorker::run() const
 {
+    qCDebug(lcUpdate).noquote() << "update of" << updateId.toString() << "serial" << serialNumber;
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
+        qCWarning(lcUpdate).noquote() << "the device did not appear in update mode:" << updateId.toString();
         fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),
              tr("Your headset didn’t switch to its update mode in time."));
         return;
     }
     // Declared in this order so that they go in the reverse one at the end of the run: the
     // temporary copy is removed, and only then is the library disconnected.
-    DfuSession session;
+    DfuSession session(mediator->io_context);
     QTemporaryFile copy;
     if (transfer(session, copy)) {
         // What was sent is the copy: its suffix, under the original's name.
@@ -97,11 +88,13 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
     QByteArray image;
     if (RegularFileReader::read(path, FirmwareFileCheck::kMaxFileBytes, &image)
         != RegularFileReader::Outcome::Read) {
+        qCWarning(lcUpdate).noquote() << "the image cannot be read:" << path;
         const QString cause = tr("The firmware file can’t be read.");
         fail(Status::IOError, cause, cause);
         return false;
     }
     if (!copy.open() || copy.write(image) != image.size() || !copy.flush()) {
+        qCWarning(lcUpdate).noquote() << "no temporary copy of the image:" << copy.errorString();
         const QString cause = tr("Pellora couldn’t write a temporary copy of the firmware.");
         fail(Status::IOError, cause, cause);
         return false;
@@ -177,6 +170,7 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
     if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
+        qCWarning(lcUpdate).noquote() << "the device did not come back in normal mode:" << normal.toString();
         fail(Status::Timeout, tr("Your receiver didn’t come back after the update."),
              tr("Your headset didn’t come back after the update."));
         return;
@@ -205,6 +199,7 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
              tr("Your headset came back running firmware %1, not %2.").arg(runs, sentVersion));
         return;
     }
+    qCDebug(lcUpdate) << "update finished";
     store(Status::Finished);
 }
 

@@ -20,7 +20,8 @@ KesPage {
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
-    readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
+    // The mediator keeps the rule of which version is newer.
+    readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool updateOffered: reachable && (dfu || newerAvailable)
     // A file of the user's choice can go to it whenever it can be talked to, up to date or not.
     readonly property bool fileInstallOffered: reachable
@@ -28,10 +29,6 @@ KesPage {
     signal updateClicked(string path)
     signal doneClicked()
     signal backClicked()
-
-    function parseVersion(version) {
-        return Versions.parse(version)
-    }
 
     title: qsTr("Headset")
     header: BackHeader { page: root }

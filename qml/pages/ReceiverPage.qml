@@ -20,7 +20,8 @@ KesPage {
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
-    readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
+    // The mediator keeps the rule of which version is newer.
+    readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(
                                                    App.getOSType(), App.getOSKernelVersion(), Qt.platform.os)
     readonly property bool updateOffered: reachable && systemAllowsUpdate && (dfu || newerAvailable)
@@ -31,10 +32,6 @@ KesPage {
     signal repairClicked()
     signal doneClicked()
     signal backClicked()
-
-    function parseVersion(version) {
-        return Versions.parse(version)
-    }
 
     title: qsTr("Receiver")
     header: BackHeader { page: root }

@@ -1,6 +1,5 @@
 .pragma library
 .import Kestrova.UIMediator.Enums 1.0 as Enums
-.import "Versions.js" as Versions
 
 // The text for a device type; an unknown type gives an empty text and an assertion report.
 function forDevice(deviceType, receiverText, headsetText) {
@@ -13,7 +12,8 @@ function forDevice(deviceType, receiverText, headsetText) {
 }
 
 // What a screen reader says for a device tile of the welcome page: the device and what is known of
-// it (`state` holds count, dfu, version and availableVersion, as the main window reads them).
+// it (`state` holds count, dfu, version, availableVersion and newerAvailable, as the main window
+// reads them).
 function tileName(deviceType, state) {
     var receiver = deviceType === Enums.UIFirmwareUpdateMediator.TessolinReceiver
     var count = state ? state.count : 0
@@ -25,7 +25,7 @@ function tileName(deviceType, state) {
         return forDevice(deviceType, qsTr("Receiver, in update mode"), qsTr("Headset, in update mode"))
     if (!state.version)
         return forDevice(deviceType, qsTr("Receiver, connected"), qsTr("Headset, connected"))
-    if (Versions.parse(state.availableVersion) > Versions.parse(state.version))
+    if (state.newerAvailable)
         return (receiver ? qsTr("Receiver, firmware %1, update %2 available")
                          : qsTr("Headset, firmware %1, update %2 available"))
             .arg(state.version).arg(state.availableVersion)

@@ -1,15 +1,5 @@
 .pragma library
 
-// Only versions of exactly two fields compare: anything else counts as 0, like an empty text.
-function parse(version) {
-    if (!version)
-        return 0
-    var parts = String(version).split(".")
-    if (parts.length !== 2)
-        return 0
-    return (parts[0] << 16) | (parts[1] << 8)
-}
-
 // On Windows, receiver updates need a kernel of build 9200 or later; the build is the third field.
 function kernelAllowsReceiverUpdate(kernelVersion) {
     var fields = String(kernelVersion).split(".")

@@ -6,6 +6,7 @@
 #include "hidsim/SimReceiver.h"
 #include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
@@ -601,14 +602,19 @@ void TestMainWindow::updateFails_data()
 {
     QTest::addColumn<DeviceType>("type");
     QTest::addColumn<bool>("unplug");
-    QTest::newRow("receiver reports an error") << DeviceType::TessolinReceiver << false;
-    QTest::newRow("headset unplugged halfway") << DeviceType::TessolinHeadset << true;
+    QTest::addColumn<QString>("libraryResult");
+    QTest::newRow("receiver reports an error") << DeviceType::TessolinReceiver << false
+                                               << QStringLiteral("HID_DFU_ERR_DEVICE_ERROR (-18)");
+    QTest::newRow("headset unplugged halfway") << DeviceType::TessolinHeadset << true
+                                               << QStringLiteral("HID_DFU_ERR_IO (-16)");
 }
 
 void TestMainWindow::updateFails()
 {
     QFETCH(DeviceType, type);
     QFETCH(bool, unplug);
+    QFETCH(QString, libraryResult);
+    const LogCapture log;
     HidSim::SimDevice& device = addDevice(type);
     SimDfuTarget::Faults faults;
     (unplug ? faults.unplugAtPercent : faults.errorAtPercent) = 5;
@@ -625,6 +631,9 @@ void TestMainWindow::updateFails()
     QCOMPARE(text("message"), type == DeviceType::TessolinReceiver ? kReceiverText : kHeadsetText);
     checkRestored();
     QCOMPARE(m_mediator->getLastStatus(), Status::Failed);
+    // What a support person asks for: the library's own result code, in the log.
+    const QStringList dfuLog = log.linesOf(QStringLiteral("pellora.dfu"));
+    QVERIFY2(!dfuLog.filter(libraryResult).isEmpty(), qPrintable(dfuLog.join(QLatin1Char('\n'))));
 
     clickItem("doneButton");
     QCOMPARE(pageName(), QStringLiteral("welcomePage"));

@@ -1,20 +1,14 @@
 #include "DfuTestDevice.h"
 
-#include "hiddfu/DfuImage.h"
 #include "hiddfu/HidDfu.h"
 
 #include "PelloraSettings.h"
-
-#include <QFile>
-
-#include <vector>
 
 using namespace HidSim;
 
 namespace {
 
 constexpr char kSerial[] = "DFU-0001";
-constexpr quint16 kNormalUsagePage = 0xFFA0;
 
 } // namespace
 
@@ -25,7 +19,7 @@ DfuTestDevice::DfuTestDevice(quint32 capacity)
         if (reboot.updated) {
             next.productId = kNormalProduct;
             next.releaseNumber = reboot.bcdDevice;
-            next.interfaces[0].usagePage = kNormalUsagePage;
+            next.interfaces[0].usagePage = kNormalId.usagePage();
             next.interfaces[0].onWrite = WriteHandler();
         }
         Simulator::instance().reenumerate(m_id, next, 50);
@@ -65,33 +59,20 @@ quint16 DfuTestDevice::connect()
 
 QByteArray DfuTestDevice::payload(int size, quint32 seed)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = seed * 2654435761u + 1;
-    for (int i = 0; i < size; ++i) {
-        state = state * 1664525u + 1013904223u;
-        bytes[i] = char(state >> 24);
-    }
-    return bytes;
+    return TestFolder::payload(size, seed);
 }
 
 QString DfuTestDevice::writeFile(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return m_dir.writeFile(name, bytes);
 }
 
 QString DfuTestDevice::writeImage(const QByteArray& payloadBytes, quint16 bcdDevice,
                                   quint16 product, quint16 vendor)
 {
-    const std::vector<std::uint8_t> body(payloadBytes.begin(), payloadBytes.end());
-    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
-        body, bcdDevice, product, vendor ? vendor : Settings::kVendorId);
     static int serial = 0;
-    return writeFile(QStringLiteral("image-%1.dfu").arg(++serial),
-                     QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    return m_dir.writeImage(QStringLiteral("image-%1.dfu").arg(++serial), payloadBytes, bcdDevice,
+                            product, vendor);
 }
 
 QVector<QByteArray> DfuTestDevice::commands() const

@@ -2,10 +2,11 @@
 
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDfuTarget.h"
+#include "io/KnownDevices.h"
+#include "tests/support/TestFolder.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <atomic>
 
@@ -13,10 +14,12 @@
 // image files, the reboot into normal mode, and the traffic the host sent.
 class DfuTestDevice {
 public:
-    static constexpr quint16 kUpdateProduct = 0x0A92;
-    static constexpr quint16 kNormalProduct = 0x0A90;
-    static constexpr quint16 kUsagePage = 0xFF00;
-    static constexpr quint16 kUsage = 1;
+    static constexpr IoDeviceId kUpdateId = knownInterface(DeviceKind::ReceiverDfu).id;
+    static constexpr IoDeviceId kNormalId = knownInterface(DeviceKind::Receiver).id;
+    static constexpr quint16 kUpdateProduct = kUpdateId.productId();
+    static constexpr quint16 kNormalProduct = kNormalId.productId();
+    static constexpr quint16 kUsagePage = kUpdateId.usagePage();
+    static constexpr quint16 kUsage = kUpdateId.usage();
     static constexpr quint32 kCapacity = 2 * 1024 * 1024;
 
     explicit DfuTestDevice(quint32 capacity = kCapacity);
@@ -50,5 +53,5 @@ private:
     HidSim::SimDfuTarget m_target;
     HidSim::DeviceId m_id = -1;
     std::atomic<int> m_reboots{0};
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };

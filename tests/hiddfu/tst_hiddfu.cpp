@@ -100,12 +100,12 @@ void TstHidDfu::transferWritesThePayload_data()
     QTest::addColumn<int>("flashMsPerBlock");
 
     const int block = int(P::kBlockSize);
-    QTest::newRow("one byte")              << 1              << quint16(0x0A92) << 0;
-    QTest::newRow("exactly one block")     << block          << quint16(0x0A92) << 0;
-    QTest::newRow("whole blocks")          << block * 300    << quint16(0x0A92) << 0;
-    QTest::newRow("partial last block")    << block * 300 + 7 << quint16(0x0A92) << 0;
+    QTest::newRow("one byte")              << 1              << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("exactly one block")     << block          << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("whole blocks")          << block * 300    << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("partial last block")    << block * 300 + 7 << DfuTestDevice::kUpdateProduct << 0;
     QTest::newRow("any product")           << 5000           << quint16(0xFFFF) << 0;
-    QTest::newRow("slow flash")            << block * 200 + 3 << quint16(0x0A92) << 3;
+    QTest::newRow("slow flash")            << block * 200 + 3 << DfuTestDevice::kUpdateProduct << 3;
 }
 
 void TstHidDfu::transferWritesThePayload()
@@ -162,8 +162,9 @@ void TstHidDfu::deviceModelsComeBackUpdated_data()
     QTest::addColumn<quint16>("updateProduct");
     QTest::addColumn<quint16>("normalProduct");
 
-    QTest::newRow("receiver") << false << quint16(0x0A92) << quint16(0x0A90);
-    QTest::newRow("headset")  << true  << quint16(0x0A93) << quint16(0x0A91);
+    const auto product = [](DeviceKind kind) { return knownInterface(kind).id.productId(); };
+    QTest::newRow("receiver") << false << product(DeviceKind::ReceiverDfu) << product(DeviceKind::Receiver);
+    QTest::newRow("headset")  << true  << product(DeviceKind::HeadsetDfu)  << product(DeviceKind::Headset);
 }
 
 void TstHidDfu::deviceModelsComeBackUpdated()
@@ -186,7 +187,8 @@ void TstHidDfu::deviceModelsComeBackUpdated()
         QFile::encodeName(files.writeImage(payload, 0x0141, updateProduct));
 
     quint16 connected = 0;
-    hidDfuConnect(Settings::kVendorId, updateProduct, 1, 0xFF00, &connected);
+    hidDfuConnect(Settings::kVendorId, updateProduct, DfuTestDevice::kUsage, DfuTestDevice::kUsagePage,
+                  &connected);
     QCOMPARE(connected, quint16(1));
     QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
     QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
@@ -271,9 +273,11 @@ void TstHidDfu::refusalsSendNothing()
                                                    DfuTestDevice::kUpdateProduct,
                                                    quint16(Settings::kVendorId ^ 0x0100)));
     else if (kind == "product")
-        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141, 0x0A90));
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
+                                                   DfuTestDevice::kNormalProduct));
     else if (kind == "headset")
-        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141, 0x0A93));
+        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
+                                                   knownInterface(DeviceKind::HeadsetDfu).id.productId()));
     else if (kind == "empty")
         path = QFile::encodeName(device.writeImage(QByteArray()));
     else if (kind == "too large")
@@ -362,7 +366,7 @@ void TstHidDfu::connectFailures()
     if (kind == "unplugged")
         Simulator::instance().unplug(device.id());
     else if (kind == "usage page")
-        usagePage = 0xFFA0;
+        usagePage = DfuTestDevice::kNormalId.usagePage();
     else if (kind == "open")
         Simulator::instance().addFault(device.id(), 0, Fault{Fault::OpenFails, 0, 1});
     else if (kind == "silent") {

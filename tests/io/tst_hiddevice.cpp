@@ -19,24 +19,24 @@ namespace {
 // Counts the acquisitions it hands out.
 class CountingContext : public Io::IIoContext {
 public:
-    explicit CountingContext(bool initialized = true) : initialized_(initialized) {}
-    bool isInitialized() const override { return initialized_; }
+    explicit CountingContext(bool initialized = true) : m_initialized(initialized) {}
+    bool isInitialized() const override { return m_initialized; }
     IoLock lock() override
     {
         ++locks;
-        return inner_.lock();
+        return m_inner.lock();
     }
-    IoLock tryLock() override { return inner_.tryLock(); }
+    IoLock tryLock() override { return m_inner.tryLock(); }
     bool freeForOtherThread()
     {
-        return std::async(std::launch::async, [this] { return bool(inner_.tryLock()); }).get();
+        return std::async(std::launch::async, [this] { return bool(m_inner.tryLock()); }).get();
     }
 
     std::atomic<int> locks{0};
 
 private:
-    Io::IoContext inner_;
-    bool initialized_;
+    Io::IoContext m_inner;
+    bool m_initialized;
 };
 
 DeviceSpec specOf(DeviceKind kind, const QString& serial = QStringLiteral("SN1"))

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,9 @@ private slots:
     void files_data();
     void files();
     void holdsNoOtherFiles();
+    void programStrippedWithSymbolsApart();
+    void copyrightIsMachineReadable();
+    void manualPageFromTheHelpText();
     void dependsOnQmlModules_data();
     void dependsOnQmlModules();
     void dependsOnSharedLibraryPackages();
@@ -53,14 +57,13 @@ const QString kAppId = QStringLiteral(PELLORA_APP_ID);
 struct PackagedFile {
     QString path;
     QString mode;
-    QString source;
+    QString source; // the file the package carries as it is; empty: checked on its own
 };
 
 QVector<PackagedFile> expectedFiles()
 {
     return {
-        {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"),
-         QStringLiteral(PELLORA_EXECUTABLE)},
+        {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"), QString()},
         {QStringLiteral("lib/udev/rules.d/70-pellora.rules"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_UDEV_RULES_FILE)},
         {QStringLiteral("usr/share/applications/") + kAppId + QStringLiteral(".desktop"),
@@ -73,6 +76,12 @@ QVector<PackagedFile> expectedFiles()
          QStringLiteral("-rw-r--r--"), QStringLiteral(PELLORA_ICON_PNG_FILE)},
         {QStringLiteral("usr/share/doc/pellora/LICENSE-DejaVu.txt"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_FONT_LICENSE_FILE)},
+        {QStringLiteral("usr/share/doc/pellora/copyright"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_COPYRIGHT_FILE)},
+        {QStringLiteral("usr/share/doc/pellora/changelog.gz"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_CHANGELOG_FILE)},
+        {QStringLiteral("usr/share/man/man1/pellora.1.gz"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_MAN_PAGE_FILE)},
     };
 }
 
@@ -207,7 +216,9 @@ void TestPackage::files()
     QCOMPARE(m_listing.value(path), mode + QStringLiteral(" root/root"));
     const QByteArray packaged = readAll(m_extracted.filePath(path));
     QVERIFY(!packaged.isEmpty());
-    QVERIFY2(packaged == readAll(source), qPrintable(source));
+    if (!source.isEmpty()) {
+        QVERIFY2(packaged == readAll(source), qPrintable(source));
+    }
 }
 
 void TestPackage::holdsNoOtherFiles()
@@ -228,6 +239,111 @@ void TestPackage::holdsNoOtherFiles()
         }
     }
     QVERIFY2(extra.isEmpty(), qPrintable(extra.join(QLatin1Char(' '))));
+}
+
+// The program is this build's, stripped, and its debug symbols are in the package beside it,
+// under its build ID.
+void TestPackage::programStrippedWithSymbolsApart()
+{
+    const auto buildId = [this](const QString& file) {
+        const Result notes = run(QStringLiteral("readelf"), {QStringLiteral("-n"), file});
+        static const QRegularExpression id(QStringLiteral(R"(Build ID: ([0-9a-f]+))"));
+        return id.match(QString::fromUtf8(notes.out)).captured(1);
+    };
+    const auto sections = [this](const QString& file) {
+        return QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), file}).out);
+    };
+    const QString packaged = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
+    const QString built = QStringLiteral(PELLORA_EXECUTABLE);
+    const QString id = buildId(packaged);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(buildId(built), id);
+    QVERIFY(sections(built).contains(QLatin1String(".debug_info")));
+    QVERIFY(!sections(packaged).contains(QLatin1String(".debug_")));
+    QVERIFY(!sections(packaged).contains(QLatin1String(".symtab")));
+
+    const QStringList ddebs =
+        QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).entryList({QStringLiteral("*.ddeb")}, QDir::Files);
+    QCOMPARE(ddebs.size(), 1);
+    const QString ddeb = QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first());
+    // dpkg-deb -x (the files) or -e (the control files) into `folder`.
+    const auto unpack = [this, &ddeb](const QString& what, const QTemporaryDir& folder) {
+        return folder.isValid() && run(QStringLiteral("dpkg-deb"), {what, ddeb, folder.path()}).exitCode == 0;
+    };
+    QTemporaryDir symbols;
+    QVERIFY(unpack(QStringLiteral("-x"), symbols));
+    const QString debug = symbols.filePath(QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug")
+                                               .arg(id.left(2), id.mid(2)));
+    QVERIFY2(QFileInfo::exists(debug), qPrintable(debug));
+    QVERIFY(sections(debug).contains(QLatin1String(".debug_info")));
+
+    // Its md5sums name its files as installed, with their sums, as dpkg --verify reads them.
+    QTemporaryDir control;
+    QVERIFY(unpack(QStringLiteral("-e"), control));
+    const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(sums.size(), 1);
+    QFile debugFile(debug);
+    QVERIFY(debugFile.open(QIODevice::ReadOnly));
+    const QByteArray md5 = QCryptographicHash::hash(debugFile.readAll(), QCryptographicHash::Md5).toHex();
+    QCOMPARE(sums.first(), QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
+                               .arg(QString::fromLatin1(md5), id.left(2), id.mid(2)));
+}
+
+// DEP-5, with the fonts' licence word for word as their folder carries it.
+void TestPackage::copyrightIsMachineReadable()
+{
+    const QString copyright = QString::fromUtf8(readAll(m_extracted.filePath(QStringLiteral("usr/share/doc/pellora/copyright"))));
+    QVERIFY(copyright.startsWith(
+        QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    QVERIFY(copyright.contains(QLatin1String("\nFiles: resources/fonts/*\n")));
+
+    // Continuation lines of a field: one space in front, "." for an empty line.
+    const QString licence = QString::fromUtf8(readAll(QStringLiteral(PELLORA_FONT_LICENSE_FILE)));
+    const QString permission = licence.mid(licence.indexOf(QLatin1String("Permission is hereby granted"))).trimmed();
+    QVERIFY(!permission.isEmpty());
+    QStringList folded;
+    for (const QString& line : permission.split(QLatin1Char('\n'))) {
+        folded << (line.isEmpty() ? QStringLiteral(" .") : QLatin1Char(' ') + line);
+    }
+    QVERIFY(copyright.contains(QStringLiteral("License: Bitstream-Vera\n") + folded.join(QLatin1Char('\n'))));
+}
+
+// Every option the program's --help lists is in the manual page, which man reads without a warning.
+void TestPackage::manualPageFromTheHelpText()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    // On the suite's platform, as --version below: the offscreen one leaks its screen.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const Result help = run(QStringLiteral(PELLORA_EXECUTABLE), {QStringLiteral("--help")}, env);
+    QCOMPARE(help.exitCode, 0);
+
+    const QString page = m_extracted.filePath(QStringLiteral("usr/share/man/man1/pellora.1.gz"));
+    QProcessEnvironment manEnv = QProcessEnvironment::systemEnvironment();
+    manEnv.insert(QStringLiteral("MANWIDTH"), QStringLiteral("200"));
+    manEnv.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const Result shown = run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"),
+                                                     QStringLiteral("UTF-8"), QStringLiteral("-l"), page},
+                             manEnv);
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(shown.err), QString());
+    const QString text = QString::fromUtf8(shown.out);
+    QVERIFY(text.contains(QLatin1String("NAME")));
+    QVERIFY(text.contains(QLatin1String("pellora - ")));
+
+    static const QRegularExpression option(QStringLiteral(R"(^  (-\S.*?)  +(\S.*)$)"),
+                                           QRegularExpression::MultilineOption);
+    int options = 0;
+    QRegularExpressionMatchIterator it = option.globalMatch(QString::fromUtf8(help.out));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        ++options;
+        QVERIFY2(text.contains(match.captured(1)), qPrintable(match.captured(1)));
+        QVERIFY2(text.contains(match.captured(2)), qPrintable(match.captured(2)));
+    }
+    QVERIFY(options >= 3);
 }
 
 void TestPackage::dependsOnQmlModules_data()
@@ -355,6 +471,9 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
         QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
         QStringLiteral("share/icons/hicolor/256x256/apps/") + kAppId + QStringLiteral(".png"),
         QStringLiteral("share/doc/pellora/LICENSE-DejaVu.txt"),
+        QStringLiteral("share/doc/pellora/copyright"),
+        QStringLiteral("share/doc/pellora/changelog.gz"),
+        QStringLiteral("share/man/man1/pellora.1.gz"),
     };
     for (const QString& path : installed) {
         QVERIFY2(QFileInfo::exists(prefix.filePath(path)), qPrintable(path));

@@ -1,7 +1,6 @@
 #include "KeepGlDriver.h"
 #include "LanguageSwitch.h"
 #include "StandInApp.h"
-#include "StandInMediatorEnums.h"
 #include "app/Registration.h"
 
 #include <QCoreApplication>
@@ -10,9 +9,10 @@
 #include <QStandardPaths>
 #include <QtQuickTest>
 
-// The pages' view of the native side: the application's QML types, the mediator's enumerations and
-// an "App" whose system and keyboard answers each test sets (and resets with `App.reset()`); and
-// "Language", which switches the translation (`Language.use("de")`, `Language.use("")`).
+// The pages' view of the native side: the application's QML types (the mediator's enumerations
+// among them), an "App" whose system and keyboard answers each test sets (and resets with
+// `App.reset()`), and "Language", which switches the translation (`Language.use("de")`,
+// `Language.use("")`).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -20,7 +20,6 @@ public slots:
     void applicationAvailable()
     {
         registerTypes();
-        StandInMediatorEnums::registerUnlessPresent();
         // The fallback file dialog keeps its state in settings: not in the user's.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));

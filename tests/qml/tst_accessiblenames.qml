@@ -30,17 +30,17 @@ TestCase {
     }
 
     function test_tiles_data() {
-        var one = function(version, available, dfu) {
-            return { count: 1, version: version, availableVersion: available, dfu: dfu }
+        var one = function(version, available, dfu, newer) {
+            return { count: 1, version: version, availableVersion: available, dfu: dfu, newerAvailable: newer }
         }
         return [
-            { tag: "update available", enabled: true, state: one("1.40", "1.41", false), device: receiver,
+            { tag: "update available", enabled: true, state: one("1.40", "1.41", false, true), device: receiver,
               name: "Receiver, firmware 1.40, update 1.41 available" },
-            { tag: "up to date", enabled: true, state: one("1.41", "1.41", false), device: headset,
+            { tag: "up to date", enabled: true, state: one("1.41", "1.41", false, false), device: headset,
               name: "Headset, firmware 1.41, up to date" },
-            { tag: "update mode", enabled: true, state: one("", "1.41", true), device: receiver,
+            { tag: "update mode", enabled: true, state: one("", "1.41", true, true), device: receiver,
               name: "Receiver, in update mode" },
-            { tag: "version unread", enabled: true, state: one("", "1.41", false), device: headset,
+            { tag: "version unread", enabled: true, state: one("", "1.41", false, true), device: headset,
               name: "Headset, connected" },
             { tag: "two", enabled: true, state: { count: 2 }, device: receiver, name: "Receiver, 2 connected" },
             { tag: "none", enabled: false, state: { count: 0 }, device: receiver, name: "Receiver, not connected" },

@@ -156,22 +156,6 @@ TestCase {
         compare(findChild(page, "helpLink").visible, false)
     }
 
-    function test_parseVersion_data() {
-        return [
-            { tag: "empty",        text: "",       value: 0 },
-            { tag: "1.41",         text: "1.41",   value: 76032 },
-            { tag: "2.0",          text: "2.0",    value: 131072 },
-            { tag: "one field",    text: "141",    value: 0 },
-            { tag: "three fields", text: "1.41.0", value: 0 },
-            { tag: "not a number", text: "a.b",    value: 0 },
-        ]
-    }
-
-    function test_parseVersion(data) {
-        var page = createPage({})
-        compare(page.parseVersion(data.text), data.value)
-    }
-
     function test_clicks_data() {
         return [
             { tag: "RE-PAIR",      dfu: false, available: "1.41", button: "repairButton",     signal: "repairClicked" },

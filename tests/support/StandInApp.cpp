@@ -1,5 +1,9 @@
 #include "StandInApp.h"
 
+#include "io/IoContext.h"
+#include "io/IoDeviceScanner.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
+
 #include "PelloraSettings.h"
 
 #include <QDesktopServices>
@@ -12,6 +16,10 @@ const QString kWebSchemes[] = {QStringLiteral("http"), QStringLiteral("https")};
 
 StandInApp::StandInApp(QObject* parent)
     : QObject(parent)
+    , m_ioContext(std::make_shared<Io::IoContext>())
+    , m_deviceScanner(std::make_shared<Io::IoDeviceScanner>(m_ioContext))
+    , m_firmwareUpdateMediator(
+          std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner))
 {
     reset();
     for (const QString& scheme : kWebSchemes) {
@@ -77,6 +85,11 @@ QUrl StandInApp::lastOpenedUrl() const
 QObject* StandInApp::nullObject() const
 {
     return nullptr;
+}
+
+QObject* StandInApp::firmwareUpdateMediator() const
+{
+    return m_firmwareUpdateMediator.get();
 }
 
 void StandInApp::reset()

@@ -4,9 +4,20 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+namespace Io {
+class IoContext;
+class IoDeviceScanner;
+} // namespace Io
+namespace UIMediator {
+class UIFirmwareUpdateMediator;
+} // namespace UIMediator
+
 // Takes the place of the application object ("App") where the interface runs without devices: the
 // operating system, the kernel version and the keyboard modifiers are whatever the caller sets, and
-// web addresses handed to the desktop are recorded instead of opened.
+// web addresses handed to the desktop are recorded instead of opened. The mediator is the real one,
+// over whatever the simulated bus holds (nothing, unless the caller plugs devices in).
 class StandInApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString osType READ getOSType WRITE setOSType NOTIFY changed)
@@ -15,7 +26,7 @@ class StandInApp : public QObject {
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl lastOpenedUrl READ lastOpenedUrl NOTIFY urlOpened)
     Q_PROPERTY(QObject* appExtension READ nullObject CONSTANT FINAL)
-    Q_PROPERTY(QObject* firmwareUpdateMediator READ nullObject CONSTANT FINAL)
+    Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
 
 public:
     explicit StandInApp(QObject* parent = nullptr);
@@ -35,6 +46,7 @@ public:
     QUrl supportUrl() const;
     QUrl lastOpenedUrl() const;
     QObject* nullObject() const;
+    QObject* firmwareUpdateMediator() const;
 
     // Back to a Windows system of build 9200 with no key held and nothing opened.
     Q_INVOKABLE void reset();
@@ -51,4 +63,7 @@ private:
     QString m_osKernelVersion;
     int m_keyboardModifiers = Qt::NoModifier;
     QUrl m_lastOpenedUrl;
+    std::shared_ptr<Io::IoContext> m_ioContext;
+    std::shared_ptr<Io::IoDeviceScanner> m_deviceScanner;
+    std::unique_ptr<UIMediator::UIFirmwareUpdateMediator> m_firmwareUpdateMediator;
 };

@@ -2,31 +2,18 @@
 
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
-#include "io/IoContext.h"
 
 namespace {
 
 using HidSim::Mode;
 
-// Short, so that the cases that watch a device come back do not wait long.
-constexpr int kModeSwitchDelayMs = 50;
 const QByteArray kLeadIn = QByteArray::fromHex("020100");
 
 } // namespace
 
 SimulatedBus::SimulatedBus()
+    : context(m_host.context), scanner(m_host.scanner)
 {
-    sim().reset();
-    context = std::make_shared<Io::IoContext>();
-    scanner = std::make_shared<Io::IoDeviceScanner>(context);
-}
-
-SimulatedBus::~SimulatedBus()
-{
-    scanner.reset();
-    context.reset();
-    models.clear();
-    sim().reset();
 }
 
 bool SimulatedBus::plug(const QStringList& devices)
@@ -66,11 +53,8 @@ HidSim::DeviceId SimulatedBus::plugDevice(const QString& device, const QString& 
     } else {
         created = std::make_unique<HidSim::SimReceiver>(serialNumber, firmware, mode);
     }
-    created->setModeSwitchDelayMs(kModeSwitchDelayMs);
-    created->setLinkTiming(linkTiming);
-    created->plug();
-    models.push_back(std::move(created));
-    return models.back()->id();
+    created->setLinkTiming(m_linkTiming);
+    return m_host.add(std::move(created)).id();
 }
 
 HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& serialNumber,
@@ -81,10 +65,10 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
         return -1;
     }
     const HidSim::DeviceId id = plugDevice(headset ? QStringLiteral("H1.0") : QStringLiteral("R1.0"), serialNumber);
-    const int length = headset ? 63 : 7;
+    const int length = inputReportSize(idOfKind(kind));
     const int offset = headset ? 3 : 1;
     // Any request gets the answer; only the bytes differ from the model's own.
-    model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
+    m_host.model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
         if (!headset && report.startsWith(kLeadIn)) {
             return;
         }
@@ -98,22 +82,12 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
 
 void SimulatedBus::failAfterLeadIn(HidSim::DeviceId device)
 {
-    model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
+    m_host.model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
                                    [](HidSim::Port& port, const QByteArray& report) {
         if (report.startsWith(kLeadIn)) {
             sim().addFault(port.device(), port.interfaceIndex(), HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});
         }
     });
-}
-
-HidSim::SimDevice* SimulatedBus::model(HidSim::DeviceId device) const
-{
-    for (const auto& m : models) {
-        if (m->id() == device) {
-            return m.get();
-        }
-    }
-    return nullptr;
 }
 
 void SimulatedBus::plugUnrelated(int interfaces)

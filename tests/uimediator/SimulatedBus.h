@@ -6,6 +6,7 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatedHost.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +21,10 @@
 class SimulatedBus {
 public:
     SimulatedBus();
-    ~SimulatedBus();
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 
-    static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
+    static HidSim::Simulator& sim() { return SimulatedHost::sim(); }
 
     // False when a text does not describe a device.
     bool plug(const QStringList& devices);
@@ -38,14 +38,15 @@ public:
     // Devices of other makers, one interface each.
     static void plugUnrelated(int interfaces);
     // The USB link of the devices plugged from now on (instantaneous unless set).
-    void setLinkTiming(const HidSim::LinkTiming& link) { linkTiming = link; }
-
-    Io::IIoContext::Shared context;
-    Io::IoDeviceScanner::Shared scanner;
+    void setLinkTiming(const HidSim::LinkTiming& link) { m_linkTiming = link; }
 
 private:
-    HidSim::SimDevice* model(HidSim::DeviceId device) const;
+    SimulatedHost m_host;
 
-    std::vector<std::unique_ptr<HidSim::SimDevice>> models;
-    HidSim::LinkTiming linkTiming;
+public:
+    Io::IIoContext::Shared& context;
+    Io::IoDeviceScanner::Shared& scanner;
+
+private:
+    HidSim::LinkTiming m_linkTiming;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
 #include <QQmlEngine>
 #include <QtTest>
 
@@ -38,6 +39,12 @@ private slots:
     void builtInImages();
     void noWorker();
     void nativeOwnership();
+    void versionRank_data();
+    void versionRank();
+    void versionRankAsTheShiftOperators_data();
+    void versionRankAsTheShiftOperators();
+    void isNewerVersion_data();
+    void isNewerVersion();
 
 private:
     static QString folderOf(DeviceType type);
@@ -322,6 +329,80 @@ void TestUIMediator::noWorker()
 void TestUIMediator::nativeOwnership()
 {
     QCOMPARE(QQmlEngine::objectOwnership(mediator.get()), QQmlEngine::CppOwnership);
+}
+
+void TestUIMediator::versionRank_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rank");
+    QTest::newRow("empty")        << ""       << 0;
+    QTest::newRow("1.41")         << "1.41"   << 76032;
+    QTest::newRow("2.0")          << "2.0"    << 131072;
+    QTest::newRow("one field")    << "141"    << 0;
+    QTest::newRow("three fields") << "1.41.0" << 0;
+    QTest::newRow("not a number") << "a.b"    << 0;
+}
+
+void TestUIMediator::versionRank()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rank);
+    QCOMPARE(UIFirmwareUpdateMediator::versionRank(text), rank);
+}
+
+// The pages once computed the rank in JavaScript; the rule keeps its every answer, also for texts
+// no device sends. The JavaScript engine itself is the reference.
+void TestUIMediator::versionRankAsTheShiftOperators_data()
+{
+    QTest::addColumn<QString>("text");
+    const char* const texts[] = {
+        "", "1.41", "2.0", "141", "1.41.0", "a.b", "1.", ".5", "1.a", " 1.2 ", "+3.4", "-1.5",
+        "0x10.1", "0X1f.0b11", "0o7.2", "1e2.3", "1.300", "255.255", "65536.1", "32768.0",
+        "4294967297.0", "-2147483649.1", "1.5e1", "Infinity.1", "NaN.2", "1.0x", "0x.1", "..",
+        "12.34.56", "007.010",
+    };
+    for (const char* text : texts) {
+        QTest::newRow(*text ? text : "(empty)") << QString::fromLatin1(text);
+    }
+}
+
+void TestUIMediator::versionRankAsTheShiftOperators()
+{
+    QFETCH(QString, text);
+    QJSEngine engine;
+    QJSValue parse = engine.evaluate(QStringLiteral(
+        "(function (version) {"
+        "    if (!version) return 0;"
+        "    var parts = String(version).split('.');"
+        "    if (parts.length !== 2) return 0;"
+        "    return (parts[0] << 16) | (parts[1] << 8);"
+        "})"));
+    QVERIFY(parse.isCallable());
+    const QJSValue expected = parse.call({QJSValue(text)});
+    QVERIFY(expected.isNumber());
+    QCOMPARE(UIFirmwareUpdateMediator::versionRank(text), expected.toInt());
+}
+
+void TestUIMediator::isNewerVersion_data()
+{
+    QTest::addColumn<QString>("available");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("1.41 over 1.40")       << "1.41" << "1.40"   << true;
+    QTest::newRow("same")                 << "1.41" << "1.41"   << false;
+    QTest::newRow("older")                << "1.40" << "1.41"   << false;
+    QTest::newRow("minor field numeric")  << "1.10" << "1.9"    << true;
+    QTest::newRow("over nothing")         << "1.41" << ""       << true;
+    QTest::newRow("nothing available")    << ""     << "1.40"   << false;
+    QTest::newRow("three fields count 0") << "1.41" << "1.41.0" << true;
+}
+
+void TestUIMediator::isNewerVersion()
+{
+    QFETCH(QString, available);
+    QFETCH(QString, current);
+    QFETCH(bool, newer);
+    QCOMPARE(mediator->isNewerVersion(available, current), newer);
 }
 
 QTEST_GUILESS_MAIN(TestUIMediator)

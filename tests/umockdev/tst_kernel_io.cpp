@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr quint16 kReceiverProductId = 0x0A90;
+constexpr quint16 kReceiverProductId = knownInterface(DeviceKind::Receiver).id.productId();
 constexpr quint16 kOtherVendorId = 0x04D8;
 constexpr quint16 kOtherProductId = 0x0042;
 constexpr int kReadTimeoutMs = 5000;
@@ -113,8 +113,8 @@ void TestKernelIo::scanGroupsTheReceiverInterfaces()
     QCOMPARE(receiver.productId(), kReceiverProductId);
     QCOMPARE(receiver.serialNumber(), kSerialNumber);
     const QHash<IoDeviceId, QByteArray> receiverPaths {
-        {IoDeviceId(kDeviceVendorId, kReceiverProductId, 0xFFA0, 1), m_testbed->devnode(m_receiver, 0)},
-        {IoDeviceId(kDeviceVendorId, kReceiverProductId, 0xFFA1, 1), m_testbed->devnode(m_receiver, 1)},
+        {knownInterface(DeviceKind::Receiver).id, m_testbed->devnode(m_receiver, 0)},
+        {knownInterface(DeviceKind::ReceiverAux).id, m_testbed->devnode(m_receiver, 1)},
     };
     QCOMPARE(receiver.paths(), receiverPaths);
 

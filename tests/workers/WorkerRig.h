@@ -6,11 +6,13 @@
 #include "hidsim/SimReceiver.h"
 #include "io/IIoContext.h"
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
+#include "tests/support/SimulatedHost.h"
+#include "tests/support/TestFolder.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVector>
 
 #include <memory>
@@ -26,14 +28,16 @@ public:
     using DeviceType = Mediator::DeviceType;
 
     static constexpr int kRunTimeoutMs = 120000;
-    static constexpr quint16 kReceiverUpdateProduct = 0x0A92;
-    static constexpr quint16 kHeadsetUpdateProduct = 0x0A93;
+    static constexpr quint16 kReceiverUpdateProduct =
+        knownInterface(DeviceKind::ReceiverDfu).id.productId();
+    static constexpr quint16 kHeadsetUpdateProduct =
+        knownInterface(DeviceKind::HeadsetDfu).id.productId();
 
     // The rig's files go to a folder made from `folderTemplate` (default: in the temporary folder).
     explicit WorkerRig(const QString& folderTemplate = QString());
     ~WorkerRig() override;
 
-    static HidSim::Simulator& sim() { return HidSim::Simulator::instance(); }
+    static HidSim::Simulator& sim() { return SimulatedHost::sim(); }
     static Version version(int major, int minor);
     static QString text(const Version& version) { return version.toString(QStringLiteral("M.m"), 10); }
 
@@ -42,12 +46,15 @@ public:
     HidSim::SimReceiver& addReceiver(HidSim::Mode mode, const Version& firmware = version(1, 40),
                                      int position = -1);
     HidSim::SimHeadset& addHeadset(HidSim::Mode mode, const Version& firmware = version(1, 40));
+    // One device per text, in order: "R" or "H" a receiver or headset in normal mode, "RU" or "HU"
+    // the same in update mode.
+    void plug(const QStringList& devices);
 
     // A valid image file of `size` bytes of payload for the update-mode product, version 1.41.
     QString writeImage(quint16 product, int size);
     // The bytes as they are, in the rig's folder.
     QString writeFile(const QString& name, const QByteArray& bytes);
-    QString folder() const { return dir.path(); }
+    QString folder() const { return m_dir.path(); }
 
     // Status signals seen so far, as key names, and the progress values.
     QStringList updateStatuses;
@@ -65,14 +72,13 @@ public:
     // Output reports that reached an interface of a device, as written.
     static QVector<QByteArray> writes(HidSim::DeviceId device, int interfaceIndex);
 
-    Io::IIoContext::Shared context;
-    Io::IoDeviceScanner::Shared scanner;
+    // Over the host's context and scanner.
     std::unique_ptr<Mediator> mediator;
 
 private:
     void onStatus(QStringList& list, Status status, DeviceType type);
 
-    std::vector<std::unique_ptr<HidSim::SimDevice>> devices;
-    QTemporaryDir dir;
-    bool inTransfer = false;
+    SimulatedHost m_host; // the mediator is made after it and dropped before it
+    TestFolder m_dir;
+    bool m_inTransfer = false;
 };

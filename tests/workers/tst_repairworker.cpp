@@ -293,14 +293,7 @@ void TestRepairWorker::refused_data()
 void TestRepairWorker::refused()
 {
     QFETCH(QStringList, plugged);
-    for (const QString& p : plugged) {
-        const Mode mode = p.endsWith(QLatin1Char('U')) ? Mode::Update : Mode::Normal;
-        if (p.startsWith(QLatin1Char('H'))) {
-            rig->addHeadset(mode);
-        } else {
-            rig->addReceiver(mode);
-        }
-    }
+    rig->plug(plugged);
     QVERIFY(!rig->mediator->repair());
     QVERIFY(!rig->mediator->isRunning());
     QCOMPARE(rig->mediator->getLastStatus(), Status::None);

@@ -3,6 +3,7 @@
 #include "hiddfu/DfuImage.h"
 #include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
+#include "tests/support/LogCapture.h"
 #include "uimediator/DfuSession.h"
 #include "uimediator/ImageVersion.h"
 
@@ -38,6 +39,7 @@ enum class Setup {
     DeviceNeverAnswers,
     ErrorHalfway,
     ResetFails,
+    UpdateModeOpenFails,
 };
 
 } // namespace
@@ -127,6 +129,8 @@ void TestUpdateWorker::runEnds_data()
     QTest::addColumn<Status>("final");
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<bool>("progressTo100");
+    // The library's result that the log and the failure cause name; empty: the library did not fail.
+    QTest::addColumn<QString>("libraryResult");
 
     const QStringList started{"Started"};
     const QStringList updating{"Started", "Updating"};
@@ -135,27 +139,35 @@ void TestUpdateWorker::runEnds_data()
     const auto H = DeviceType::TessolinHeadset;
 
     QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
-                                         << Status::Failed << started << false;
+                                         << Status::Failed << started << false
+                                         << "HID_DFU_ERR_TIMEOUT (-17)";
+    QTest::newRow("update-mode interface cannot be opened") << R << Mode::Update << Setup::UpdateModeOpenFails
+                                                            << Status::Failed << started << false
+                                                            << "HID_DFU_ERR_OPEN_FAILED (-5); hidapi: "
+                                                               "Failed to open a device with path: permission denied";
     // These two are refused by update() before the switch (refusedBeforeTheSwitch); the worker's
     // own guards behind that check are reached by starting it directly.
     QTest::newRow("image cannot be opened") << H << Mode::Update << Setup::PickedImageMissing
-                                            << Status::IOError << started << false;
+                                            << Status::IOError << started << false << "";
     QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
-                                                     << Status::IOError << started << false;
+                                                     << Status::IOError << started << false << "";
     QTest::newRow("transfer does not start: no suffix") << R << Mode::Update << Setup::PickedWithoutSuffix
-                                                        << Status::Failed << started << false;
+                                                        << Status::Failed << started << false
+                                                        << "HID_DFU_ERR_FILE_NO_SUFFIX (-9)";
     QTest::newRow("failure during the transfer") << H << Mode::Normal << Setup::ErrorHalfway
-                                                 << Status::Failed << updating << false;
+                                                 << Status::Failed << updating << false
+                                                 << "HID_DFU_ERR_DEVICE_ERROR (-18)";
     QTest::newRow("device reset fails") << R << Mode::Normal << Setup::ResetFails
-                                        << Status::Failed << updating << true;
+                                        << Status::Failed << updating << true
+                                        << "HID_DFU_ERR_DEVICE_ERROR (-18)";
     QTest::newRow("success, receiver in normal mode") << R << Mode::Normal << Setup::Nothing
-                                                      << Status::Finished << rebooting << true;
+                                                      << Status::Finished << rebooting << true << "";
     QTest::newRow("success, receiver in update mode") << R << Mode::Update << Setup::Nothing
-                                                      << Status::Finished << rebooting << true;
+                                                      << Status::Finished << rebooting << true << "";
     QTest::newRow("success, headset in normal mode") << H << Mode::Normal << Setup::Nothing
-                                                     << Status::Finished << rebooting << true;
+                                                     << Status::Finished << rebooting << true << "";
     QTest::newRow("success, headset in update mode") << H << Mode::Update << Setup::Nothing
-                                                     << Status::Finished << rebooting << true;
+                                                     << Status::Finished << rebooting << true << "";
 }
 
 void TestUpdateWorker::runEnds()
@@ -166,7 +178,9 @@ void TestUpdateWorker::runEnds()
     QFETCH(Status, final);
     QFETCH(QStringList, seen);
     QFETCH(bool, progressTo100);
+    QFETCH(QString, libraryResult);
 
+    const LogCapture log;
     const bool headset = type == DeviceType::TessolinHeadset;
     SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
                                 : static_cast<SimDevice&>(rig->addReceiver(mode));
@@ -197,6 +211,9 @@ void TestUpdateWorker::runEnds()
     case Setup::ResetFails:
         faults.resetFails = true;
         break;
+    case Setup::UpdateModeOpenFails:
+        WorkerRig::sim().addFault(id, 0, HidSim::Fault{HidSim::Fault::OpenFails, 0, -1});
+        break;
     }
     device.dfuTarget().setFaults(faults);
 
@@ -226,6 +243,16 @@ void TestUpdateWorker::runEnds()
         QVERIFY(rig->progress[i] <= 100);
     }
     QCOMPARE(!rig->progress.isEmpty() && rig->progress.last() == 100, progressTo100);
+
+    // A library failure leaves one line in the log with its code (and hidapi's text where hidapi
+    // failed underneath); a run the library did not fail leaves none.
+    const QStringList dfuLog = log.linesOf(QStringLiteral("pellora.dfu"));
+    if (libraryResult.isEmpty()) {
+        QCOMPARE(dfuLog, QStringList());
+    } else {
+        QCOMPARE(dfuLog.size(), 1);
+        QVERIFY2(dfuLog.first().endsWith(libraryResult), qPrintable(dfuLog.first()));
+    }
 
     // The switch report only for a device found in normal mode; the post-update report only
     // after a headset update that succeeded.
@@ -311,14 +338,7 @@ void TestUpdateWorker::refused()
 {
     QFETCH(QStringList, plugged);
     QFETCH(DeviceType, type);
-    for (const QString& p : plugged) {
-        const Mode mode = p.endsWith(QLatin1Char('U')) ? Mode::Update : Mode::Normal;
-        if (p.startsWith(QLatin1Char('H'))) {
-            rig->addHeadset(mode);
-        } else {
-            rig->addReceiver(mode);
-        }
-    }
+    rig->plug(plugged);
     QVERIFY(!rig->mediator->update(type));
     QVERIFY(!rig->mediator->isRunning());
     QCOMPARE(rig->mediator->getLastStatus(), Status::None);

@@ -7,11 +7,11 @@
 #include "KeepGlDriver.h"
 #include "LanguageSwitch.h"
 #include "StandInApp.h"
-#include "StandInMediatorEnums.h"
 #include "app/Registration.h"
 #include "app/Startup.h"
 #include "app/TintedImageProvider.h"
 #include "base/Theme.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -43,12 +43,12 @@ struct Shot {
     QString osType = QStringLiteral("windows");
 };
 
-using E = StandInMediatorEnums;
+using E = UIMediator::UIFirmwareUpdateMediator;
 
 std::vector<Shot> shots()
 {
-    const int receiver = E::TessolinReceiver;
-    const int headset = E::TessolinHeadset;
+    const int receiver = int(E::DeviceType::TessolinReceiver);
+    const int headset = int(E::DeviceType::TessolinHeadset);
     return {
         {"welcome-no-device", "WelcomePage",
          {{"receiverButtonEnabled", false}, {"headsetButtonEnabled", false}}},
@@ -62,7 +62,7 @@ std::vector<Shot> shots()
         {"receiver-up-to-date", "ReceiverPage", {{"version", "1.41"}, {"availableVersion", "1.41"}}},
         {"receiver-update-mode", "ReceiverPage", {{"dfu", true}, {"availableVersion", "1.41"}}},
         {"receiver-no-access", "ReceiverPage",
-         {{"access", int(E::NoAccess)}, {"availableVersion", "1.41"}}, "debian"},
+         {{"access", int(E::DeviceAccess::NoAccess)}, {"availableVersion", "1.41"}}, "debian"},
         {"headset-update", "HeadsetPage", {{"version", "2.10"}, {"availableVersion", "2.12"}}},
         {"headset-up-to-date", "HeadsetPage", {{"version", "2.12"}, {"availableVersion", "2.12"}}},
         {"multi-receiver", "MultiDevicePage",
@@ -73,14 +73,14 @@ std::vector<Shot> shots()
          {{"deviceType", headset},
           {"devices", QVariantList{QVariantMap{{"serial", "HS-20240117-0001"}, {"version", "1.40"}},
                                    QVariantMap{{"serial", "HS-20240117-0002"}, {"dfu", true}}}}}},
-        {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Started)}}},
+        {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Status::Started)}}},
         {"progress-updating", "ProgressPage",
-         {{"deviceType", receiver}, {"status", int(E::Updating)}, {"indeterminate", false},
+         {{"deviceType", receiver}, {"status", int(E::Status::Updating)}, {"indeterminate", false},
           {"percents", 60}}},
         {"progress-rebooting-headset", "ProgressPage",
-         {{"deviceType", headset}, {"status", int(E::Rebooting)}, {"indeterminate", false},
+         {{"deviceType", headset}, {"status", int(E::Status::Rebooting)}, {"indeterminate", false},
           {"percents", 100}}},
-        {"progress-repairing", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Repairing)}}},
+        {"progress-repairing", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Status::Repairing)}}},
         {"install-file", "InstallFilePage",
          {{"deviceType", receiver},
           {"facts", QVariantMap{{"usable", true}, {"fileName", "Tessolin_Dongle_T1.42.0.dfu"},
@@ -132,7 +132,6 @@ void settle()
 int main(int argc, char** argv)
 {
     registerTypes();
-    StandInMediatorEnums::registerUnlessPresent();
     const double scale = scaleArgument(argc, argv);
     if (scale > 0) {
         // Exactly this factor: none derived from the screen's dots per inch on top of it.

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// "pellora.instance": the single-instance marker and the command channel between two instances.
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)

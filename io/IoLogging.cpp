@@ -1,0 +1,3 @@
+#include "io/IoLogging.h"
+
+Q_LOGGING_CATEGORY(lcIo, "pellora.io", QtWarningMsg)
