@@ -3,6 +3,7 @@
 #include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
 #include "demo/DemoScenario.h"
+#include "hidsim/HidSim.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.
+    HidSim::Simulator::instance().setRecordLimit(0);
     auto devices = std::make_unique<DemoDevices>(scenario);
     for (const QString& line : devices->describe()) {
         std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());

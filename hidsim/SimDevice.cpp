@@ -13,7 +13,6 @@ namespace {
 constexpr quint16 kUsage = 1;
 constexpr int kDefaultModeSwitchDelayMs = 1000;
 constexpr quint32 kDfuCapacity = 2 * 1024 * 1024;
-constexpr int kRebootDelayMs = 500;
 
 quint8 bcd(quint8 value)
 {

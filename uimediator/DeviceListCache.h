@@ -18,7 +18,7 @@ public:
     DeviceListCache(const DeviceListCache&) = delete;
     DeviceListCache& operator=(const DeviceListCache&) = delete;
 
-    // Scans, keeps the result and returns a copy of it.
+    // Takes the scanner's current list (a scan, unless it watches), keeps it and returns a copy.
     IoDeviceInfoList refresh(Io::IoDeviceScanner& scanner);
     IoDeviceInfoList copy() const;
 

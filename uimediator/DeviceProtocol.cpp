@@ -32,8 +32,12 @@ DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context_, Io::IoDeviceScan
 {
 }
 
-Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const
+Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                            bool* opened) const
 {
+    if (opened) {
+        *opened = false;
+    }
     const DeviceKind kind = kindOf(id);
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return Version();
@@ -41,6 +45,9 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     Io::HIDDevice device(context, id, path);
     if (!device.open()) {
         return Version();
+    }
+    if (opened) {
+        *opened = true;
     }
     const int fullLength = outputReportSize(id);
     if (kind == DeviceKind::Receiver) {
@@ -126,11 +133,13 @@ bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNu
     }
     QElapsedTimer clock;
     clock.start();
+    quint64 seen = scanner->generation();
     for (;;) {
         if (!devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
             return true;
         }
-        QThread::msleep(Reports::kWaitPollIntervalMs);
+        // A watching scanner ends the wait as soon as a new list is in; otherwise this sleeps.
+        seen = scanner->waitForChange(seen, Reports::kWaitPollIntervalMs);
         if (clock.elapsed() > timeoutMs) {
             return false;
         }

@@ -25,7 +25,9 @@ public:
                    DeviceListCache& devices);
 
     // `id` is a normal-mode identity (headset or receiver), `path` its system path.
-    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    // `opened` (optional) tells whether the interface could be opened at all.
+    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                bool* opened = nullptr) const;
     // Sends the switch into update mode; does not wait for the device to come back.
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     // For a headset identity: the command that follows an update, to the headset `serialNumber`.

@@ -61,10 +61,30 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
       device_scanner(std::move(scanner)),
       protocol(io_context, device_scanner, cached_devices)
 {
+    versions = std::make_unique<VersionCache>(
+        QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset)},
+        [this](const IoDeviceId& id, const QByteArray& path) {
+            bool opened = false;
+            VersionCache::Reading reading;
+            reading.version = protocol.readFirmwareVersion(id, path, &opened);
+            reading.access = reading.version.isValid() ? VersionCache::Access::Ok
+                : opened                               ? VersionCache::Access::NoAnswer
+                                                       : VersionCache::Access::NoAccess;
+            return reading;
+        });
+    VersionCache* cache = versions.get();
+    versionListener =
+        device_scanner->addListener([cache](const IoDeviceInfoList& list) { cache->track(list); });
+    if (device_scanner->isWatching()) {
+        cache->track(device_scanner->devices());
+    }
 }
 
 UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 {
+    // No more lists for the cache, and no reading left under way, before anything else goes.
+    device_scanner->removeListener(versionListener);
+    versions.reset();
     if (isRunning()) {
         status.exchange(static_cast<qint32>(Status::Canceled));
     }
@@ -109,11 +129,10 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     }
     const IoDeviceInfoList inNormalMode = found.filteredByIds({normal});
     if (inNormalMode.size() == 1) {
+        // The worker switches it into update mode: no device I/O on this thread.
         const Io::IoDeviceInfo& device = inNormalMode.first();
-        if (!enterUpdateMode(normal, device.path(normal))) {
-            return false;
-        }
-        return startUpdateWorker(updateMode, device.serialNumber(), _firmware_path);
+        return startUpdateWorker(updateMode, device.serialNumber(), _firmware_path, normal,
+                                 device.path(normal));
     }
     const IoDeviceInfoList inUpdateMode = found.filteredByIds({updateMode});
     if (inUpdateMode.size() != 1) {
@@ -143,9 +162,11 @@ bool UIFirmwareUpdateMediator::repair()
 
 bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
                                                  const QString& serialNumber,
-                                                 const QString& firmwarePath)
+                                                 const QString& firmwarePath,
+                                                 const IoDeviceId& switchId,
+                                                 const QByteArray& switchPath)
 {
-    UpdateWorker worker(this, updateId, serialNumber, firmwarePath);
+    UpdateWorker worker(this, updateId, serialNumber, firmwarePath, switchId, switchPath);
     const DeviceType type = worker.deviceType;
     startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
     return true;
@@ -174,6 +195,9 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
     connect(thread.get(), &QThread::finished, this, [this, signal, type, final] {
+        // An update or a mode switch changes what the devices answer: ask them again.
+        versions->rereadAll();
+        device_scanner->refresh();
         emit(this->*signal)(static_cast<Status>(final->load()), type);
     });
     if (worker_thread) {
@@ -272,6 +296,10 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
     const QByteArray path = found.first().path(normal);
     if (path.isEmpty()) {
         return Version(); // in update mode: the version cannot be read
+    }
+    if (device_scanner->isWatching()) {
+        // Read in the background when the device appeared; invalid until the answer is in.
+        return versions->reading(normal, found.first().serialNumber(), path).version;
     }
     return readFirmwareVersion(normal, path);
 }

@@ -31,12 +31,15 @@ IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
 } // namespace
 
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
-                           const QString& serialNumber_, const QString& firmwarePath_)
+                           const QString& serialNumber_, const QString& firmwarePath_,
+                           const IoDeviceId& switchId_, const QByteArray& switchPath_)
     : mediator(mediator_),
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_)),
       updateId(updateId_),
       serialNumber(serialNumber_),
-      firmwarePath(firmwarePath_)
+      firmwarePath(firmwarePath_),
+      switchId(switchId_),
+      switchPath(switchPath_)
 {
 }
 
@@ -52,6 +55,12 @@ UpdateWorker::Status UpdateWorker::current() const
 
 void UpdateWorker::run() const
 {
+    // The switch is device I/O, so it is made here rather than on the GUI thread; a device that
+    // cannot be switched ends the run as Failed.
+    if (switchId.isValid() && !mediator->enterUpdateMode(switchId, switchPath)) {
+        store(Status::Failed);
+        return;
+    }
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
         store(Status::Timeout);
         return;
