@@ -337,11 +337,12 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
         auto& iface = p->devices.at(dev->device).interfaces[dev->interfaceIndex];
         // The leading 0 in place of a missing report ID does not cross the wire.
         const int wire = delivered.size() - (!delivered.isEmpty() && delivered.at(0) == 0 ? 1 : 0);
-        // The first free frame, on the absolute clock: a write that comes late takes the frames
-        // it missed, up to the catch-up limit.
-        const qint64 earliest = HidSim::frameAtOrAfter(p->nowUs() - qint64(HidSim::LinkTiming::kCatchUpFrames) * interval,
-                                               interval);
-        const qint64 slot = std::max(earliest, iface.nextOutUs);
+        // The next frame after the last report, on the absolute clock: a write that comes a little
+        // late (within the catch-up limit) still gets it; after a longer pause the next frame.
+        const qint64 now = p->nowUs();
+        const qint64 catchUp = qint64(HidSim::LinkTiming::kCatchUpFrames) * interval;
+        const qint64 slot = iface.nextOutUs >= now - catchUp ? iface.nextOutUs
+                                                             : HidSim::frameAtOrAfter(now, interval);
         iface.nextOutUs = slot + HidSim::linkTimeUs(wire, interval);
         acceptedUs = slot;
         // Wakes early only when the device goes away.

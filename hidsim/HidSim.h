@@ -40,8 +40,9 @@ using FeatureHandler = std::function<QByteArray(Port& port, const QByteArray& re
 // place of a missing report ID does not), starting at a frame boundary: an output report the first
 // free frame after the write began, an input report the first free frame after the device sent
 // it, which is when the host can read it. Frames are kept on that absolute clock: a host thread
-// that comes back to the link late (it woke late, the machine is loaded) still gets the frames it
-// missed, up to kCatchUpFrames, as a host controller's queue would have sent them.
+// that comes back to the link a little late (it woke late, the machine is loaded) still gets the
+// frame right after its last report if that is at most kCatchUpFrames back, as a host controller's
+// queue would have sent it; after a longer pause it gets the next frame.
 struct LinkTiming {
     int outIntervalUs = 0; // hid_write blocks until the link takes the report
     int inIntervalUs = 0;  // input reports reach the host at most one packet per interval

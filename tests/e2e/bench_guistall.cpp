@@ -1,5 +1,6 @@
 // The longest stall of the GUI thread while the receiver page is shown for a receiver that does
-// not answer: its version request gets no answer ever (every read waits out its time-out). A
+// not answer: its version request gets no answer ever (every read waits out its time-out), and it
+// comes back under a new path every few seconds, which asks it again. A
 // timer on the GUI thread beats every few milliseconds; the longest gap between two beats, less
 // the interval, is the stall. Prints it; fails only when the window cannot be brought up.
 
@@ -65,15 +66,15 @@ int main(int argc, char** argv)
     clock.start();
     beat.start();
     heart.start();
-    // Halfway the receiver is plugged in again, and its page opened again: its new appearance is
-    // asked for its version anew.
-    QTimer::singleShot(windowMs / 2, [&] {
+    // Every few seconds the receiver goes and comes back at once (one change for the device
+    // watch): each new appearance is asked for its version again, and waits out the time-out.
+    QTimer replug;
+    replug.setInterval(2500);
+    QObject::connect(&replug, &QTimer::timeout, [&] {
         receiver.unplug();
-        QTimer::singleShot(500, [&] {
-            receiver.plug();
-            window.click("receiverButton", kPageTimeoutMs);
-        });
+        receiver.plug();
     });
+    replug.start();
     QTimer::singleShot(windowMs, &app, &QCoreApplication::quit);
     app.exec();
     heart.stop();

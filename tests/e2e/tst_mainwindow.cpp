@@ -74,7 +74,6 @@ private slots:
     void severalDevices();
     void unplugReturnsToWelcomeAtTheNextTick();
     void plugAndUnplugShowWithOneEnumerationEach();
-    void guiThreadNeverCallsHidapi();
     void updateNotNeededStartsNothing();
     void fullUpdate_data();
     void fullUpdate();
@@ -83,6 +82,8 @@ private slots:
     void repairEnds_data();
     void repairEnds();
     void closeRefusedWhileRunning();
+    // Last: it leaves the mediator's last status set, which earlier cases expect unset.
+    void guiThreadNeverCallsHidapi();
 
 public slots:
     // Notes each page as the stack shows it.
