@@ -47,7 +47,7 @@ struct LinkTiming {
     int outIntervalUs = 0; // hid_write blocks until the link takes the report
     int inIntervalUs = 0;  // input reports reach the host at most one packet per interval
     static constexpr int kPacketSize = 64;
-    static constexpr int kCatchUpFrames = 8;
+    static constexpr int kCatchUpFrames = 32;
 };
 
 struct InterfaceSpec {
