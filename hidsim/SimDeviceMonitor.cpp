@@ -4,6 +4,8 @@
 
 #include "hidsim/HidSim.h"
 
+#include <QHash>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -62,6 +64,22 @@ DeviceMonitor::Wait DeviceMonitor::wait(int timeoutMs)
         return Wait::Changed;
     }
     return Wait::TimedOut;
+}
+
+std::uint64_t DeviceMonitor::fingerprint() const
+{
+    // What a listing of the simulated bus's nodes would show: every path of every device.
+    const HidSim::Simulator& sim = HidSim::Simulator::instance();
+    QByteArray all;
+    for (const HidSim::DeviceId id : sim.devices()) {
+        for (int i = 0;; ++i) {
+            const QByteArray path = sim.path(id, i);
+            if (path.isEmpty())
+                break;
+            all += path + '\n';
+        }
+    }
+    return std::uint64_t(qHash(all)) << 1 | 1;
 }
 
 void DeviceMonitor::wake()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace Io {
@@ -33,6 +34,9 @@ public:
     Wait wait(int timeoutMs);
     // Ends a wait() that is under way, or makes the next one return at once.
     void wake();
+    // A cheap summary of the HID devices present, which changes whenever one comes or goes; the
+    // device watch enumerates without a notification only when it changed. 0: none to be had.
+    std::uint64_t fingerprint() const;
 
 private:
     struct State;

@@ -2,12 +2,17 @@
 
 #include <libudev.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Io {
 
@@ -104,6 +109,31 @@ DeviceMonitor::Wait DeviceMonitor::wait(int timeoutMs)
 bool DeviceMonitor::isActive() const
 {
     return m_state->monitorFd >= 0;
+}
+
+std::uint64_t DeviceMonitor::fingerprint() const
+{
+    // Each hidraw node links to its HID device, whose name carries a number that the kernel
+    // counts up for every device it adds: a node that went and came back links elsewhere.
+    DIR* dir = ::opendir("/sys/class/hidraw");
+    if (!dir)
+        return 0;
+    std::vector<std::string> links;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/sys/class/hidraw/") + entry->d_name;
+        char target[512];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        links.push_back(std::string(entry->d_name) + '>' + (n > 0 ? std::string(target, size_t(n)) : std::string()));
+    }
+    ::closedir(dir);
+    std::sort(links.begin(), links.end());
+    std::string all;
+    for (const std::string& link : links)
+        all += link + '\n';
+    // Never 0, which means "no fingerprint".
+    return std::uint64_t(std::hash<std::string>()(all)) | 1;
 }
 
 void DeviceMonitor::wake()

@@ -120,6 +120,8 @@ void DeviceWatch::publish(IoDeviceInfoList list)
 void DeviceWatch::run()
 {
     m_monitor->start();
+    // Taken before each enumeration, so that a change during it shows at the next look.
+    quint64 seen = m_monitor->fingerprint();
     publish(m_enumerate());
     for (;;) {
         // Counted from the last enumeration: a notification resets the safety interval.
@@ -135,6 +137,12 @@ void DeviceWatch::run()
         }
         if (woke == DeviceMonitor::Wait::Woken)
             continue;
+        if (woke == DeviceMonitor::Wait::TimedOut) {
+            // The safety look, or a poll: enumerating costs far more than the summary.
+            const quint64 now = m_monitor->fingerprint();
+            if (now != 0 && now == seen)
+                continue;
+        }
         if (woke == DeviceMonitor::Wait::Changed) {
             // The rest of this change: until the bus is quiet, or the limit is reached.
             const auto limit = Clock::now() + std::chrono::milliseconds(m_timing.coalesceLimitMs);
@@ -150,6 +158,7 @@ void DeviceWatch::run()
                     return;
             }
         }
+        seen = m_monitor->fingerprint();
         publish(m_enumerate());
     }
 }

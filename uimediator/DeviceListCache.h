@@ -18,13 +18,15 @@ public:
     DeviceListCache(const DeviceListCache&) = delete;
     DeviceListCache& operator=(const DeviceListCache&) = delete;
 
-    // Takes the scanner's current list (a scan, unless it watches), keeps it and returns a copy.
+    // Takes the scanner's current list (a scan, unless it watches), keeps its devices of our
+    // vendor and returns a copy of them.
     IoDeviceInfoList refresh(Io::IoDeviceScanner& scanner);
     IoDeviceInfoList copy() const;
 
 private:
     mutable std::mutex mutex;
     IoDeviceInfoList list;
+    quint64 generation = 0; // of the watching scanner's list that `list` was taken from
 };
 
 } // namespace UIMediator

@@ -135,6 +135,12 @@ DeviceMonitor::Wait DeviceMonitor::wait(int timeoutMs)
     }
 }
 
+std::uint64_t DeviceMonitor::fingerprint() const
+{
+    // No cheap summary here: the watch enumerates at every safety interval.
+    return 0;
+}
+
 void DeviceMonitor::wake()
 {
     SetEvent(m_state->wakeEvent);

@@ -1,6 +1,7 @@
 // The device watch over the simulated bus: the list it keeps follows plugging and unplugging with
 // one enumeration per change, catches a change whose notification was lost at the next safety
-// enumeration, and polls where the system gives no notifications.
+// look, and polls where the system gives no notifications; a look finds a change by the bus's
+// summary and enumerates only then.
 #include "hidsim/HidSim.h"
 #include "hidsim/SimReceiver.h"
 #include "io/DeviceWatch.h"
@@ -131,9 +132,14 @@ void TestDeviceWatch::pollsWithoutNotifications()
     SimReceiver receiver(QStringLiteral("RX-1"), Version(Version::makeNumber(1, 40, 0), 0));
     receiver.plug();
     QVERIFY(waitForReceivers(*w, 1, 2000) >= 0);
+    // Quiet polls look at the bus's summary only.
     const int before = enumerations();
     QTest::qWait(300);
-    QVERIFY2(enumerations() - before >= 3, "the watch does not poll");
+    QCOMPARE(enumerations(), before);
+    SimReceiver second(QStringLiteral("RX-2"), Version(Version::makeNumber(1, 40, 0), 0));
+    second.plug();
+    QVERIFY(waitForReceivers(*w, 2, 2000) >= 0);
+    QCOMPARE(enumerations(), before + 1);
 }
 
 void TestDeviceWatch::listenersSeeEveryEnumeration()

@@ -22,8 +22,10 @@ namespace {
 
 constexpr int kInterfacesPerDevice = 3;
 constexpr int kStopWaitMs = 10000;
-// Start-up and the first page are not idle time.
-constexpr int kSettleMs = 3000;
+// Start-up and the first page are not idle time: the window begins once a second has passed with
+// (almost) no processor time, or after this at most.
+constexpr int kSettleLimitMs = 60000;
+constexpr double kQuietSeconds = 0.02;
 
 // utime + stime of a process in seconds, or -1.
 double processorSeconds(qint64 pid)
@@ -79,7 +81,17 @@ double measure(const QString& program, int interfaces, int windowMs)
     app.start(program, QStringList());
     if (!app.waitForStarted(kStopWaitMs))
         return -1;
-    QThread::msleep(kSettleMs);
+    QElapsedTimer settle;
+    settle.start();
+    double last = processorSeconds(app.processId());
+    while (settle.elapsed() < kSettleLimitMs && app.state() == QProcess::Running) {
+        QThread::msleep(1000);
+        const double now = processorSeconds(app.processId());
+        const bool quiet = now - last < kQuietSeconds;
+        last = now;
+        if (quiet)
+            break;
+    }
     const double before = processorSeconds(app.processId());
     QElapsedTimer clock;
     clock.start();
