@@ -115,10 +115,12 @@ std::uint64_t DeviceMonitor::fingerprint() const
 {
     // Each hidraw node links to its HID device, whose name carries a number that the kernel
     // counts up for every device it adds: a node that went and came back links elsewhere.
-    DIR* dir = ::opendir("/sys/class/hidraw");
-    if (!dir)
-        return 0;
     std::vector<std::string> links;
+    DIR* dir = ::opendir("/sys/class/hidraw");
+    if (!dir) {
+        // No hidraw node at all (the class appears with the first one), or no answer to be had.
+        return errno == ENOENT ? 1 : 0;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
