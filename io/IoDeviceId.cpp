@@ -14,8 +14,5 @@ QString IoDeviceId::toString() const
 
 uint qHash(const IoDeviceId& id, uint seed)
 {
-    // From the four numbers, without building the text: device lists look paths up on every poll.
-    return qHash((quint64(id.vendorId()) << 48) | (quint64(id.productId()) << 32)
-                     | (quint64(id.usagePage()) << 16) | id.usage(),
-                 seed);
+    return qHash(id.toString(), seed);
 }

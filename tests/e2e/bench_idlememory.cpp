@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kStopWaitMs = 10000;
-constexpr int kSettleMs = 3000;
 
 double residentMiB(qint64 pid)
 {
@@ -91,7 +90,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QThread::msleep(kSettleMs);
+    // Start-up and the script engine's first collections are not idle growth.
+    QThread::msleep(qEnvironmentVariableIsSet("CI") ? 5000 : 30000);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() <= windowMs) {
