@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
 #include "hidsim/HidSim.h"
 
@@ -82,6 +83,15 @@ int main(int argc, char** argv)
     auto devices = std::make_unique<DemoDevices>(scenario);
     for (const QString& line : devices->describe()) {
         std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
+    }
+    const DemoFiles files(scenario.files());
+    if (!files.error().isEmpty()) {
+        std::fprintf(stderr, "pellora-demo: %s\n", files.error().toLocal8Bit().constData());
+        return 2;
+    }
+    if (!files.folder().isEmpty()) {
+        std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
+                     files.folder().toLocal8Bit().constData());
     }
     gDevices = devices.get();
     qAddPreRoutine(startConsole);

@@ -72,6 +72,15 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     return Version(Version::makeNumber(static_cast<quint8>(major), static_cast<quint8>(minor), 0), 0);
 }
 
+bool DeviceProtocol::canOpen(const IoDeviceId& id, const QByteArray& path) const
+{
+    if (kindOf(id) == DeviceKind::Unknown || path.isEmpty()) {
+        return false;
+    }
+    Io::HIDDevice device(context, id, path);
+    return device.open();
+}
+
 bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
 {
     const DeviceKind kind = kindOf(id);
