@@ -649,7 +649,13 @@ void TestMainWindow::updateFails()
     QFETCH(bool, unplug);
     HidSim::SimDevice& device = addDevice(type);
     SimDfuTarget::Faults faults;
-    (unplug ? faults.unplugAtPercent : faults.errorAtPercent) = 5;
+    // Far enough into the transfer that the run is still under way while the test looks at the
+    // window: the device comes back from its switch within a few milliseconds of doing so.
+    if (unplug) {
+        faults.unplugAtPercent = 50;
+    } else {
+        faults.errorAtPercent = 5;
+    }
     device.dfuTarget().setFaults(faults);
     QVERIFY(openDevicePage(type));
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
