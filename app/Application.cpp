@@ -22,6 +22,8 @@ Application::Application(int& argc, char** argv)
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
     m_firmwareUpdateMediator =
         std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner, nullptr);
+    // From here on the device list comes from the system's device notifications, off this thread.
+    m_deviceScanner->startWatching();
 
     m_appExtension =
         std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));

@@ -4,6 +4,7 @@
 #include "demo/DemoDevices.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
+#include "hidsim/HidSim.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.
+    HidSim::Simulator::instance().setRecordLimit(0);
     auto devices = std::make_unique<DemoDevices>(scenario);
     for (const QString& line : devices->describe()) {
         std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());

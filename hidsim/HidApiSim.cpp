@@ -170,6 +170,7 @@ extern "C" {
 
 int HID_API_EXPORT HID_API_CALL hid_init(void)
 {
+    HidSim::noteCall("hid_init");
     SimPrivate* p = sim();
     std::lock_guard<std::mutex> guard(p->mutex);
     const int result = p->initFails ? -1 : 0;
@@ -180,6 +181,7 @@ int HID_API_EXPORT HID_API_CALL hid_init(void)
 
 int HID_API_EXPORT HID_API_CALL hid_exit(void)
 {
+    HidSim::noteCall("hid_exit");
     SimPrivate* p = sim();
     std::lock_guard<std::mutex> guard(p->mutex);
     p->record(Event::Exit, -1, -1, QByteArray(), QByteArray(), 0);
@@ -189,6 +191,7 @@ int HID_API_EXPORT HID_API_CALL hid_exit(void)
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short vendor_id,
                                                                   unsigned short product_id)
 {
+    HidSim::noteCall("hid_enumerate");
     SimPrivate* p = sim();
     std::lock_guard<std::mutex> guard(p->mutex);
     hid_device_info* list = enumerateLocked(p, vendor_id, product_id);
@@ -205,11 +208,13 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short
 
 void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info* devs)
 {
+    HidSim::noteCall("hid_free_enumeration");
     freeInfo(devs);
 }
 
 HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
 {
+    HidSim::noteCall("hid_open_path");
     SimPrivate* p = sim();
     std::unique_lock<std::mutex> guard(p->mutex);
     const QByteArray wanted(path ? path : "");
@@ -256,6 +261,7 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
 HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsigned short product_id,
                                                  const wchar_t* serial_number)
 {
+    HidSim::noteCall("hid_open");
     QByteArray path;
     {
         SimPrivate* p = sim();
@@ -280,6 +286,7 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsig
 
 void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev)
 {
+    HidSim::noteCall("hid_close");
     if (!dev) {
         return;
     }
@@ -296,6 +303,7 @@ void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev)
 
 int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length)
 {
+    HidSim::noteCall("hid_write");
     if (!dev) {
         return -1;
     }
@@ -327,8 +335,15 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     qint64 acceptedUs = -1;
     if (interval > 0) {
         auto& iface = p->devices.at(dev->device).interfaces[dev->interfaceIndex];
-        const qint64 slot = std::max(p->nowUs(), iface.nextOutUs);
-        iface.nextOutUs = slot + interval;
+        // The leading 0 in place of a missing report ID does not cross the wire.
+        const int wire = delivered.size() - (!delivered.isEmpty() && delivered.at(0) == 0 ? 1 : 0);
+        // The next frame after the last report, on the absolute clock: a write that comes a little
+        // late (within the catch-up limit) still gets it; after a longer pause the next frame.
+        const qint64 now = p->nowUs();
+        const qint64 catchUp = qint64(HidSim::LinkTiming::kCatchUpFrames) * interval;
+        const qint64 slot = iface.nextOutUs >= now - catchUp ? iface.nextOutUs
+                                                             : HidSim::frameAtOrAfter(now, interval);
+        iface.nextOutUs = slot + HidSim::linkTimeUs(wire, interval);
         acceptedUs = slot;
         // Wakes early only when the device goes away.
         p->changed.wait_until(guard, p->start + std::chrono::microseconds(slot),
@@ -342,9 +357,9 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     }
     const int result = delivered.size();
     p->record(Event::Write, dev->device, dev->interfaceIndex, dev->path, delivered, result);
-    if (acceptedUs >= 0) {
+    if (acceptedUs >= 0 && p->recordLimit > 0) {
         // The time the link took the report, which the wake-up above may trail.
-        p->events.last().timeUs = acceptedUs;
+        p->events.back().timeUs = acceptedUs;
     }
     const HidSim::WriteHandler handler = is->onWrite;
     const HidSim::DeviceId device = dev->device;
@@ -361,6 +376,7 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length,
                                                  int milliseconds)
 {
+    HidSim::noteCall("hid_read_timeout");
     if (!dev) {
         return -1;
     }
@@ -433,6 +449,7 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char*
 
 int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length)
 {
+    HidSim::noteCall("hid_read");
     bool nonBlocking = false;
     if (dev) {
         std::lock_guard<std::mutex> guard(sim()->mutex);
@@ -443,6 +460,7 @@ int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, s
 
 int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonblock)
 {
+    HidSim::noteCall("hid_set_nonblocking");
     if (!dev) {
         return -1;
     }
@@ -454,6 +472,7 @@ int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonbloc
 int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const unsigned char* data,
                                                         size_t length)
 {
+    HidSim::noteCall("hid_send_feature_report");
     if (!dev) {
         return -1;
     }
@@ -471,6 +490,7 @@ int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const u
 
 int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length)
 {
+    HidSim::noteCall("hid_get_feature_report");
     if (!dev) {
         return -1;
     }
@@ -507,6 +527,7 @@ int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned
 
 int HID_API_EXPORT HID_API_CALL hid_get_input_report(hid_device* dev, unsigned char*, size_t)
 {
+    HidSim::noteCall("hid_get_input_report");
     if (dev) {
         std::lock_guard<std::mutex> guard(sim()->mutex);
         dev->error = L"hid_get_input_report: not supported by the simulated devices";
@@ -544,21 +565,25 @@ extern "C" {
 
 int HID_API_EXPORT_CALL hid_get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    HidSim::noteCall("hid_get_manufacturer_string");
     return deviceString(dev, StringKind::Manufacturer, string, maxlen);
 }
 
 int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    HidSim::noteCall("hid_get_product_string");
     return deviceString(dev, StringKind::Product, string, maxlen);
 }
 
 int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
 {
+    HidSim::noteCall("hid_get_serial_number_string");
     return deviceString(dev, StringKind::Serial, string, maxlen);
 }
 
 int HID_API_EXPORT_CALL hid_get_indexed_string(hid_device* dev, int, wchar_t*, size_t)
 {
+    HidSim::noteCall("hid_get_indexed_string");
     if (dev) {
         std::lock_guard<std::mutex> guard(sim()->mutex);
         dev->error = L"hid_get_indexed_string: not supported by hidraw";
@@ -568,6 +593,7 @@ int HID_API_EXPORT_CALL hid_get_indexed_string(hid_device* dev, int, wchar_t*, s
 
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_device* dev)
 {
+    HidSim::noteCall("hid_get_device_info");
     if (!dev) {
         return nullptr;
     }
@@ -586,6 +612,7 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_get_device_info(hid_devi
 
 HID_API_EXPORT const wchar_t* HID_API_CALL hid_error(hid_device* dev)
 {
+    HidSim::noteCall("hid_error");
     if (!dev) {
         return globalError.c_str();
     }
@@ -595,6 +622,7 @@ HID_API_EXPORT const wchar_t* HID_API_CALL hid_error(hid_device* dev)
 
 HID_API_EXPORT const struct hid_api_version* HID_API_CALL hid_version(void)
 {
+    HidSim::noteCall("hid_version");
     static const hid_api_version version{HID_API_VERSION_MAJOR, HID_API_VERSION_MINOR,
                                          HID_API_VERSION_PATCH};
     return &version;
@@ -602,6 +630,7 @@ HID_API_EXPORT const struct hid_api_version* HID_API_CALL hid_version(void)
 
 HID_API_EXPORT const char* HID_API_CALL hid_version_str(void)
 {
+    HidSim::noteCall("hid_version_str");
     return HID_API_VERSION_STR;
 }
 

@@ -11,10 +11,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
 #include <functional>
+#include <thread>
 
 namespace HidSim {
 
@@ -31,10 +33,21 @@ using WriteHandler = std::function<void(Port& port, const QByteArray& report)>;
 using FeatureHandler = std::function<QByteArray(Port& port, const QByteArray& request)>;
 
 // Timing of the USB link of one interface. 0 is instantaneous. USB full-speed interrupt endpoints
-// move at most one report per millisecond each way: 1000 us for both.
+// move one packet of up to 64 bytes per 1 ms frame each way: 1000 us for both.
+//
+// The link is cut into frames of the interval, counted on the simulator's clock from its start. A
+// report takes one frame per 64 bytes that cross the wire (the leading 0 that hidapi writes in
+// place of a missing report ID does not), starting at a frame boundary: an output report the first
+// free frame after the write began, an input report the first free frame after the device sent
+// it, which is when the host can read it. Frames are kept on that absolute clock: a host thread
+// that comes back to the link a little late (it woke late, the machine is loaded) still gets the
+// frame right after its last report if that is at most kCatchUpFrames back, as a host controller's
+// queue would have sent it; after a longer pause it gets the next frame.
 struct LinkTiming {
-    int outIntervalUs = 0; // hid_write blocks until the link can take the next output report
-    int inIntervalUs = 0;  // input reports reach the host at most this often
+    int outIntervalUs = 0; // hid_write blocks until the link takes the report
+    int inIntervalUs = 0;  // input reports reach the host at most one packet per interval
+    static constexpr int kPacketSize = 64;
+    static constexpr int kCatchUpFrames = 32;
 };
 
 struct InterfaceSpec {
@@ -97,6 +110,8 @@ struct Event {
     QByteArray data;
     int result = 0;
     qint64 timeUs = 0; // monotonic, since the simulator was created
+    // The thread that made the hidapi call (for a device's own events, the thread it ran on).
+    std::thread::id thread;
 };
 
 // Faults that the next calls on one interface meet. `count` calls are affected (-1: all of them).
@@ -143,11 +158,35 @@ public:
 
     // Runs `work` on the simulator's own scheduler thread after `delayMs`. Dropped by reset().
     void schedule(int delayMs, std::function<void()> work);
+    // The same at a time on the simulator's clock (microseconds since it was created); a time
+    // that has passed runs at once.
+    void scheduleAt(qint64 atUs, std::function<void()> work);
+    qint64 nowUs() const;
+
+    // Device-change notifications, as a system's device monitor gives them: one per interface
+    // that a plug or an unplug adds or removes. A listener runs on the thread that plugged or
+    // unplugged, with the simulator's lock held: it may not call back into the simulator. Returns
+    // a token for removeNotificationListener, or -1 when notifications are not available.
+    int addNotificationListener(std::function<void()> listener);
+    void removeNotificationListener(int token);
+    // A system without a device monitor: listeners cannot be added. Until reset().
+    void setNotificationsAvailable(bool available);
+    // Plugs and unplugs from now on are not announced, as when notifications are lost. Until reset().
+    void setNotificationsLost(bool lost);
+
+    // Every hid_* call made from `thread` from now on is counted, whatever the record keeps; a
+    // default id stops counting. Tests use it to show that a thread never calls into hidapi.
+    void watchThread(std::thread::id thread);
+    // The names of the hid_* functions called from the watched thread, in order.
+    QStringList callsFromWatchedThread() const;
 
     void addFault(DeviceId device, int interfaceIndex, const Fault& fault);
     void setInitFails(bool fails); // hid_init returns -1
 
-    // The record of traffic.
+    // The record of traffic: the last `recordLimit` events (a ring; 0 keeps none). reset() keeps
+    // the limit.
+    void setRecordLimit(int events);
+    static constexpr int kDefaultRecordLimit = 200000;
     QVector<Event> events() const;
     QVector<Event> events(Event::Type type, DeviceId device = -1, int interfaceIndex = -1) const;
     int count(Event::Type type, DeviceId device = -1, int interfaceIndex = -1) const;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kDefaultModeSwitchDelayMs = 1000;
 constexpr quint32 kDfuCapacity = 2 * 1024 * 1024;
-constexpr int kRebootDelayMs = 500;
 
 quint8 bcd(quint8 value)
 {

@@ -50,6 +50,8 @@ public:
     // there). After a reset the device comes back in normal mode running the image's version when
     // an image was written and checked, otherwise in update mode again.
     SimDfuTarget& dfuTarget();
+    // Time the device takes to come back after a reset at the end of a transfer (ms).
+    static constexpr int kRebootDelayMs = 500;
     // Time the device takes to come back after switchMode when none is given (ms).
     int modeSwitchDelayMs() const;
     void setModeSwitchDelayMs(int delayMs);

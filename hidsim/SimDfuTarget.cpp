@@ -31,7 +31,10 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     void handleStart(const std::uint8_t* command);
     void handleData(const std::uint8_t* command);
     void store(std::size_t block);
-    void flashNext(quint64 forGeneration);
+    // Runs the memory's operations that are due by now, back to back on the simulator's clock,
+    // and schedules the next one; with the lock held.
+    void runFlash();
+    bool instantFlash() const;
     void afterWrite();
     void answer(const Report& report);
     void error(std::uint8_t code, std::uint8_t command, std::uint32_t detail = 0);
@@ -53,7 +56,10 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     std::size_t received = 0; // blocks
     std::size_t written = 0;  // blocks
     std::size_t reported = 0; // blocks covered by the last Progress
-    bool flashBusy = false;
+    FlashTiming flash;
+    qint64 busyUntilUs = 0;     // when the memory's last operation ends
+    bool flashScheduled = false;
+    std::size_t erased = 0;     // sectors
     bool verified = false;
     bool muted = false;
     bool unplugScheduled = false;
@@ -95,6 +101,24 @@ int SimDfuTarget::overruns() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->overruns;
+}
+
+void SimDfuTarget::setFlashTiming(const FlashTiming& timing)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->flash = timing;
+}
+
+SimDfuTarget::FlashTiming SimDfuTarget::flashTiming() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->flash;
+}
+
+int SimDfuTarget::sectorsErased() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return int(d->erased);
 }
 
 int SimDfuTarget::transfersStarted() const
@@ -199,7 +223,8 @@ void SimDfuTarget::State::handleStart(const std::uint8_t* command)
     memory.clear();
     pendingData.clear();
     received = written = reported = 0;
-    flashBusy = false;
+    flashScheduled = false;
+    erased = 0;
     verified = false;
     unplugScheduled = false;
     if (requested == 0) {
@@ -215,10 +240,15 @@ void SimDfuTarget::State::handleStart(const std::uint8_t* command)
     bcdDevice = P::getU16(command + P::kStartBcdDevice);
     memory.reserve(int(size));
     phase = Phase::Receiving;
+    // Ready at once: the first sector is erased while the first blocks arrive.
     Report ready{};
     ready[0] = P::AnsReady;
     P::putU32(&ready[P::kValue], size);
     answer(ready);
+    if (!instantFlash()) {
+        busyUntilUs = std::max(busyUntilUs, Simulator::instance().nowUs());
+        runFlash();
+    }
 }
 
 void SimDfuTarget::State::handleData(const std::uint8_t* command)
@@ -247,37 +277,60 @@ void SimDfuTarget::State::handleData(const std::uint8_t* command)
     const std::size_t length = std::min<std::size_t>(P::kBlockSize, size - at);
     pendingData.append(reinterpret_cast<const char*>(command + P::kDataOffset), int(length));
     ++received;
-    if (faults.flashMsPerBlock <= 0) {
+    if (instantFlash()) {
         store(written);
         afterWrite();
         return;
     }
-    if (!flashBusy) {
-        flashBusy = true;
-        std::weak_ptr<State> self = shared_from_this();
-        const quint64 current = generation;
-        Simulator::instance().schedule(faults.flashMsPerBlock, [self, current] {
-            if (auto state = self.lock())
-                state->flashNext(current);
-        });
+    if (!flashScheduled) {
+        // The memory was idle: its next operation starts now.
+        busyUntilUs = std::max(busyUntilUs, Simulator::instance().nowUs());
+        runFlash();
     }
 }
 
-void SimDfuTarget::State::flashNext(quint64 forGeneration)
+bool SimDfuTarget::State::instantFlash() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (forGeneration != generation || phase != Phase::Receiving)
-        return;
-    store(written);
-    afterWrite();
-    if (phase == Phase::Receiving && written < received) {
-        std::weak_ptr<State> self = shared_from_this();
-        Simulator::instance().schedule(faults.flashMsPerBlock, [self, forGeneration] {
-            if (auto state = self.lock())
-                state->flashNext(forGeneration);
-        });
-    } else {
-        flashBusy = false;
+    return faults.flashMsPerBlock <= 0 && flash.writeUsPerKiB <= 0 && flash.eraseMsPerSector <= 0;
+}
+
+void SimDfuTarget::State::runFlash()
+{
+    flashScheduled = false;
+    const std::size_t blocks = (size + P::kBlockSize - 1) / P::kBlockSize;
+    const qint64 now = Simulator::instance().nowUs();
+    while (phase == Phase::Receiving && written < blocks) {
+        const std::size_t offset = written * P::kBlockSize;
+        const bool erase = flash.eraseMsPerSector > 0 && flash.sectorBytes > 0
+            && offset / std::size_t(flash.sectorBytes) >= erased;
+        if (!erase && written >= received)
+            return; // idle until the next block arrives
+        const std::size_t length = std::min<std::size_t>(P::kBlockSize, size - offset);
+        const qint64 cost = erase ? qint64(flash.eraseMsPerSector) * 1000
+                                  : qint64(length) * std::max(flash.writeUsPerKiB, 0) / 1024
+                + qint64(std::max(faults.flashMsPerBlock, 0)) * 1000;
+        const qint64 end = busyUntilUs + cost;
+        if (end > now) {
+            // Due on the absolute clock: a late wake-up of the scheduler costs no memory time.
+            flashScheduled = true;
+            std::weak_ptr<State> self = shared_from_this();
+            const quint64 current = generation;
+            Simulator::instance().scheduleAt(end, [self, current] {
+                if (auto state = self.lock()) {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    if (current == state->generation)
+                        state->runFlash();
+                }
+            });
+            return;
+        }
+        busyUntilUs = end;
+        if (erase) {
+            ++erased;
+        } else {
+            store(written);
+            afterWrite();
+        }
     }
 }
 

@@ -23,7 +23,17 @@ public:
         bool corruptBlock = false;  // one block is stored damaged, so the final CRC check fails
         bool resetFails = false;    // a reset request gets an error report
         bool staysAway = false;     // after a reset the device leaves the bus for good
-        int flashMsPerBlock = 0;    // slow memory: each block takes this long to write
+        int flashMsPerBlock = 0;    // slow memory: each block takes this much longer to write
+    };
+
+    // How long the memory takes. The defaults are of the order of the internal flash of small
+    // microcontrollers: programming about 1 ms per KiB, erasing about 20 ms per 64 KiB sector. The
+    // device erases each sector just before it first writes into it (the first at Start), while
+    // the blocks that arrive meanwhile wait in its buffer; all zero is an instant memory.
+    struct FlashTiming {
+        int writeUsPerKiB = 1000;
+        int eraseMsPerSector = 20;
+        int sectorBytes = 64 * 1024;
     };
 
     struct Reboot {
@@ -44,9 +54,12 @@ public:
     WriteHandler writeHandler() const;
 
     void setFaults(const Faults& faults);
+    void setFlashTiming(const FlashTiming& timing);
+    FlashTiming flashTiming() const;
     QByteArray memory() const;    // what the current or last transfer wrote, in order
     bool verified() const;        // the last transfer's CRC matched
     int overruns() const;         // Data reports that arrived with the device's buffer full
+    int sectorsErased() const;    // by the current or last transfer
     int transfersStarted() const;
 
     static int bcdToDecimal(quint8 bcd); // 0x41 -> 41

@@ -24,7 +24,57 @@ void Simulator::Private::record(Event::Type type, DeviceId device, int interface
     e.data = data;
     e.result = result;
     e.timeUs = nowUs();
-    events.append(e);
+    e.thread = std::this_thread::get_id();
+    if (recordLimit <= 0) {
+        return;
+    }
+    while (int(events.size()) >= recordLimit) {
+        events.pop_front();
+    }
+    events.push_back(std::move(e));
+}
+
+void Simulator::Private::announce(int interfaces)
+{
+    if (notificationsLost) {
+        return;
+    }
+    for (int i = 0; i < interfaces; ++i) {
+        for (const auto& entry : listeners) {
+            entry.second();
+        }
+    }
+}
+
+namespace {
+
+// The watched thread and its calls: apart from the simulator's lock, which a hid_* call may
+// already hold when it is noted.
+struct WatchedThread {
+    std::atomic<bool> active{false};
+    std::mutex mutex;
+    std::thread::id thread;
+    QStringList calls;
+};
+
+WatchedThread& watchedThread()
+{
+    static WatchedThread watched;
+    return watched;
+}
+
+} // namespace
+
+void noteCall(const char* function)
+{
+    WatchedThread& watched = watchedThread();
+    if (!watched.active.load(std::memory_order_relaxed)) {
+        return;
+    }
+    const std::lock_guard<std::mutex> guard(watched.mutex);
+    if (watched.thread == std::this_thread::get_id()) {
+        watched.calls.append(QString::fromLatin1(function));
+    }
 }
 
 bool Simulator::Private::takeFault(DeviceId device, int interfaceIndex, Fault::Kind kind,
@@ -66,6 +116,7 @@ void Simulator::Private::plugLocked(DeviceId id, const DeviceSpec& spec, int pos
         order.insert(position, id);
     }
     record(Event::Plug, id, -1, QByteArray(), QByteArray(), 0);
+    announce(dev.interfaces.size());
 }
 
 bool Simulator::Private::unplugLocked(DeviceId id)
@@ -83,6 +134,7 @@ bool Simulator::Private::unplugLocked(DeviceId id)
         }
     }
     record(Event::Unplug, id, -1, QByteArray(), QByteArray(), 0);
+    announce(it->second.interfaces.size());
     changed.notify_all();
     return true;
 }
@@ -166,6 +218,8 @@ void Simulator::reset()
     ++d->epoch;
     d->events.clear();
     d->initFails = false;
+    d->notificationsAvailable = true;
+    d->notificationsLost = false;
     d->scheduled.notify_all();
 }
 
@@ -265,9 +319,10 @@ void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray&
     }
     Private::Interface& iface = it->second.interfaces[interfaceIndex];
     const int interval = it->second.spec.interfaces[interfaceIndex].link.inIntervalUs;
-    const qint64 at = std::max(d->nowUs(), iface.nextInUs);
+    // The first free frame after the device has the report ready; a longer one takes more frames.
+    const qint64 at = std::max(frameAtOrAfter(d->nowUs(), interval), iface.nextInUs);
     if (interval > 0) {
-        iface.nextInUs = at + interval;
+        iface.nextInUs = at + linkTimeUs(report.size(), interval);
     }
     for (hid_device* h : d->handles) {
         if (h->device != device || h->interfaceIndex != interfaceIndex || h->gone) {
@@ -290,6 +345,71 @@ void Simulator::schedule(int delayMs, std::function<void()> work)
     d->scheduled.notify_all();
 }
 
+void Simulator::scheduleAt(qint64 atUs, std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->work.emplace(atUs, std::make_pair(d->epoch, std::move(work)));
+    d->scheduled.notify_all();
+}
+
+qint64 Simulator::nowUs() const
+{
+    return d->nowUs();
+}
+
+int Simulator::addNotificationListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    if (!d->notificationsAvailable) {
+        return -1;
+    }
+    d->listeners.emplace(d->nextListener, std::move(listener));
+    return d->nextListener++;
+}
+
+void Simulator::removeNotificationListener(int token)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->listeners.erase(token);
+}
+
+void Simulator::setNotificationsAvailable(bool available)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->notificationsAvailable = available;
+}
+
+void Simulator::setNotificationsLost(bool lost)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->notificationsLost = lost;
+}
+
+void Simulator::watchThread(std::thread::id thread)
+{
+    WatchedThread& watched = watchedThread();
+    const std::lock_guard<std::mutex> guard(watched.mutex);
+    watched.thread = thread;
+    watched.calls.clear();
+    watched.active = thread != std::thread::id();
+}
+
+QStringList Simulator::callsFromWatchedThread() const
+{
+    WatchedThread& watched = watchedThread();
+    const std::lock_guard<std::mutex> guard(watched.mutex);
+    return watched.calls;
+}
+
+void Simulator::setRecordLimit(int events)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->recordLimit = std::max(events, 0);
+    while (int(d->events.size()) > d->recordLimit) {
+        d->events.pop_front();
+    }
+}
+
 void Simulator::addFault(DeviceId device, int interfaceIndex, const Fault& fault)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
@@ -305,7 +425,7 @@ void Simulator::setInitFails(bool fails)
 QVector<Event> Simulator::events() const
 {
     std::lock_guard<std::mutex> guard(d->mutex);
-    return d->events;
+    return QVector<Event>(d->events.begin(), d->events.end());
 }
 
 QVector<Event> Simulator::events(Event::Type type, DeviceId device, int interfaceIndex) const

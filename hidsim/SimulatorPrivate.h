@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,6 +39,22 @@ struct QueuedReport {
 
 // Frees a list of device entries as hidapi hands them out (HidApiSim.cpp).
 void freeInfo(hid_device_info* info);
+
+// The first frame boundary at or after `us` on a link of frames `interval` long.
+inline qint64 frameAtOrAfter(qint64 us, int interval)
+{
+    return interval > 0 ? (us + interval - 1) / interval * interval : us;
+}
+
+// Link time of a report of `bytes` on the wire: one frame per packet.
+inline qint64 linkTimeUs(int bytes, int interval)
+{
+    const int packets = std::max(1, (bytes + LinkTiming::kPacketSize - 1) / LinkTiming::kPacketSize);
+    return qint64(packets) * interval;
+}
+
+// Notes a hid_* call for Simulator::watchThread (Simulator.cpp).
+void noteCall(const char* function);
 
 } // namespace HidSim
 
@@ -81,8 +99,14 @@ struct Simulator::Private {
     quint64 nextPath = 0;
     std::set<hid_device*> handles;
     std::map<std::pair<DeviceId, int>, std::vector<Fault>> faults;
-    QVector<Event> events;
+    std::deque<Event> events; // the last recordLimit ones
+    int recordLimit = kDefaultRecordLimit;
     bool initFails = false;
+
+    std::map<int, std::function<void()>> listeners;
+    int nextListener = 0;
+    bool notificationsAvailable = true;
+    bool notificationsLost = false;
 
     std::multimap<qint64, std::pair<quint64, std::function<void()>>> work;
     quint64 epoch = 0;
@@ -94,6 +118,8 @@ struct Simulator::Private {
                 const QByteArray& data, int result);
     // Takes one use of the first pending fault of `kind`; false when there is none.
     bool takeFault(DeviceId device, int interfaceIndex, Fault::Kind kind, int* value = nullptr);
+    // Tells the listeners of `interfaces` interfaces that came or went.
+    void announce(int interfaces);
     void plugLocked(DeviceId id, const DeviceSpec& spec, int position);
     bool unplugLocked(DeviceId id);
     // The plugged device and interface that a live handle refers to, or null.

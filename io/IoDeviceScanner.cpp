@@ -2,6 +2,9 @@
 
 #include <hidapi/hidapi.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <utility>
 
 namespace Io {
@@ -11,7 +14,73 @@ IoDeviceScanner::IoDeviceScanner(IIoContext::Shared context, QObject* parent)
 {
 }
 
-IoDeviceScanner::~IoDeviceScanner() = default;
+// The watch goes first: its thread enumerates through this scanner.
+IoDeviceScanner::~IoDeviceScanner()
+{
+    watch_.reset();
+}
+
+void IoDeviceScanner::startWatching(const DeviceWatch::Timing& timing)
+{
+    if (watching_) {
+        return;
+    }
+    if (watch_) {
+        // Listeners were added before: keep them, under the timing asked for now.
+        watch_->setTiming(timing);
+    } else {
+        watch_ = std::make_unique<DeviceWatch>([this] { return scan(); }, timing);
+    }
+    watch_->addListener([this](const IoDeviceInfoList& list) { emit detected(list); });
+    watching_ = true;
+    watch_->start();
+}
+
+bool IoDeviceScanner::isWatching() const
+{
+    return watching_;
+}
+
+IoDeviceInfoList IoDeviceScanner::devices()
+{
+    return watching_ ? watch_->current() : scan();
+}
+
+quint64 IoDeviceScanner::waitForChange(quint64 seen, int timeoutMs)
+{
+    if (watching_) {
+        return watch_->waitForGeneration(seen, timeoutMs);
+    }
+    QThread::msleep(static_cast<unsigned long>(std::max(timeoutMs, 0)));
+    return seen + 1;
+}
+
+quint64 IoDeviceScanner::generation() const
+{
+    return watching_ ? watch_->generation() : 0;
+}
+
+void IoDeviceScanner::refresh()
+{
+    if (watching_) {
+        watch_->refresh();
+    }
+}
+
+int IoDeviceScanner::addListener(DeviceWatch::Listener listener)
+{
+    if (!watch_) {
+        watch_ = std::make_unique<DeviceWatch>([this] { return scan(); });
+    }
+    return watch_->addListener(std::move(listener));
+}
+
+void IoDeviceScanner::removeListener(int token)
+{
+    if (watch_) {
+        watch_->removeListener(token);
+    }
+}
 
 IoDeviceInfoList IoDeviceScanner::scan()
 {

@@ -1,6 +1,7 @@
 #include "uimediator/DeviceListCache.h"
 
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
 
 namespace UIMediator {
 
@@ -8,9 +9,21 @@ IoDeviceInfoList DeviceListCache::refresh(Io::IoDeviceScanner& scanner)
 {
     // The scan waits for the HID access lock; holding our own lock across it would make every
     // reader of the cache wait for the bus as well.
-    const IoDeviceInfoList fresh = scanner.scan();
+    // A watching scanner's list changes only with its generation: until then the kept one is it.
+    if (scanner.isWatching()) {
+        const quint64 current = scanner.generation();
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (current == m_generation && current != 0) {
+            return m_list;
+        }
+    }
+    const quint64 taken = scanner.generation();
+    // Only devices of this vendor can be any of ours; every question filters by our identities.
+    const IoDeviceInfoList fresh = scanner.devices().filtered(
+        [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
     const std::lock_guard<std::mutex> guard(m_mutex);
     m_list = fresh;
+    m_generation = taken;
     return fresh;
 }
 

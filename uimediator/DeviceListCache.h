@@ -18,13 +18,15 @@ public:
     DeviceListCache(const DeviceListCache&) = delete;
     DeviceListCache& operator=(const DeviceListCache&) = delete;
 
-    // Scans, keeps the result and returns a copy of it.
+    // Takes the scanner's current list (a scan, unless it watches), keeps its devices of our
+    // vendor and returns a copy of them.
     IoDeviceInfoList refresh(Io::IoDeviceScanner& scanner);
     IoDeviceInfoList copy() const;
 
 private:
     mutable std::mutex m_mutex;
     IoDeviceInfoList m_list;
+    quint64 m_generation = 0; // of the watching scanner's list that `m_list` was taken from
 };
 
 } // namespace UIMediator

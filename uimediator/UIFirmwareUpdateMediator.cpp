@@ -100,10 +100,38 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
       device_scanner(std::move(scanner)),
       protocol(io_context, device_scanner, cached_devices)
 {
+    versions = std::make_unique<VersionCache>(
+        QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset),
+                          idOfKind(DeviceKind::ReceiverDfu), idOfKind(DeviceKind::HeadsetDfu)},
+        [this](const IoDeviceId& id, const QByteArray& path) {
+            VersionCache::Reading reading;
+            const DeviceKind kind = kindOf(id);
+            if (kind == DeviceKind::ReceiverDfu || kind == DeviceKind::HeadsetDfu) {
+                // In update mode there is no version to read: whether the interface opens tells.
+                reading.access = protocol.canOpen(id, path) ? VersionCache::Access::Ok
+                                                            : VersionCache::Access::NoAccess;
+                return reading;
+            }
+            bool opened = false;
+            reading.version = protocol.readFirmwareVersion(id, path, &opened);
+            reading.access = reading.version.isValid() ? VersionCache::Access::Ok
+                : opened                               ? VersionCache::Access::NoAnswer
+                                                       : VersionCache::Access::NoAccess;
+            return reading;
+        });
+    VersionCache* cache = versions.get();
+    versionListener =
+        device_scanner->addListener([cache](const IoDeviceInfoList& list) { cache->track(list); });
+    if (device_scanner->isWatching()) {
+        cache->track(device_scanner->devices());
+    }
 }
 
 UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 {
+    // No more lists for the cache, and no reading left under way, before anything else goes.
+    device_scanner->removeListener(versionListener);
+    versions.reset();
     if (isRunning()) {
         status.exchange(static_cast<qint32>(Status::Canceled));
     }
@@ -168,11 +196,10 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     }
     const IoDeviceInfoList inNormalMode = found.filteredByIds({normal});
     if (inNormalMode.size() == 1) {
+        // The worker switches it into update mode: no device I/O on this thread.
         const Io::IoDeviceInfo& device = inNormalMode.first();
-        if (!enterUpdateMode(normal, device.path(normal))) {
-            return false;
-        }
-        return startUpdateWorker(updateMode, device.serialNumber(), _firmware_path);
+        return startUpdateWorker(updateMode, device.serialNumber(), _firmware_path, normal,
+                                 device.path(normal));
     }
     const IoDeviceInfoList inUpdateMode = found.filteredByIds({updateMode});
     if (inUpdateMode.size() != 1) {
@@ -202,9 +229,11 @@ bool UIFirmwareUpdateMediator::repair()
 
 bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
                                                  const QString& serialNumber,
-                                                 const QString& firmwarePath)
+                                                 const QString& firmwarePath,
+                                                 const IoDeviceId& switchId,
+                                                 const QByteArray& switchPath)
 {
-    UpdateWorker worker(this, updateId, serialNumber, firmwarePath);
+    UpdateWorker worker(this, updateId, serialNumber, firmwarePath, switchId, switchPath);
     const DeviceType type = worker.deviceType;
     startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
     return true;
@@ -239,6 +268,9 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
     QThread* const run = thread.get();
     connect(run, &QThread::finished, this, [this, signal, type, final, run] {
+        // An update or a mode switch changes what the devices answer: ask them again.
+        versions->rereadAll();
+        device_scanner->refresh();
         const auto ended = static_cast<Status>(final->status.load());
         // The cause reaches QML before the status that shows it; a run that another one has
         // replaced meanwhile leaves the newer run's cause alone.
@@ -373,6 +405,20 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(De
         return DeviceAccess::Absent;
     }
     const QByteArray path = found.first().path(normal);
+    if (device_scanner->isWatching()) {
+        // What the background reader found when the device appeared; nothing is sent from here.
+        const IoDeviceId id = path.isEmpty() ? updateMode : normal;
+        switch (versions->reading(id, found.first().serialNumber(), found.first().path(id)).access) {
+        case VersionCache::Access::NoAccess:
+            return DeviceAccess::NoAccess;
+        case VersionCache::Access::NoAnswer:
+            return DeviceAccess::NoAnswer;
+        case VersionCache::Access::Pending:
+        case VersionCache::Access::Ok:
+            break;
+        }
+        return DeviceAccess::Ok;
+    }
     if (path.isEmpty()) {
         // In update mode there is no version to read: whether its interface opens tells.
         return protocol.canOpen(updateMode, found.first().path(updateMode)) ? DeviceAccess::Ok
@@ -516,6 +562,10 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
     const QByteArray path = found.first().path(normal);
     if (path.isEmpty()) {
         return Version(); // in update mode: the version cannot be read
+    }
+    if (device_scanner->isWatching()) {
+        // Read in the background when the device appeared; invalid until the answer is in.
+        return versions->reading(normal, found.first().serialNumber(), path).version;
     }
     bool opened = false;
     const Version version = readFirmwareVersion(normal, path, &opened);

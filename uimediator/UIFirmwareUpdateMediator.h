@@ -7,6 +7,7 @@
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
+#include "uimediator/VersionCache.h"
 
 #include <QMutex>
 #include <QString>
@@ -123,8 +124,11 @@ public:
     QString firmwarePath(const IoDeviceId& id) const;
     Version firmwareVersion(const QString& path) const;
 
+    // A valid `switchId` at `switchPath` is the normal-mode interface that the worker switches into
+    // update mode first.
     bool startUpdateWorker(const IoDeviceId& updateId, const QString& serialNumber,
-                           const QString& firmwarePath);
+                           const QString& firmwarePath, const IoDeviceId& switchId = IoDeviceId(),
+                           const QByteArray& switchPath = QByteArray());
     bool startRepairWorker(const IoDeviceId& receiverId, const QByteArray& path,
                            const QString& serialNumber);
 
@@ -163,6 +167,9 @@ private:
     // The last status of the running or last operation, and the cancel request, in one word.
     std::atomic<qint32> status{static_cast<qint32>(Status::None)};
     DeviceProtocol protocol;
+    // The versions of the present devices, read in the background, while the scanner watches.
+    std::unique_ptr<VersionCache> versions;
+    int versionListener = -1;
 
     // What the last version read on the GUI thread found out about the device's access, and in
     // which of the GUI thread's enumerations it was made.

@@ -25,12 +25,15 @@ constexpr int kVersionReadPauseMs = 200;
 } // namespace
 
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
-                           const QString& serialNumber_, const QString& firmwarePath_)
+                           const QString& serialNumber_, const QString& firmwarePath_,
+                           const IoDeviceId& switchId_, const QByteArray& switchPath_)
     : mediator(mediator_),
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_)),
       updateId(updateId_),
       serialNumber(serialNumber_),
-      firmwarePath(firmwarePath_)
+      firmwarePath(firmwarePath_),
+      switchId(switchId_),
+      switchPath(switchPath_)
 {
 }
 
@@ -47,6 +50,14 @@ UpdateWorker::Status UpdateWorker::current() const
 void UpdateWorker::run() const
 {
     qCDebug(lcUpdate).noquote() << "update of" << updateId.toString() << "serial" << serialNumber;
+    // The switch is device I/O, so it is made here rather than on the GUI thread; a device that
+    // cannot be switched ends the run as Failed.
+    if (switchId.isValid() && !mediator->enterUpdateMode(switchId, switchPath)) {
+        qCWarning(lcUpdate).noquote() << "the device could not be switched to update mode:"
+                                      << switchId.toString();
+        store(Status::Failed);
+        return;
+    }
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
         qCWarning(lcUpdate).noquote() << "the device did not appear in update mode:" << updateId.toString();
         fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),

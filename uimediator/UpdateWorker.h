@@ -3,6 +3,7 @@
 #include "io/IoDeviceId.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -21,8 +22,11 @@ class UpdateWorker {
 public:
     using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 
+    // A valid `switchId` (the normal-mode interface at `switchPath`) is switched into update mode
+    // first, on the worker's thread.
     UpdateWorker(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
-                 const QString& serialNumber, const QString& firmwarePath);
+                 const QString& serialNumber, const QString& firmwarePath,
+                 const IoDeviceId& switchId = IoDeviceId(), const QByteArray& switchPath = QByteArray());
 
     void run() const;
 
@@ -31,6 +35,8 @@ public:
     IoDeviceId updateId;
     QString serialNumber; // keeps the run on one physical device across re-enumerations
     QString firmwarePath; // empty: the catalogue's image
+    IoDeviceId switchId;  // invalid: the device is in update mode already
+    QByteArray switchPath;
 
 private:
     using Status = UIFirmwareUpdateMediator::Status;

@@ -123,7 +123,8 @@ void stop(QProcess& process)
 
 // One start of `program` in fresh folders with a private bus that serves as both session and
 // system bus, so that no service of this machine is reached and no wait depends on one.
-Sample measure(const XServer& x, const QString& program, const QString& busDaemon)
+Sample measure(const XServer& x, const QString& program, const QString& busDaemon,
+               const QStringList& extraEnvironment = QStringList())
 {
     Sample sample;
     QTemporaryDir home;
@@ -149,6 +150,9 @@ Sample measure(const XServer& x, const QString& program, const QString& busDaemo
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+    for (const QString& entry : extraEnvironment) {
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    }
 
     QProcess app;
     app.setProcessEnvironment(env);
@@ -187,19 +191,26 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+struct Series {
+    QString name;
+    QString program;
+    QStringList environment;
+    std::vector<double> ms;
+    std::vector<double> mib;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_startup <pellora> <dbus-daemon> [other program]\n");
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: bench_startup <pellora> <dbus-daemon> <floor program> [other program]\n");
         return 2;
     }
-    const QString pellora = args.at(1);
     const QString busDaemon = args.at(2);
-    const QString other = args.size() > 3 ? QStandardPaths::findExecutable(args.at(3)) : QString();
+    const QString other = args.size() > 4 ? QStandardPaths::findExecutable(args.at(4)) : QString();
 
     XServer x;
     if (!x.isConnected()) {
@@ -207,48 +218,57 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // One start of each first, unmeasured, so that both find their files in the page cache.
-    measure(x, pellora, busDaemon);
+    // Like for like: Pellora draws in software, so the GTK program draws with its software
+    // renderer (cairo) too, and the floor is a Qt Quick window on Pellora's renderer.
+    std::vector<Series> series;
+    series.push_back({QStringLiteral("pellora"), args.at(1), {}, {}, {}});
+    series.push_back({QStringLiteral("Qt Quick floor"), args.at(3), {}, {}, {}});
     if (!other.isEmpty()) {
-        measure(x, other, busDaemon);
+        series.push_back({QStringLiteral("gnome-firmware"), other, {QStringLiteral("GSK_RENDERER=cairo")}, {}, {}});
     }
 
-    std::vector<double> ownMs, ownMiB, otherMs, otherMiB;
+    // One start of each first, unmeasured, so that all find their files in the page cache.
+    for (const Series& s : series) {
+        measure(x, s.program, busDaemon, s.environment);
+    }
     for (int run = 0; run < kRuns; ++run) {
-        const Sample own = measure(x, pellora, busDaemon);
-        if (!own.shown) {
-            std::printf("run %d: pellora showed no window within %d ms\n", run + 1, kWindowWaitMs);
-            return 1;
-        }
-        ownMs.push_back(own.ms);
-        ownMiB.push_back(own.peakMiB);
-        std::printf("run %d: pellora        %8.1f ms %8.1f MiB\n", run + 1, own.ms, own.peakMiB);
-        if (!other.isEmpty()) {
-            const Sample theirs = measure(x, other, busDaemon);
-            if (theirs.shown) {
-                otherMs.push_back(theirs.ms);
-                otherMiB.push_back(theirs.peakMiB);
-                std::printf("run %d: gnome-firmware %8.1f ms %8.1f MiB\n", run + 1, theirs.ms, theirs.peakMiB);
-            } else {
-                std::printf("run %d: gnome-firmware showed no window\n", run + 1);
+        for (Series& s : series) {
+            const Sample sample = measure(x, s.program, busDaemon, s.environment);
+            if (!sample.shown) {
+                std::printf("run %d: %s showed no window within %d ms\n", run + 1, qPrintable(s.name), kWindowWaitMs);
+                if (&s == &series.front()) {
+                    return 1;
+                }
+                continue;
             }
+            s.ms.push_back(sample.ms);
+            s.mib.push_back(sample.peakMiB);
+            std::printf("run %d: %-15s %8.1f ms %8.1f MiB\n", run + 1, qPrintable(s.name), sample.ms, sample.peakMiB);
         }
         std::fflush(stdout);
     }
 
-    const double pMs = median(ownMs);
-    const double pMiB = median(ownMiB);
-    std::printf("pellora:        time to window %.1f ms, peak resident memory %.1f MiB (medians of %d)\n",
-                pMs, pMiB, kRuns);
-    if (otherMs.empty()) {
-        std::printf("gnome-firmware: not measured (%s)\n", other.isEmpty() ? "not installed" : "no window");
-        return 0;
+    for (const Series& s : series) {
+        if (s.ms.empty()) {
+            std::printf("%-15s not measured (no window)\n", qPrintable(s.name));
+            continue;
+        }
+        std::printf("%-15s time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)%s\n",
+                    qPrintable(s.name), median(s.ms), median(s.mib), s.ms.size(),
+                    s.environment.isEmpty() ? "" : qPrintable(QStringLiteral(", with ") + s.environment.join(QLatin1Char(' '))));
     }
-    const double gMs = median(otherMs);
-    const double gMiB = median(otherMiB);
-    std::printf("gnome-firmware: time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)\n",
-                gMs, gMiB, otherMs.size());
-    std::printf("ratio pellora / gnome-firmware: time %.2f, memory %.2f (goal: at most 0.50 each)\n",
-                gMs > 0 ? pMs / gMs : 0.0, gMiB > 0 ? pMiB / gMiB : 0.0);
+    const Series& own = series[0];
+    const Series& floor = series[1];
+    if (!floor.ms.empty()) {
+        std::printf("ratio pellora / Qt Quick floor: time %.2f, memory %.2f\n", median(own.ms) / median(floor.ms),
+                    median(own.mib) / median(floor.mib));
+    }
+    if (series.size() > 2 && !series[2].ms.empty()) {
+        std::printf("ratio pellora / gnome-firmware (GSK_RENDERER=cairo): time %.2f, memory %.2f "
+                    "(goal: at most 0.50 each)\n",
+                    median(own.ms) / median(series[2].ms), median(own.mib) / median(series[2].mib));
+    } else if (other.isEmpty()) {
+        std::printf("gnome-firmware: not installed\n");
+    }
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 using HidSim::Event;
@@ -45,6 +46,7 @@ namespace {
 // also runs under the sanitizers on a loaded machine.
 constexpr int kRunTimeoutMs = 240000;
 constexpr int kPageTimeoutMs = 20000;
+constexpr int kTickMs = 200; // the pages' polling interval
 const QString kLogind = QString::fromLatin1(MockLogind::kService);
 const QString kReceiverText = QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
 const QString kHeadsetText = QStringLiteral("Please keep your headset plugged in during the\nentire process.");
@@ -79,6 +81,7 @@ private slots:
     void severalDevices_data();
     void severalDevices();
     void unplugReturnsToWelcomeAtTheNextTick();
+    void plugAndUnplugShowWithOneEnumerationEach();
     void updateNotNeededStartsNothing();
     void fullUpdate_data();
     void fullUpdate();
@@ -101,6 +104,8 @@ private slots:
     void refusedCloseIsExplained_data();
     void refusedCloseIsExplained();
     void helpWithoutABrowser();
+    // Last: it leaves the mediator's last status set, which earlier cases expect unset.
+    void guiThreadNeverCallsHidapi();
 
 public slots:
     // Notes each page as the stack shows it.
@@ -438,9 +443,10 @@ void TestMainWindow::noDeviceIgnoresClicks()
     QVERIFY(!item("headsetButton")->isEnabled());
     click(item("receiverButton"));
     click(item("headsetButton"));
-    // Two ticks later the welcome page is still the page shown.
+    // Two ticks later the welcome page is still the page shown, and nothing was enumerated.
     const int before = sim.count(Event::Enumerate);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Enumerate) >= before + 2, kPageTimeoutMs);
+    QTest::qWait(2 * kTickMs + kTickMs / 2);
+    QCOMPARE(sim.count(Event::Enumerate), before);
     QCOMPARE(pageName(), QStringLiteral("welcomePage"));
     QCOMPARE(text("message"),
              QStringLiteral("Please connect a product to start. Headset\nshould be connected via USB cable to update."));
@@ -510,6 +516,8 @@ void TestMainWindow::severalDevices()
     QCOMPARE(pageName(), QStringLiteral("multiDevicePage"));
 
     second.unplug();
+    // The device list follows the unplug within a few milliseconds, not at the click.
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(type), 1, kPageTimeoutMs);
     clickItem("tryAgainButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage"),
                               kPageTimeoutMs);
@@ -523,10 +531,63 @@ void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
     m_pages.clear();
     m_enumerationsFrom = HidSim::Simulator::instance().count(Event::Enumerate);
     receiver.unplug();
+    QElapsedTimer clock;
+    clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_pages.isEmpty(), kPageTimeoutMs);
-    // The page's next tick enumerates once and navigates; the welcome page enumerates once more
-    // as it starts. A page that waited a further tick would show a third enumeration here.
-    QCOMPARE(m_pages, QStringList{QStringLiteral("welcomePage after 2 enumerations")});
+    // The unplug's notification brings one enumeration; the page's next tick reads the new list
+    // and navigates, and the welcome page asks the same list again: no enumeration of their own.
+    QCOMPARE(m_pages, QStringList{QStringLiteral("welcomePage after 1 enumerations")});
+    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
+{
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    QTest::qWait(kTickMs);
+    const int before = sim.count(Event::Enumerate);
+    QElapsedTimer clock;
+    clock.start();
+    SimReceiver& receiver = addReceiver();
+    QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled(), kPageTimeoutMs);
+    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+    // Ticks in between cost nothing: still the one enumeration of the plug.
+    QTest::qWait(2 * kTickMs);
+    QCOMPARE(sim.count(Event::Enumerate), before + 1);
+
+    clock.restart();
+    receiver.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!item("receiverButton")->isEnabled(), kPageTimeoutMs);
+    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(2 * kTickMs);
+    QCOMPARE(sim.count(Event::Enumerate), before + 2);
+}
+
+void TestMainWindow::guiThreadNeverCallsHidapi()
+{
+    // The GUI thread's every call into the simulated hidapi is noted from here on: pages shown,
+    // versions shown, a plug and an unplug, an update with both mode switches and a re-pair.
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    sim.watchThread(std::this_thread::get_id());
+    SimReceiver& receiver = addReceiver();
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"), kPageTimeoutMs);
+    clickItem("updateButton");
+    QVERIFY(QTest::qWaitFor([&] { return pageName() == QLatin1String("progressPage"); }, kPageTimeoutMs));
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    clickItem("doneButton");
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    clickItem("repairButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("repairPage"), kPageTimeoutMs);
+    clickItem("nextButton");
+    QVERIFY(QTest::qWaitFor([&] { return pageName() != QLatin1String("repairPage"); }, kPageTimeoutMs));
+    QVERIFY(runEnded());
+    receiver.unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(DeviceType::TessolinReceiver), 0, kPageTimeoutMs);
+    const QStringList calls = sim.callsFromWatchedThread();
+    sim.watchThread(std::thread::id());
+    QVERIFY2(calls.isEmpty(), qPrintable(calls.join(QLatin1Char(' '))));
 }
 
 void TestMainWindow::updateNotNeededStartsNothing()
@@ -617,7 +678,13 @@ void TestMainWindow::updateFails()
     const LogCapture log;
     HidSim::SimDevice& device = addDevice(type);
     SimDfuTarget::Faults faults;
-    (unplug ? faults.unplugAtPercent : faults.errorAtPercent) = 5;
+    // Far enough into the transfer that the run is still under way while the test looks at the
+    // window: the device comes back from its switch within a few milliseconds of doing so.
+    if (unplug) {
+        faults.unplugAtPercent = 50;
+    } else {
+        faults.errorAtPercent = 5;
+    }
     device.dfuTarget().setFaults(faults);
     QVERIFY(openDevicePage(type));
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
@@ -760,6 +827,9 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     }
     HidSim::Simulator& sim = HidSim::Simulator::instance();
     sim.addFault(device.id(), 0, {HidSim::Fault::Kind(fault), 0, -1});
+    // Devices are asked as they appear, in the background: the fault is for the next appearance.
+    device.unplug();
+    device.plug();
     QVERIFY(openDevicePage(type));
     QTRY_COMPARE_WITH_TIMEOUT(text("message"), message, kPageTimeoutMs);
     QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
@@ -774,8 +844,8 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
     const Status before = m_mediator->getLastStatus();
     clickStaleUpdate();
-    const int enumerations = sim.count(Event::Enumerate);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Enumerate) >= enumerations + 2, kPageTimeoutMs);
+    // Two ticks of the page.
+    QTest::qWait(2 * kTickMs + kTickMs / 2);
     QCOMPARE(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
                                                                : QStringLiteral("headsetPage"));
     QCOMPARE(statuses.count(), 0);
@@ -999,6 +1069,8 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     QCOMPARE(receiver.mode(), Mode::Update);
 
     receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
+    // The device list follows the restart within a few milliseconds, not at the click.
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(DeviceType::TessolinReceiver), 1, kPageTimeoutMs);
     clickItem("tryAgainButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);

@@ -70,6 +70,7 @@ class TstHidDfu : public QObject {
 private slots:
     void transferWritesThePayload_data();
     void transferWritesThePayload();
+    void flashTimeOverlapsTheTransfer();
     void rebootComesBackWithTheImageVersion();
     void deviceModelsComeBackUpdated_data();
     void deviceModelsComeBackUpdated();
@@ -132,6 +133,42 @@ void TstHidDfu::transferWritesThePayload()
     QVERIFY(device.target().verified());
     QCOMPARE(device.target().overruns(), 0);
     QCOMPARE(Simulator::instance().count(Event::InputDropped), 0);
+}
+
+void TstHidDfu::flashTimeOverlapsTheTransfer()
+{
+    // Small sectors, so that a short image spans several of them.
+    DfuTestDevice device;
+    SimDfuTarget::FlashTiming flash;
+    flash.sectorBytes = 4096;
+    flash.eraseMsPerSector = 20;
+    flash.writeUsPerKiB = 1000;
+    device.target().setFlashTiming(flash);
+    const int size = int(P::kBlockSize) * 400;
+    const QByteArray payload = DfuTestDevice::payload(size);
+    const QString image = device.writeImage(payload);
+    QCOMPARE(device.connect(), quint16(1));
+    Simulator::instance().clearEvents();
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+    QCOMPARE(run.resultAtEnd, int(HID_DFU_OK));
+    QCOMPARE(device.target().memory(), payload);
+    QCOMPARE(device.target().overruns(), 0);
+    QCOMPARE(device.target().sectorsErased(), (size + flash.sectorBytes - 1) / flash.sectorBytes);
+
+    // Blocks flowed while the first sector was still being erased: Ready does not wait for it.
+    qint64 startUs = -1;
+    qint64 firstDataUs = -1;
+    for (const Event& e : Simulator::instance().events(Event::Write, device.id())) {
+        const quint8 command = e.data.size() > 1 ? quint8(e.data.at(1)) : 0;
+        if (command == P::CmdStart && startUs < 0)
+            startUs = e.timeUs;
+        if (command == P::CmdData && firstDataUs < 0)
+            firstDataUs = e.timeUs;
+    }
+    QVERIFY(startUs >= 0 && firstDataUs > startUs);
+    QVERIFY2(firstDataUs - startUs < flash.eraseMsPerSector * 1000,
+             qPrintable(QStringLiteral("first block %1 us after Start").arg(firstDataUs - startUs)));
 }
 
 void TstHidDfu::rebootComesBackWithTheImageVersion()

@@ -87,6 +87,12 @@ private slots:
     void faults();
     void hostQueueDropsBeyondLimit();
     void linkTimingSpacesReports();
+    void linkChargesPerPacket_data();
+    void linkChargesPerPacket();
+    void inputArrivesAtFrameBoundaries();
+    void lateHostLosesNoFrames();
+    void recordIsBounded();
+    void notifications();
     void featureReports();
     void recordOfOpenAndClose();
 };
@@ -397,6 +403,133 @@ void TestHidSim::linkTimingSpacesReports()
         QVERIFY2(reads[i].timeUs - writes[4].timeUs >= i * 1000, "input reports faster than the link");
     }
     hid_close(h);
+}
+
+void TestHidSim::linkChargesPerPacket_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("frames");
+    // hidapi's leading 0 stands for "no report ID" and is not sent; a real report ID is.
+    QTest::newRow("64 bytes after the 0") << (QByteArray(1, '\0') + QByteArray(64, 'a')) << 1;
+    QTest::newRow("report ID and 63 bytes") << (QByteArray(1, '\x02') + QByteArray(63, 'a')) << 1;
+    QTest::newRow("report ID and 64 bytes") << (QByteArray(1, '\x02') + QByteArray(64, 'a')) << 2;
+    QTest::newRow("128 bytes after the 0") << (QByteArray(1, '\0') + QByteArray(128, 'a')) << 2;
+    QTest::newRow("129 bytes after the 0") << (QByteArray(1, '\0') + QByteArray(129, 'a')) << 3;
+    QTest::newRow("3 bytes") << QByteArray("\x02\x01\x00", 3) << 1;
+}
+
+void TestHidSim::linkChargesPerPacket()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(int, frames);
+    Simulator& sim = Simulator::instance();
+    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
+    spec.interfaces[0].link = LinkTiming{1000, 1000};
+    const DeviceId id = sim.plug(spec);
+    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    QVERIFY(h);
+    QCOMPARE(writeBytes(h, report), report.size());
+    QCOMPARE(writeBytes(h, QByteArray(1, '\0') + QByteArray(64, 'b')), 65);
+    const QVector<Event> writes = sim.events(Event::Write, id, 0);
+    QCOMPARE(writes.size(), 2);
+    // Each starts at a frame boundary; the second waits for every frame of the first.
+    QCOMPARE(writes[0].timeUs % 1000, 0);
+    QCOMPARE(writes[1].timeUs - writes[0].timeUs, qint64(frames) * 1000);
+    hid_close(h);
+}
+
+void TestHidSim::inputArrivesAtFrameBoundaries()
+{
+    Simulator& sim = Simulator::instance();
+    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
+    spec.interfaces[0].link = LinkTiming{1000, 1000};
+    const DeviceId id = sim.plug(spec);
+    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    QVERIFY(h);
+    // Sent between two boundaries: a 128-byte report, then a 64-byte one behind it.
+    while (sim.nowUs() % 1000 < 200 || sim.nowUs() % 1000 > 700) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const qint64 sentUs = sim.nowUs();
+    sim.sendInput(id, 0, QByteArray(128, 'a'));
+    sim.sendInput(id, 0, QByteArray(64, 'b'));
+    const qint64 firstFrame = (sentUs / 1000 + 1) * 1000;
+    int result = 0;
+    QCOMPARE(readOne(h, 128, 5000, &result).size(), 128);
+    QVERIFY2(sim.nowUs() >= firstFrame, "an input report before the next frame boundary");
+    QCOMPARE(readOne(h, 128, 5000, &result).size(), 64);
+    QVERIFY2(sim.nowUs() >= firstFrame + 2000, "the second report did not wait for the first one's two frames");
+    hid_close(h);
+}
+
+void TestHidSim::lateHostLosesNoFrames()
+{
+    Simulator& sim = Simulator::instance();
+    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
+    spec.interfaces[0].link = LinkTiming{1000, 1000};
+    const DeviceId id = sim.plug(spec);
+    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    QVERIFY(h);
+    const QByteArray report = QByteArray(1, '\0') + QByteArray(64, 'a');
+    QCOMPARE(writeBytes(h, report), 65);
+    // A host thread that comes back a few frames late still gets the frame after its last report...
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QCOMPARE(writeBytes(h, report), 65);
+    // ...but after a longer pause the next frame from now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const qint64 before = sim.nowUs();
+    QCOMPARE(writeBytes(h, report), 65);
+    const QVector<Event> writes = sim.events(Event::Write, id, 0);
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[1].timeUs - writes[0].timeUs, qint64(1000));
+    QVERIFY(writes[2].timeUs >= before);
+    QCOMPARE(writes[2].timeUs % 1000, 0);
+    hid_close(h);
+}
+
+void TestHidSim::recordIsBounded()
+{
+    Simulator& sim = Simulator::instance();
+    sim.setRecordLimit(3);
+    for (int i = 0; i < 5; ++i) {
+        hid_free_enumeration(hid_enumerate(0x1111, quint16(i)));
+    }
+    const QVector<Event> kept = sim.events();
+    sim.setRecordLimit(0);
+    hid_free_enumeration(hid_enumerate(0, 0));
+    const int none = sim.events().size();
+    sim.setRecordLimit(Simulator::kDefaultRecordLimit);
+    QCOMPARE(kept.size(), 3);
+    // The last ones, in order.
+    QCOMPARE(kept.last().type, Event::Enumerate);
+    QCOMPARE(none, 0);
+}
+
+void TestHidSim::notifications()
+{
+    Simulator& sim = Simulator::instance();
+    std::atomic<int> heard{0};
+    const int token = sim.addNotificationListener([&] { ++heard; });
+    QVERIFY(token >= 0);
+    // One per interface, as udev gives one per hidraw node.
+    const DeviceId id = sim.plug(vendorDevice(0x1111, 0x0001, QStringLiteral("A"), 3));
+    QCOMPARE(heard.load(), 3);
+    sim.unplug(id);
+    QCOMPARE(heard.load(), 6);
+    sim.setNotificationsLost(true);
+    sim.plug(vendorDevice(0x1111, 0x0002, QStringLiteral("B"), 2));
+    QCOMPARE(heard.load(), 6);
+    sim.removeNotificationListener(token);
+    sim.setNotificationsLost(false);
+    sim.plug(vendorDevice(0x1111, 0x0003, QStringLiteral("C"), 2));
+    QCOMPARE(heard.load(), 6);
+    sim.setNotificationsAvailable(false);
+    QCOMPARE(sim.addNotificationListener([] {}), -1);
+    // reset() brings them back.
+    sim.reset();
+    const int again = sim.addNotificationListener([] {});
+    QVERIFY(again >= 0);
+    sim.removeNotificationListener(again);
 }
 
 void TestHidSim::featureReports()

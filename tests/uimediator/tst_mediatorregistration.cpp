@@ -100,6 +100,11 @@ void TestMediatorRegistration::fromQml()
 
     SimulatedBus bus;
     QVERIFY(bus.plug({QStringLiteral("R1.40")}));
+    // The application's mediator learns of devices and their versions in the background.
+    auto* mediator = qobject_cast<UIFirmwareUpdateMediator*>(
+        app.property("firmwareUpdateMediator").value<QObject*>());
+    QVERIFY(mediator);
+    QTRY_COMPARE(mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
 
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("m"), app.property("firmwareUpdateMediator").value<QObject*>());

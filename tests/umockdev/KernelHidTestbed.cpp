@@ -231,6 +231,14 @@ void KernelHidTestbed::unplug(int device)
     unplugged.plugged = false;
 }
 
+void KernelHidTestbed::announce(int device, const char* action)
+{
+    if (device < 0 || device >= int(m_devices.size()) || !m_devices[device]->plugged)
+        return;
+    for (const auto& node : m_devices[device]->nodes)
+        umockdev_testbed_uevent(m_testbed, node->hidrawPath.constData(), action);
+}
+
 QByteArray KernelHidTestbed::devnode(int device, int interfaceIndex) const
 {
     if (device < 0 || device >= int(m_devices.size()))

@@ -39,6 +39,10 @@ public:
     // Removes the device, bottom-up (hidraw, hid, usb interface, then the usb device).
     void unplug(int device);
 
+    // Sends the uevent `action` ("add", "remove") of each hidraw node of a plugged device to the
+    // program's udev monitors, as udev does once its rules have run.
+    void announce(int device, const char* action);
+
     // "/dev/hidrawN" of one interface of a plugged device, or empty.
     QByteArray devnode(int device, int interfaceIndex) const;
 

@@ -55,6 +55,7 @@ private slots:
     void refused();
     void operationsExcludeEachOther();
     void destroyedWhilePairing();
+    void versionsReadAgainAfterARun();
 
 private:
     // The reports on the pairing interface: lead-in, pairing start, then status requests.
@@ -73,6 +74,27 @@ void TestRepairWorker::init()
 void TestRepairWorker::cleanup()
 {
     rig.reset();
+}
+
+void TestRepairWorker::versionsReadAgainAfterARun()
+{
+    // With the scanner watching, the mediator answers from the versions read in the background.
+    rig->scanner->startWatching();
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal, WorkerRig::version(1, 40));
+    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
+    const int asked = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size();
+    // What the device answers changes without it leaving the bus: the questions of many ticks
+    // still get the version read when it appeared, and nothing is sent to it.
+    receiver.setFirmware(WorkerRig::version(1, 42));
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
+        QTest::qWait(10);
+    }
+    QCOMPARE(WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size(), asked);
+    // After an operation the devices are asked again.
+    QVERIFY(rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.42"));
 }
 
 QVector<QByteArray> TestRepairWorker::expectedMain(int statusRequests)
