@@ -17,39 +17,39 @@ IoDeviceScanner::IoDeviceScanner(IIoContext::Shared context, QObject* parent)
 // The watch goes first: its thread enumerates through this scanner.
 IoDeviceScanner::~IoDeviceScanner()
 {
-    watch_.reset();
+    m_watch.reset();
 }
 
 void IoDeviceScanner::startWatching(const DeviceWatch::Timing& timing)
 {
-    if (watching_) {
+    if (m_watching) {
         return;
     }
-    if (watch_) {
+    if (m_watch) {
         // Listeners were added before: keep them, under the timing asked for now.
-        watch_->setTiming(timing);
+        m_watch->setTiming(timing);
     } else {
-        watch_ = std::make_unique<DeviceWatch>([this] { return scan(); }, timing);
+        m_watch = std::make_unique<DeviceWatch>([this] { return scan(); }, timing);
     }
-    watch_->addListener([this](const IoDeviceInfoList& list) { emit detected(list); });
-    watching_ = true;
-    watch_->start();
+    m_watch->addListener([this](const IoDeviceInfoList& list) { emit detected(list); });
+    m_watching = true;
+    m_watch->start();
 }
 
 bool IoDeviceScanner::isWatching() const
 {
-    return watching_;
+    return m_watching;
 }
 
 IoDeviceInfoList IoDeviceScanner::devices()
 {
-    return watching_ ? watch_->current() : scan();
+    return m_watching ? m_watch->current() : scan();
 }
 
 quint64 IoDeviceScanner::waitForChange(quint64 seen, int timeoutMs)
 {
-    if (watching_) {
-        return watch_->waitForGeneration(seen, timeoutMs);
+    if (m_watching) {
+        return m_watch->waitForGeneration(seen, timeoutMs);
     }
     QThread::msleep(static_cast<unsigned long>(std::max(timeoutMs, 0)));
     return seen + 1;
@@ -57,28 +57,28 @@ quint64 IoDeviceScanner::waitForChange(quint64 seen, int timeoutMs)
 
 quint64 IoDeviceScanner::generation() const
 {
-    return watching_ ? watch_->generation() : 0;
+    return m_watching ? m_watch->generation() : 0;
 }
 
 void IoDeviceScanner::refresh()
 {
-    if (watching_) {
-        watch_->refresh();
+    if (m_watching) {
+        m_watch->refresh();
     }
 }
 
 int IoDeviceScanner::addListener(DeviceWatch::Listener listener)
 {
-    if (!watch_) {
-        watch_ = std::make_unique<DeviceWatch>([this] { return scan(); });
+    if (!m_watch) {
+        m_watch = std::make_unique<DeviceWatch>([this] { return scan(); });
     }
-    return watch_->addListener(std::move(listener));
+    return m_watch->addListener(std::move(listener));
 }
 
 void IoDeviceScanner::removeListener(int token)
 {
-    if (watch_) {
-        watch_->removeListener(token);
+    if (m_watch) {
+        m_watch->removeListener(token);
     }
 }
 

@@ -148,13 +148,13 @@ bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNu
     }
     QElapsedTimer clock;
     clock.start();
-    quint64 seen = scanner->generation();
+    quint64 seen = m_scanner->generation();
     for (;;) {
         if (!m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
             return true;
         }
         // A watching scanner ends the wait as soon as a new list is in; otherwise this sleeps.
-        seen = scanner->waitForChange(seen, Reports::kWaitPollIntervalMs);
+        seen = m_scanner->waitForChange(seen, Reports::kWaitPollIntervalMs);
         if (clock.elapsed() > timeoutMs) {
             return false;
         }

@@ -74,6 +74,7 @@ public:
 
     // Over the host's context and scanner.
     std::unique_ptr<Mediator> mediator;
+    Io::IoDeviceScanner& scanner() { return *m_host.scanner; }
 
 private:
     void onStatus(QStringList& list, Status status, DeviceType type);

@@ -79,7 +79,7 @@ void TestRepairWorker::cleanup()
 void TestRepairWorker::versionsReadAgainAfterARun()
 {
     // With the scanner watching, the mediator answers from the versions read in the background.
-    rig->scanner->startWatching();
+    rig->scanner().startWatching();
     SimReceiver& receiver = rig->addReceiver(Mode::Normal, WorkerRig::version(1, 40));
     QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
     const int asked = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size();
