@@ -3,10 +3,11 @@
 #include "app/Application.h"
 #include "app/Registration.h"
 #include "app/TintedImageProvider.h"
+#include "cli/CommandLine.h"
+#include "cli/CommandRunner.h"
+#include "cli/ExitCode.h"
 #include "common/IAppExtension.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -72,23 +73,26 @@ int runPellora(int& argc, char** argv)
 {
     registerTypes();
 
-    Application app(argc, argv);
+    // Decided before any application object exists: only the window needs a display.
+    Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));
+    if (commandLine.action() != Cli::CommandLine::Action::Window) {
+        QCoreApplication app(argc, argv);
+        Application::publishIdentity();
+        return Cli::CommandRunner::run(commandLine);
+    }
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption closeOption(QStringList{QStringLiteral("c"), QStringLiteral("close")},
-                                         QStringLiteral("Close application instance."));
-    parser.addOption(closeOption);
-    parser.process(app);
+    Application app(argc, argv);
+    // The arguments as the window's application object left them; it took its own options out.
+    Cli::CommandLine windowLine(QCoreApplication::arguments());
+    if (windowLine.action() != Cli::CommandLine::Action::Window) {
+        return Cli::CommandRunner::run(windowLine);
+    }
 
     auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
-    if (parser.isSet(closeOption)) {
-        extension->closeRunningInstance();
-        return 0;
-    }
     if (extension->hasRunningInstance()) {
+        if (Cli::CommandRunner::refuseWindowWhileCommandRuns()) {
+            return static_cast<int>(Cli::ExitCode::Busy);
+        }
         extension->activateRunningInstance();
         return 0;
     }

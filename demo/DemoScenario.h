@@ -14,6 +14,8 @@
 //                    "firmware": "1.40", "mode": "normal", "plugged": true,
 //                    "modeSwitchDelayMs": 1000 }, ... ] }
 // Only "kind" is required. Keys it does not know are ignored.
+// "linkIntervalUs" is the time each report takes on the device's USB link (1000: full speed; 0 for
+// quick runs). At the top level, "deviceWaitMs" shortens the update's waits for a device.
 // A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
 //   "pairing": { "outcome": "paired" | "failed" | "forever" | "no-answer",
 //                "after": 3, "failureCode": 8 | 32 }
@@ -34,6 +36,7 @@ public:
         HidSim::Mode mode = HidSim::Mode::Normal;
         bool plugged = true;
         int modeSwitchDelayMs = 1000;
+        int linkIntervalUs = 1000; // each way, in both modes: USB full speed
         HidSim::SimReceiver::Pairing pairing; // receivers only
         HidSim::SimDfuTarget::Faults updateFaults;
     };
@@ -45,9 +48,12 @@ public:
     static DemoScenario fromFile(const QString& path, QString* error);
 
     const QVector<Device>& devices() const { return devices_; }
+    // How long an update waits for a device to appear or come back; -1: the program's own.
+    int deviceWaitMs() const { return deviceWaitMs_; }
 
     static QString kindName(Kind kind);
 
 private:
     QVector<Device> devices_;
+    int deviceWaitMs_ = -1;
 };

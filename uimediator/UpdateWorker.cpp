@@ -7,11 +7,14 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <atomic>
+
 namespace UIMediator {
 
 namespace {
 
 constexpr int kDeviceWaitMs = 30000;
+std::atomic<int> deviceWait{kDeviceWaitMs};
 constexpr int kProgressPollMs = 100;
 constexpr int kComplete = 100;
 constexpr quint16 kConnected = 1;
@@ -29,6 +32,16 @@ IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
 }
 
 } // namespace
+
+void UpdateWorker::setDeviceWaitMs(int waitMs)
+{
+    deviceWait.store(waitMs);
+}
+
+int UpdateWorker::deviceWaitMs()
+{
+    return deviceWait.load();
+}
 
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
                            const QString& serialNumber_, const QString& firmwarePath_)
@@ -52,7 +65,7 @@ UpdateWorker::Status UpdateWorker::current() const
 
 void UpdateWorker::run() const
 {
-    if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
+    if (!mediator->waitForDevice(updateId, serialNumber, deviceWaitMs())) {
         store(Status::Timeout);
         return;
     }
@@ -131,7 +144,7 @@ void UpdateWorker::finishAfterReset() const
     // Only emitted: the status word keeps Updating until the final store.
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
-    if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
+    if (!mediator->waitForDevice(normal, serialNumber, deviceWaitMs())) {
         store(Status::Timeout);
         return;
     }
