@@ -40,9 +40,7 @@ QString CommandInstance::commandKey(const QString& instanceKey)
 
 bool CommandInstance::isCommandRunning(const QString& instanceKey)
 {
-    Common::InstanceMarker probe(commandKey(instanceKey));
-    // Without a place for markers no command can hold one either.
-    return !probe.channelName().isEmpty() && !probe.acquire();
+    return Common::InstanceMarker(commandKey(instanceKey)).isHeldElsewhere();
 }
 
 } // namespace Cli
