@@ -4,6 +4,8 @@
 #include "cli/CommandInstance.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/DesktopNotice.h"
 #include "cli/ExitCode.h"
 #include "cli/ListCommand.h"
 #include "cli/Output.h"
@@ -135,8 +137,13 @@ bool CommandRunner::refuseWindowWhileCommandRuns()
     if (!CommandInstance::isCommandRunning(instanceKey())) {
         return false;
     }
-    printTo(stderr, tr("Pellora is busy: a pellora command is updating or re-pairing a device. "
-                       "Start Pellora again once it has finished.\n"));
+    const QString why = tr("A pellora command is updating or re-pairing a device. Start Pellora "
+                           "again once it has finished.");
+    printTo(stderr, tr("Pellora is busy: %1").arg(why) + QLatin1Char('\n'));
+    // Started from the desktop's menu, nobody reads standard error.
+    if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Error)) {
+        DesktopNotice::show(tr("Pellora is busy"), why);
+    }
     return true;
 }
 

@@ -357,7 +357,7 @@ void TestDemoCommands::busy()
     window.start(CommandProcess::demoProgram(), QStringList{});
     const Result windowResult = CommandProcess::collect(window);
     QVERIFY2(windowResult.exitCode == 6, qPrintable(describe(windowResult)));
-    QVERIFY2(windowResult.err.contains("a pellora command is updating or re-pairing"), qPrintable(describe(windowResult)));
+    QVERIFY2(windowResult.err.contains("Pellora is busy: A pellora command is updating or re-pairing"), qPrintable(describe(windowResult)));
 
     const Result close = fixture.run({"--close"});
     QVERIFY2(close.exitCode == 0 && close.err.isEmpty(), qPrintable(describe(close)));
