@@ -150,8 +150,9 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
     }
     run.exec();
     disconnect(&mediator, nullptr, this, nullptr);
+    const ExitCode code = finalResult(m_final);
     m_run = nullptr;
-    return finalResult(m_final);
+    return code;
 }
 
 bool UpdateCommand::checkFile(const QString& file, Image* image, QString* why) const

@@ -384,6 +384,11 @@ void TestDemoCommands::interrupt_data()
         << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
         << "the receiver restarted" << "receiver update 1.40.0";
+    // Before the transfer there is nothing to stop yet: the stop waits for it to begin.
+    QTest::newRow("update before the transfer")
+        << scenario({device("receiver", "RX-1", "1.40", "\"modeSwitchDelayMs\": 1000, \"update\": {\"flashMsPerBlock\": 2}")})
+        << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"Started\"")
+        << "the receiver restarted" << "receiver update 1.40.0";
     QTest::newRow("repair while pairing")
         << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}")})
         << QStringList{"repair", "--yes", "--json"} << QByteArray("\"Repairing\"")
