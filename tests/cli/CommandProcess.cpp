@@ -60,6 +60,19 @@ QProcessEnvironment CommandProcess::environment() const
     return env;
 }
 
+QProcessEnvironment CommandProcess::windowEnvironment() const
+{
+    QProcessEnvironment env = environment();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    return env;
+}
+
 void CommandProcess::start(QProcess& process, const QStringList& arguments, const QString& program) const
 {
     process.setProcessEnvironment(environment());

@@ -33,6 +33,9 @@ public:
 
     // The environment of every run.
     QProcessEnvironment environment() const;
+    // For a window in the same session: the suite's X server (the offscreen platform leaks its
+    // screen at exit, which the leak checker reports).
+    QProcessEnvironment windowEnvironment() const;
     // Starts the demonstration program (or `program`) with `arguments`; does not wait.
     void start(QProcess& process, const QStringList& arguments, const QString& program = QString()) const;
     Result run(const QStringList& arguments, const QString& program = QString(), int timeoutMs = 60000) const;

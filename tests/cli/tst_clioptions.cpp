@@ -85,8 +85,7 @@ void TestCliOptions::options()
 void TestCliOptions::closeReachesTheWindow()
 {
     CommandProcess fixture;
-    QProcessEnvironment windowEnv = fixture.environment();
-    windowEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment windowEnv = fixture.windowEnvironment();
     QProcess window;
     window.setProcessEnvironment(windowEnv);
     window.start(CommandProcess::productionProgram(), QStringList{});

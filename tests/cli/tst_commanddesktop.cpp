@@ -118,8 +118,7 @@ void TestCommandDesktop::windowStartedMeanwhile()
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""), 30000);
 
-    QProcessEnvironment windowEnv = fixture.environment();
-    windowEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment windowEnv = fixture.windowEnvironment();
     windowEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
     QProcess window;
     window.setProcessEnvironment(windowEnv);

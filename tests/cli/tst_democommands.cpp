@@ -350,8 +350,7 @@ void TestDemoCommands::busy()
     QVERIFY2(update.exitCode == 6, qPrintable(describe(update)));
 
     // The window says so instead of silently looking for a window to raise.
-    QProcessEnvironment windowEnv = fixture.environment();
-    windowEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment windowEnv = fixture.windowEnvironment();
     QProcess window;
     window.setProcessEnvironment(windowEnv);
     window.start(CommandProcess::demoProgram(), QStringList{});
