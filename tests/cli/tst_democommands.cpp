@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 // The commands over the demonstration program's simulated devices, run as processes without a
 // display: what `list` tells, how `update` and `repair` end and with which code, the question
 // that only a terminal gets, one process at a time, and Ctrl-C.
@@ -20,6 +22,8 @@ private slots:
     void update();
     void updateFromFile_data();
     void updateFromFile();
+    void refusedPaths_data();
+    void refusedPaths();
     void repair_data();
     void repair();
     void noTerminalNoYes_data();
@@ -273,6 +277,34 @@ void TestDemoCommands::updateFromFile()
         QVERIFY2(!r.out.contains("Started"), qPrintable(describe(r)));
     }
     QCOMPARE(machine(fixture), QStringList{after});
+}
+
+void TestDemoCommands::refusedPaths_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe"; // would block a reader for good
+}
+
+void TestDemoCommands::refusedPaths()
+{
+    QFETCH(QString, what);
+
+    QTemporaryDir files;
+    QString path = files.filePath(QStringLiteral("x_T1.42.0.dfu"));
+    if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (what == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    }
+    CommandProcess fixture;
+    fixture.writeState(scenario({kHeadset}));
+    const Result r = fixture.run({"update", "headset", "--file", path, "--yes", "--json"}, QString(), 20000);
+    QVERIFY2(!r.crashed && r.exitCode == 3, qPrintable(describe(r)));
+    QCOMPARE(r.last().value(QStringLiteral("result")).toString(), QStringLiteral("file-refused"));
+    QVERIFY(r.statuses().isEmpty());
+    QCOMPARE(machine(fixture), QStringList{"headset normal 1.40.0"});
 }
 
 void TestDemoCommands::repair_data()
