@@ -29,6 +29,7 @@ private slots:
     void noTerminalNoYes_data();
     void noTerminalNoYes();
     void busy();
+    void busyWhileTheWindowIsOpen();
     void interrupt_data();
     void interrupt();
 
@@ -400,6 +401,28 @@ void TestDemoCommands::busy()
     // Free again.
     const Result after = fixture.run({"list", "--json"});
     QVERIFY2(after.exitCode == 0, qPrintable(describe(after)));
+}
+
+void TestDemoCommands::busyWhileTheWindowIsOpen()
+{
+    CommandProcess fixture;
+    fixture.writeState(scenario({kReceiver, kHeadset}));
+    QProcess window;
+    window.setProcessEnvironment(fixture.windowEnvironment());
+    window.start(CommandProcess::demoProgram(), QStringList{});
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(fixture.runtimeDir()).entryList(QDir::System).join(' ').contains(QLatin1String(".socket")),
+                             30000);
+
+    for (const QStringList& arguments : {QStringList{"list"}, QStringList{"update", "receiver", "--yes"},
+                                         QStringList{"repair", "--yes", "--json"}}) {
+        const Result r = fixture.run(arguments);
+        QVERIFY2(r.exitCode == 6, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("the Pellora window is open"), qPrintable(describe(r)));
+    }
+    QCOMPARE(fixture.run({"--close"}).exitCode, 0);
+    QVERIFY(window.waitForFinished(30000));
+    QCOMPARE(window.exitCode(), 0);
+    QCOMPARE(machine(fixture), (QStringList{"receiver normal 1.40.0", "headset normal 1.40.0"}));
 }
 
 void TestDemoCommands::interrupt_data()
