@@ -362,6 +362,12 @@ bool UpdateCommand::waitForRestart()
 ExitCode UpdateCommand::finalResult(Status status)
 {
     UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    // A transfer that failed ended with the device told to restart, as a stopped one does: the
+    // command ends once it is back, so that what follows finds it.
+    if (status == Status::Failed) {
+        waitForRestart();
+        m_run->dropPendingStops();
+    }
     const QString cause = mediator.property("failureCause").toString();
     switch (status) {
     case Status::Finished: {
