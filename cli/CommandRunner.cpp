@@ -103,6 +103,7 @@ int runCommand(const CommandLine& commandLine)
 
 int CommandRunner::run(CommandLine& commandLine)
 {
+    ConsolePlatform::useParentConsole();
     switch (commandLine.action()) {
     case CommandLine::Action::Standard:
         commandLine.runStandard(); // ends the process

@@ -34,6 +34,10 @@ bool isTerminal(Stream stream)
     return false;
 }
 
+void useParentConsole()
+{
+}
+
 void catchInterrupts()
 {
     struct sigaction action {};
