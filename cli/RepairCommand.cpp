@@ -34,6 +34,19 @@ ExitCode RepairCommand::run(bool assumeYes)
                       "update receiver"));
     }
 
+    switch (mediator.deviceAccess(DeviceType::TessolinReceiver, true)) {
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
+        return end(ExitCode::Failed, QStringLiteral("no-access"),
+                   tr("Pellora cannot open the receiver. On Linux, install the udev rule that comes "
+                      "with Pellora, then plug the receiver in again."));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
+        return end(ExitCode::Failed, QStringLiteral("no-answer"),
+                   tr("The receiver does not answer. Plug it in again and try once more."));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+        break;
+    }
+
     m_output.say(tr("Turn the headset on, then press and hold its pairing button until its light "
                     "blinks."));
     switch (Confirmation::ask(m_output, tr("Press Enter when the light blinks (Ctrl-C to stop). "),
@@ -111,7 +124,7 @@ ExitCode RepairCommand::finalResult(Status status)
     if (m_run) {
         m_run->dropPendingStops();
     }
-    const QString cause = m_session.mediator().property("failureCause").toString();
+    const QString cause = m_session.mediator().failureCause();
     switch (status) {
     case Status::Finished:
         return end(ExitCode::Success, QStringLiteral("paired"),

@@ -1,19 +1,14 @@
 #include "cli/UpdateCommand.h"
 
 #include "cli/Confirmation.h"
-#include "cli/DeviceProbe.h"
 #include "cli/OperationRun.h"
 #include "cli/Output.h"
-#include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
-#include "uimediator/FirmwareCatalogue.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
-#include <vector>
 
 namespace Cli {
 
@@ -29,23 +24,11 @@ constexpr int kPlainProgressStep = 10;
 // see it back before it says so.
 constexpr int kRestartWaitMs = 10000;
 constexpr int kRestartPollMs = 100;
-// The devices' firmware memory and the file suffix: no firmware file is larger.
-constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024 + 16;
-
-IoDeviceId normalModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver : DeviceKind::Headset);
-}
 
 IoDeviceId updateModeId(DeviceType type)
 {
     return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
                                                          : DeviceKind::HeadsetDfu);
-}
-
-int fromBcd(int value)
-{
-    return (value >> 4) * 10 + (value & 0x0F);
 }
 
 } // namespace
@@ -78,32 +61,38 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
                       "the others and try again.")
                        .arg(m_name));
     }
-    const IoDeviceInfoList found =
-        m_session.scanner().scan().filteredByIds({updateModeId(type), normalModeId(type)});
-    if (found.size() != 1) {
-        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
-                   tr("The %1 was unplugged.").arg(m_name));
-    }
-    DeviceProbe probe(m_session);
-    const DeviceReport device = probe.probe(found.first(), type);
-    if (device.access == DeviceReport::Access::NoAccess) {
+    // The window's own answers: whether Pellora can talk to the device, and what it runs.
+    const bool updateMode = mediator.isDFU(type, true);
+    const Version running = mediator.deviceVersion(type, true);
+    switch (mediator.deviceAccess(type, true)) {
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
+        break;
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
         return end(ExitCode::Failed, QStringLiteral("no-access"),
                    tr("Pellora cannot open the %1. On Linux, install the udev rule that comes with "
                       "Pellora, then plug the %1 in again.")
                        .arg(m_name));
-    }
-    if (device.access == DeviceReport::Access::NoAnswer) {
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
         return end(ExitCode::Failed, QStringLiteral("no-answer"),
                    tr("The %1 does not answer. Plug it in again and try once more.").arg(m_name));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                   tr("The %1 was unplugged.").arg(m_name));
     }
-    const QString current = device.firmware.toString(kVersionPattern, kVersionBase);
+    const QString current = running.toString(kVersionPattern, kVersionBase);
 
     Image image;
+    QString description;
     if (!file.isEmpty()) {
-        QString why;
-        if (!checkFile(file, &image, &why)) {
-            return end(ExitCode::FileRefused, QStringLiteral("file-refused"), why);
+        // The facts the window's confirmation shows, from the same check the update makes.
+        const QVariantMap facts = mediator.describeFirmwareFile(type, file);
+        if (!facts.value(QStringLiteral("usable")).toBool()) {
+            return end(ExitCode::FileRefused, QStringLiteral("file-refused"),
+                       tr("%1: %2").arg(file, facts.value(QStringLiteral("cause")).toString()));
         }
+        image.path = file;
+        image.size = QFileInfo(file).size();
+        description = describeFile(facts, updateMode);
     } else {
         const QString catalogue = mediator.firmwarePath(updateModeId(type));
         image.version = mediator.firmwareVersion(catalogue);
@@ -120,7 +109,13 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
         }
     }
 
-    m_output.say(describe(image, device.firmware, device.updateMode));
+    if (description.isEmpty()) {
+        const QString version = image.version.toString(kVersionPattern, kVersionBase);
+        description = updateMode
+            ? tr("The %1 is in update mode: Pellora installs firmware %2.").arg(m_name, version)
+            : tr("Pellora updates the %1 from firmware %2 to %3.").arg(m_name, current, version);
+    }
+    m_output.say(description);
     switch (Confirmation::ask(m_output, tr("Start the update? [y/N] "), assumeYes)) {
     case Confirmation::Answer::Yes:
         break;
@@ -142,7 +137,7 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
     connect(&run, &OperationRun::stopRequested, this, &UpdateCommand::onStopRequested);
     run.begin();
     if (!mediator.update(type, image.path)) {
-        const QString cause = mediator.property("failureCause").toString();
+        const QString cause = mediator.failureCause();
         m_run = nullptr;
         return end(ExitCode::Failed, QStringLiteral("failed"),
                    cause.isEmpty() ? tr("The %1 could not be switched into update mode.").arg(m_name)
@@ -155,90 +150,34 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
     return code;
 }
 
-bool UpdateCommand::checkFile(const QString& file, Image* image, QString* why) const
+QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) const
 {
-    const QFileInfo info(file);
-    const QString name = info.fileName();
-    // Links resolved, and nothing read or opened unless it is a regular file of firmware size: a
-    // pipe or a device would block or never end.
-    const QFileInfo target(info.canonicalFilePath());
-    if (!info.exists() || info.canonicalFilePath().isEmpty()) {
-        *why = tr("The file %1 does not exist.").arg(file);
-        return false;
-    }
-    if (!target.isFile()) {
-        *why = tr("%1 is not a firmware file: it is not a regular file.").arg(name);
-        return false;
-    }
-    if (target.size() > kMaxFileBytes) {
-        *why = tr("%1 is not firmware for your %2: it is larger than the %2 can hold.").arg(name, m_name);
-        return false;
-    }
-    QFile input(target.filePath());
-    if (!input.open(QIODevice::ReadOnly)) {
-        *why = tr("The file %1 cannot be read.").arg(file);
-        return false;
-    }
-    const QByteArray bytes = input.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        *why = tr("%1 is not firmware for your %2: it is larger than the %2 can hold.").arg(name, m_name);
-        return false;
-    }
-    const HidDfu::DfuImage parsed = HidDfu::DfuImage::parse(
-        std::vector<std::uint8_t>(bytes.constBegin(), bytes.constEnd()));
-    switch (parsed.error()) {
-    case HidDfu::DfuImage::Error::None:
-        break;
-    case HidDfu::DfuImage::Error::NoSuffix:
-        *why = tr("%1 is not a firmware file.").arg(name);
-        return false;
-    case HidDfu::DfuImage::Error::BadCrc:
-        *why = tr("%1 is damaged.").arg(name);
-        return false;
-    case HidDfu::DfuImage::Error::Empty:
-        *why = tr("%1 holds no firmware.").arg(name);
-        return false;
-    }
-    const IoDeviceId updateId = updateModeId(m_type);
-    if (parsed.idVendor() != updateId.vendorId()
-        || (parsed.idProduct() != updateId.productId()
-            && parsed.idProduct() != HidDfu::DfuImage::kAnyProduct)) {
-        *why = tr("%1 is not firmware for your %2.").arg(name, m_name);
-        return false;
-    }
-    image->path = file;
-    image->size = bytes.size();
-    const int bcd = parsed.bcdDevice();
-    image->version = bcd != 0 && bcd != 0xFFFF
-        ? Version(Version::makeNumber(quint8(fromBcd(bcd >> 8)), quint8(fromBcd(bcd & 0xFF)), 0), 0)
-        : UIMediator::FirmwareCatalogue::firmwareVersion(file);
-    return true;
-}
+    const QString name = facts.value(QStringLiteral("fileName")).toString();
+    const QString version = facts.value(QStringLiteral("version")).toString();
+    const QString target = facts.value(QStringLiteral("target")).toString();
+    const QString running = facts.value(QStringLiteral("deviceVersion")).toString();
+    const QString change = facts.value(QStringLiteral("change")).toString();
 
-QString UpdateCommand::describe(const Image& image, const Version& running, bool updateMode) const
-{
-    const QString version = image.version.toString(kVersionPattern, kVersionBase);
-    const QString current = running.toString(kVersionPattern, kVersionBase);
-    if (image.path.isEmpty()) {
-        return updateMode
-            ? tr("The %1 is in update mode: Pellora installs firmware %2.").arg(m_name, version)
-            : tr("Pellora updates the %1 from firmware %2 to %3.").arg(m_name, current, version);
+    QString what = name;
+    if (!version.isEmpty()) {
+        what = target == QLatin1String("any")
+            ? tr("%1 (firmware %2 for either device)").arg(name, version)
+            : tr("%1 (firmware %2 for the %3)").arg(name, version, m_name);
     }
-    const QString name = QFileInfo(image.path).fileName();
-    if (!image.version.isValid()) {
-        return updateMode ? tr("Pellora installs %1 on the %2, which is in update mode.").arg(name, m_name)
-                          : tr("Pellora installs %1 on the %2, which runs firmware %3.")
-                                .arg(name, m_name, current);
+    if (updateMode || running.isEmpty()) {
+        return tr("Pellora installs %1 on the %2, which is in update mode.").arg(what, m_name);
     }
-    if (updateMode) {
-        return tr("Pellora installs %1 (firmware %2 for the %3) on the %3, which is in update mode.")
-            .arg(name, version, m_name);
+    QString kind;
+    if (change == QLatin1String("update")) {
+        kind = tr("an update");
+    } else if (change == QLatin1String("reinstall")) {
+        kind = tr("a reinstall");
+    } else if (change == QLatin1String("downgrade")) {
+        kind = tr("a downgrade");
     }
-    const QString kind = image.version > running ? tr("an update")
-                         : running > image.version ? tr("a downgrade")
-                                                   : tr("a reinstall");
-    return tr("Pellora installs %1 (firmware %2 for the %3) on the %3, which runs firmware %4: %5.")
-        .arg(name, version, m_name, current, kind);
+    return kind.isEmpty()
+        ? tr("Pellora installs %1 on the %2, which runs firmware %3.").arg(what, m_name, running)
+        : tr("Pellora installs %1 on the %2, which runs firmware %3: %4.").arg(what, m_name, running, kind);
 }
 
 void UpdateCommand::emitStatus(Status status)
@@ -368,7 +307,7 @@ ExitCode UpdateCommand::finalResult(Status status)
         waitForRestart();
         m_run->dropPendingStops();
     }
-    const QString cause = mediator.property("failureCause").toString();
+    const QString cause = mediator.failureCause();
     switch (status) {
     case Status::Finished: {
         const QString version = mediator.getVersionString(m_type);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace Common {
 class IAppExtension;
@@ -41,8 +42,8 @@ private:
         qint64 size = 0;
     };
 
-    bool checkFile(const QString& file, Image* image, QString* why) const;
-    QString describe(const Image& image, const Version& running, bool updateMode) const;
+    // What installing the file would do, from the facts the mediator tells the window.
+    QString describeFile(const QVariantMap& facts, bool updateMode) const;
     void onStatus(Status status, DeviceType type);
     void onProgress(int percent, DeviceType type);
     void onStopRequested();

@@ -24,9 +24,15 @@
 //               "flashMsPerBlock": 2 }
 // "after" is the number of "still pairing" answers before the outcome; a failed pairing answers
 // 0x08 unless "failureCode" is 32 (0x20).
+// "access": "denied" makes a device that cannot be opened (no udev rule applied), "no-answer" one
+// that opens but does not answer; "ok" is the default.
+// Firmware files to pick, written to a folder of their own when the program starts:
+//   "files": [ { "name": "x_T1.42.0.dfu", "for": "receiver" | "headset" | "any",
+//                "firmware": "1.42", "damaged": true } ]
 class DemoScenario {
 public:
     enum class Kind { Receiver, Headset };
+    enum class Access { Ok, Denied, NoAnswer };
 
     struct Device {
         QString name;
@@ -39,6 +45,14 @@ public:
         int linkIntervalUs = 1000; // each way, in both modes: USB full speed
         HidSim::SimReceiver::Pairing pairing; // receivers only
         HidSim::SimDfuTarget::Faults updateFaults;
+        Access access = Access::Ok;
+    };
+
+    struct File {
+        QString name;
+        QString forDevice = QStringLiteral("receiver"); // "receiver", "headset" or "any"
+        Version firmware;
+        bool damaged = false;
     };
 
     // The receiver and the headset, plugged in, at firmware 1.40.
@@ -48,6 +62,7 @@ public:
     static DemoScenario fromFile(const QString& path, QString* error);
 
     const QVector<Device>& devices() const { return devices_; }
+    const QVector<File>& files() const { return files_; }
     // How long an update waits for a device to appear or come back; -1: the program's own.
     int deviceWaitMs() const { return deviceWaitMs_; }
 
@@ -55,5 +70,6 @@ public:
 
 private:
     QVector<Device> devices_;
+    QVector<File> files_;
     int deviceWaitMs_ = -1;
 };

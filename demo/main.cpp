@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
 #include "demo/DemoStateFile.h"
 #include "uimediator/UpdateWorker.h"
@@ -92,12 +93,21 @@ int main(int argc, char** argv)
     }
 
     auto devices = std::make_unique<DemoDevices>(scenario);
+    const DemoFiles files(scenario.files());
+    if (!files.error().isEmpty()) {
+        std::fprintf(stderr, "pellora-demo: %s\n", files.error().toLocal8Bit().constData());
+        return 2;
+    }
     // A command answers on its own; the window gets the device lines and the console.
     const bool window =
         Cli::CommandLine(Cli::CommandLine::argumentsOf(argc, argv)).action() == Cli::CommandLine::Action::Window;
     if (window) {
         for (const QString& line : devices->describe()) {
             std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
+        }
+        if (!files.folder().isEmpty()) {
+            std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
+                         files.folder().toLocal8Bit().constData());
         }
         gDevices = devices.get();
         qAddPreRoutine(startConsole);

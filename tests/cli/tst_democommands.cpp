@@ -121,6 +121,10 @@ void TestDemoCommands::listJson_data()
     // Both are read, but an update goes to exactly one device of a kind.
     QTest::newRow("two receivers") << scenario({kReceiver, device("receiver", "RX-2", "1.38")})
         << QStringList{"receiver normal RX-1 1.40 ok 1.41 false", "receiver normal RX-2 1.38 ok 1.41 false"};
+    QTest::newRow("no access, no answer")
+        << scenario({device("receiver", "RX-1", "1.40", "\"access\": \"denied\""),
+                     device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
+        << QStringList{"receiver normal RX-1 null no-access 1.41 false", "headset normal HS-1 null no-answer 1.41 false"};
     QTest::newRow("update mode") << scenario({device("receiver", "RX-1", "1.40", "\"mode\": \"update\""), kHeadset})
         << QStringList{"receiver update RX-1 null ok 1.41 true", "headset normal HS-1 1.40 ok 1.41 true"};
 }
@@ -189,6 +193,10 @@ void TestDemoCommands::update_data()
     QTest::newRow("none") << scenario({kHeadset}) << "receiver" << 2 << "no-device" << "" << QStringList{"headset normal 1.40.0"};
     QTest::newRow("two receivers") << scenario({kReceiver, device("receiver", "RX-2", "1.38")}) << "receiver" << 2
         << "several-devices" << "" << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+    QTest::newRow("no access") << scenario({device("receiver", "RX-1", "1.40", "\"access\": \"denied\"")})
+        << "receiver" << 4 << "no-access" << "" << QStringList{"receiver normal 1.40.0"};
+    QTest::newRow("no answer") << scenario({device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
+        << "headset" << 4 << "no-answer" << "" << QStringList{"headset normal 1.40.0"};
     QTest::newRow("transfer error") << scenario({device("headset", "HS-1", "1.40", "\"update\": {\"errorAtPercent\": 60}")})
         << "headset" << 4 << "failed" << "Started Updating Failed" << QStringList{"headset update 1.40.0"};
     QTest::newRow("does not come back") << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"staysAway\": true}")})
@@ -241,20 +249,31 @@ void TestDemoCommands::update()
 void TestDemoCommands::updateFromFile_data()
 {
     QTest::addColumn<quint16>("product");
+    QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("damaged");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("for the headset, newer") << quint16(0x0A93) << false << 0 << "an update" << "headset normal 1.42.0";
-    QTest::newRow("for any product") << quint16(0xFFFF) << false << 0 << "an update" << "headset normal 1.42.0";
-    QTest::newRow("for the receiver") << quint16(0x0A92) << false << 3 << "not firmware for your headset" << "headset normal 1.40.0";
-    QTest::newRow("damaged") << quint16(0x0A93) << true << 3 << "damaged" << "headset normal 1.40.0";
+    const QString facts = QStringLiteral("Pellora installs Headset_T%1.0.dfu (firmware %1 for %2) on the "
+                                         "headset, which runs firmware 1.40: %3.");
+    QTest::newRow("newer") << quint16(0x0A93) << "1.42" << false << 0
+                           << facts.arg("1.42", "the headset", "an update") << "headset normal 1.42.0";
+    QTest::newRow("the same") << quint16(0x0A93) << "1.40" << false << 0
+                              << facts.arg("1.40", "the headset", "a reinstall") << "headset normal 1.40.0";
+    QTest::newRow("older") << quint16(0x0A93) << "1.39" << false << 0
+                           << facts.arg("1.39", "the headset", "a downgrade") << "headset normal 1.39.0";
+    QTest::newRow("for any product") << quint16(0xFFFF) << "1.42" << false << 0
+                                     << facts.arg("1.42", "either device", "an update") << "headset normal 1.42.0";
+    QTest::newRow("for the receiver") << quint16(0x0A92) << "1.42" << false << 3 << "not firmware for your headset"
+                                      << "headset normal 1.40.0";
+    QTest::newRow("damaged") << quint16(0x0A93) << "1.42" << true << 3 << "damaged" << "headset normal 1.40.0";
 }
 
 void TestDemoCommands::updateFromFile()
 {
     QFETCH(quint16, product);
+    QFETCH(QString, version);
     QFETCH(bool, damaged);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
@@ -263,17 +282,18 @@ void TestDemoCommands::updateFromFile()
     CommandProcess fixture;
     fixture.writeState(scenario({kHeadset}));
     QTemporaryDir files;
-    const QString image = writeImage(files, QStringLiteral("Headset_T1.42.0.dfu"), product, 0x0142, damaged);
+    // "1.42" is bcdDevice 0x0142.
+    const quint16 bcd = QString(version).remove(QLatin1Char('.')).toUShort(nullptr, 16);
+    const QString image = writeImage(files, QStringLiteral("Headset_T%1.0.dfu").arg(version), product, bcd, damaged);
     const Result r = fixture.run({"update", "headset", "--file", image, "--yes"});
     QVERIFY2(!r.crashed && r.exitCode == exitCode, qPrintable(describe(r)));
-    QVERIFY2((r.out + r.err).contains(message.toUtf8()), qPrintable(describe(r)));
     if (exitCode == 0) {
         // The facts come before anything is sent.
-        QVERIFY2(r.out.startsWith("Pellora installs Headset_T1.42.0.dfu (firmware 1.42 for the headset) "
-                                  "on the headset, which runs firmware 1.40: an update."),
+        QVERIFY2(r.out.startsWith(message.toUtf8() + '\n'), qPrintable(describe(r)));
+        QVERIFY2(r.out.contains(QStringLiteral("Finished: the headset runs firmware %1.").arg(version).toUtf8()),
                  qPrintable(describe(r)));
-        QVERIFY2(r.out.contains("Finished: the headset runs firmware 1.42."), qPrintable(describe(r)));
     } else {
+        QVERIFY2(r.err.contains(message.toUtf8()), qPrintable(describe(r)));
         // Refused before the mode switch: the headset never left normal mode.
         QVERIFY2(!r.out.contains("Started"), qPrintable(describe(r)));
     }
@@ -323,6 +343,8 @@ void TestDemoCommands::repair_data()
         << 4 << "failed" << "Started Repairing IOError";
     QTest::newRow("in update mode") << scenario({device("receiver", "RX-1", "1.41", "\"mode\": \"update\"")})
         << 4 << "update-mode" << "";
+    QTest::newRow("no access") << scenario({device("receiver", "RX-1", "1.41", "\"access\": \"denied\"")})
+        << 4 << "no-access" << "";
     QTest::newRow("no receiver") << scenario({kHeadset}) << 2 << "no-device" << "";
 }
 
