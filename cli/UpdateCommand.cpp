@@ -340,7 +340,7 @@ ExitCode UpdateCommand::finalResult(Status status)
                    cause.isEmpty() ? tr("IOError: the %1 could not be reached, or the image could not "
                                         "be read. Run the update again.")
                                          .arg(m_name)
-                                   : tr("IOError: %1").arg(cause));
+                                   : tr("IOError: %1 Run the update again.").arg(cause));
     case Status::Failed:
     default:
         return end(ExitCode::Failed, QStringLiteral("failed"),
@@ -348,7 +348,9 @@ ExitCode UpdateCommand::finalResult(Status status)
                                         "keeps working; run the update again (a device left in "
                                         "update mode takes it at once).")
                                          .arg(m_name)
-                                   : tr("Failed: %1").arg(cause));
+                                   : tr("Failed: %1 The %2 keeps working; run the update again (a "
+                                        "device left in update mode takes it at once).")
+                                         .arg(cause, m_name));
     }
 }
 

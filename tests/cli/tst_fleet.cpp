@@ -46,7 +46,8 @@ void TestFleet::playbook_data()
     QTest::newRow("failing transfer")
         << machineWith("1.41", "1.40", QStringLiteral("\"update\": {\"errorAtPercent\": 60}")) << 0 << 1
         << QStringList{"1.41.0", "1.40.0"}
-        << "pellora update headset (exit code 4): Failed: the firmware transfer to the headset failed.";
+        << "pellora update headset (exit code 4): Failed: The transfer to your headset failed. The headset "
+           "keeps working; run the update again";
 }
 
 void TestFleet::playbook()
