@@ -17,6 +17,7 @@
 #include <QSGRendererInterface>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -89,6 +90,12 @@ int runPellora(int& argc, char** argv)
     }
 
     auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
+    const QString problem = extension->instanceProblem();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(problem));
+        return 1;
+    }
     if (extension->hasRunningInstance()) {
         if (Cli::CommandRunner::refuseWindowWhileCommandRuns()) {
             return static_cast<int>(Cli::ExitCode::Busy);

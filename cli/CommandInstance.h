@@ -34,6 +34,8 @@ public:
     State state() const { return m_state; }
     // The desktop integration of this process (sleep, the --close request); only when Acquired.
     Common::IAppExtension* extension() const;
+    // For NoLockFolder: why there is no folder for the markers (one line for the user).
+    QString problem() const { return m_commandMarker.problem(); }
 
     // Asked by a starting window that found the instance marker held.
     static bool isCommandRunning(const QString& instanceKey);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace Cli {
 
 namespace {
@@ -179,9 +181,21 @@ void CommandLine::decide()
     refuse(tr("Unknown command '%1'.").arg(command.left(64)));
 }
 
-void CommandLine::runStandard()
+int CommandLine::runStandard()
 {
+    const QString name = QCoreApplication::applicationName();
+    // The parser's own texts and codes, returned rather than exit()ed past every destructor.
+    if (!m_parser->parse(m_arguments)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(m_parser->errorText()));
+        return 1;
+    }
+    if (m_parser->isSet(m_versionOption)) {
+        std::printf("%s %s\n", qPrintable(name), qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    // --help-all, with Qt's own options, which only the parser itself can print.
     m_parser->process(m_arguments);
+    return 0;
 }
 
 QString CommandLine::helpText() const

@@ -43,8 +43,8 @@ public:
     QString error() const { return m_error; }
 
     // The rest needs the application object (its name and version are in the texts).
-    // Standard: prints the parser's message and ends the process with its code.
-    void runStandard();
+    // Standard: prints the parser's message and returns its exit code.
+    int runStandard();
     // Help: the parser's help followed by the commands.
     QString helpText() const;
 

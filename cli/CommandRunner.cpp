@@ -65,8 +65,10 @@ int runCommand(const CommandLine& commandLine)
                                  "devices. Close it (pellora --close) and try again.");
         break;
     case CommandInstance::State::NoLockFolder:
-        busy = CommandRunner::tr("Pellora cannot tell whether another Pellora drives the devices: "
-                                 "it has no private folder for its instance lock (XDG_RUNTIME_DIR).");
+        busy = instance.problem().isEmpty()
+            ? CommandRunner::tr("Pellora cannot tell whether another Pellora drives the devices: "
+                                "it has no private folder for its instance lock.")
+            : instance.problem();
         break;
     }
     if (!busy.isEmpty()) {
@@ -106,8 +108,7 @@ int CommandRunner::run(CommandLine& commandLine)
     ConsolePlatform::useParentConsole();
     switch (commandLine.action()) {
     case CommandLine::Action::Standard:
-        commandLine.runStandard(); // ends the process
-        return toInt(ExitCode::Usage);
+        return commandLine.runStandard();
     case CommandLine::Action::Help:
         printTo(stdout, commandLine.helpText());
         return toInt(ExitCode::Success);
@@ -118,6 +119,12 @@ int CommandRunner::run(CommandLine& commandLine)
         return toInt(ExitCode::Usage);
     case CommandLine::Action::Close: {
         Common::AppExtension extension(instanceKey());
+        const QString problem = extension.instanceProblem();
+        if (!problem.isEmpty()) {
+            printTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + problem
+                                + QLatin1Char('\n'));
+            return toInt(ExitCode::Usage);
+        }
         if (extension.hasRunningInstance()) {
             extension.closeRunningInstance();
         }
