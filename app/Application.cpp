@@ -14,10 +14,7 @@
 Application::Application(int& argc, char** argv)
     : QGuiApplication(argc, argv)
 {
-    setApplicationVersion(::applicationVersion.toString(QStringLiteral("M.m.p.b"), 10));
-    setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
-    setOrganizationName(QStringLiteral("Kestrova"));
-    setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
+    publishIdentity();
     m_ioContext = std::make_shared<Io::IoContext>();
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
     m_firmwareUpdateMediator =
@@ -31,6 +28,14 @@ Application::Application(int& argc, char** argv)
             &Application::activateWindows);
     connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
             &QCoreApplication::quit);
+}
+
+void Application::publishIdentity()
+{
+    QCoreApplication::setApplicationVersion(::applicationVersion.toString(QStringLiteral("M.m.p.b"), 10));
+    QCoreApplication::setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
 }
 
 Application::~Application()

@@ -33,6 +33,10 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // The name, version and organisation handed to Qt; the command line's core application
+    // object, which has no window, publishes the same.
+    static void publishIdentity();
+
     Q_INVOKABLE Qt::KeyboardModifiers getKeyboardModifiers() const;
     Q_INVOKABLE QString getOSType() const;
     Q_INVOKABLE QString getOSKernelVersion() const;

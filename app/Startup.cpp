@@ -4,10 +4,11 @@
 #include "app/Registration.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
+#include "cli/CommandLine.h"
+#include "cli/CommandRunner.h"
+#include "cli/ExitCode.h"
 #include "common/IAppExtension.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -21,26 +22,6 @@
 #include <memory>
 
 namespace {
-
-// What QCommandLineParser::process() does for the standard options and for a refused command
-// line, with the same texts and exit codes, but returning: the exit code, or -1 to go on.
-int handleStandardOptions(QCommandLineParser& parser)
-{
-    const QString name = QCoreApplication::applicationName();
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(parser.errorText()));
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(name), qPrintable(QCoreApplication::applicationVersion()));
-        return 0;
-    }
-    return -1;
-}
 
 int runInterface(Application& app)
 {
@@ -106,20 +87,19 @@ int runPellora(int& argc, char** argv)
     registerTypes();
     enableHighDpiScaling();
 
-    Application app(argc, argv);
+    // Decided before any application object exists: only the window needs a display.
+    Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));
+    if (commandLine.action() != Cli::CommandLine::Action::Window) {
+        QCoreApplication app(argc, argv);
+        Application::publishIdentity();
+        return Cli::CommandRunner::run(commandLine);
+    }
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption closeOption(QStringList{QStringLiteral("c"), QStringLiteral("close")},
-                                         QStringLiteral("Close application instance."));
-    parser.addOption(closeOption);
-    // Not process(): it ends the program with exit(), past every destructor, and would leave the
-    // instance channel's socket file behind.
-    const int parsed = handleStandardOptions(parser);
-    if (parsed >= 0) {
-        return parsed;
+    Application app(argc, argv);
+    // The arguments as the window's application object left them; it took its own options out.
+    Cli::CommandLine windowLine(QCoreApplication::arguments());
+    if (windowLine.action() != Cli::CommandLine::Action::Window) {
+        return Cli::CommandRunner::run(windowLine);
     }
 
     auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
@@ -129,11 +109,10 @@ int runPellora(int& argc, char** argv)
                      qPrintable(problem));
         return 1;
     }
-    if (parser.isSet(closeOption)) {
-        extension->closeRunningInstance();
-        return 0;
-    }
     if (extension->hasRunningInstance()) {
+        if (Cli::CommandRunner::refuseWindowWhileCommandRuns()) {
+            return static_cast<int>(Cli::ExitCode::Busy);
+        }
         extension->activateRunningInstance();
         return 0;
     }

@@ -21,6 +21,9 @@ public:
     // cannot be made at all.
     bool acquire();
     bool isHeld() const;
+    // Whether another process holds the marker, without taking it; false when that cannot be
+    // told (no marker there, or one this user may not look at).
+    bool isHeldElsewhere() const;
 
     // The local server name of the session's running instance; empty when there is none to reach.
     QString channelName() const;

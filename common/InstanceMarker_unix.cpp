@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -142,6 +144,22 @@ bool InstanceMarker::acquire()
 bool InstanceMarker::isHeld() const
 {
     return m_handle->fd >= 0;
+}
+
+bool InstanceMarker::isHeldElsewhere() const
+{
+    if (m_handle->fd >= 0 || m_handle->directory.isEmpty() || m_key.isEmpty()) {
+        return false;
+    }
+    const QByteArray path =
+        QFile::encodeName(m_handle->directory + QLatin1Char('/') + lockName(m_key));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 QString InstanceMarker::channelName() const

@@ -3,12 +3,6 @@
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
 
-namespace {
-
-constexpr int kUsbFrameUs = 1000;
-
-} // namespace
-
 DemoDevices::DemoDevices(const DemoScenario& scenario)
 {
     for (const DemoScenario::Device& d : scenario.devices()) {
@@ -25,7 +19,8 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         entry.device->setModeSwitchDelayMs(d.modeSwitchDelayMs);
         entry.device->dfuTarget().setFaults(d.updateFaults);
         // Full-speed interrupt endpoints: one report per millisecond each way.
-        entry.device->setLinkTiming(HidSim::LinkTiming{kUsbFrameUs, kUsbFrameUs});
+        entry.device->setLinkTiming(HidSim::LinkTiming{d.linkIntervalUs, d.linkIntervalUs});
+        entry.device->setUpdateLinkTiming(HidSim::LinkTiming{d.linkIntervalUs, d.linkIntervalUs});
         entry.access = d.access;
         if (d.plugged) {
             plugIn(entry);
@@ -84,6 +79,16 @@ QString DemoDevices::describe(const Entry& entry) const
         .arg(entry.name, DemoScenario::kindName(entry.kind), serial, firmware,
              d.mode() == HidSim::Mode::Normal ? QStringLiteral("normal") : QStringLiteral("update"),
              d.isPlugged() ? QStringLiteral("plugged in") : QStringLiteral("not plugged in"), access);
+}
+
+QVector<DemoStateFile::DeviceState> DemoDevices::states() const
+{
+    QVector<DemoStateFile::DeviceState> states;
+    for (const Entry& entry : entries_) {
+        const HidSim::SimDevice& d = *entry.device;
+        states << DemoStateFile::DeviceState{d.firmware(), d.mode(), d.isPlugged()};
+    }
+    return states;
 }
 
 QStringList DemoDevices::describe() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoScenario.h"
+#include "demo/DemoStateFile.h"
 #include "hidsim/SimDevice.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ public:
 
     // One line per device: name, kind, serial number, firmware, mode, plugged or not.
     QStringList describe() const;
+    // Each device's firmware, mode and whether it is plugged in, in the scenario's order.
+    QVector<DemoStateFile::DeviceState> states() const;
     // Runs one console command and returns its answer (one or more lines, never empty).
     QString execute(const QString& line);
 

@@ -13,6 +13,7 @@ constexpr qint64 kMaxScenarioBytes = 1 << 20;
 constexpr int kMaxDevices = 16;
 constexpr int kMaxSerialLength = 126; // a USB string descriptor's limit in characters
 constexpr int kMaxDelayMs = 600000;
+constexpr int kMaxLinkIntervalUs = 100000;
 constexpr int kMaxFiles = 16;
 
 // "M.m" or "M.m.p", each part 0 to 255.
@@ -188,6 +189,9 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
     }
 
     DemoScenario scenario;
+    if (!wholeNumber(doc.object(), QStringLiteral("deviceWaitMs"), 0, kMaxDelayMs, &scenario.m_deviceWaitMs)) {
+        return fail(QStringLiteral("\"deviceWaitMs\" must be a whole number from 0 to %1").arg(kMaxDelayMs));
+    }
     QSet<QString> names;
     int count[2] = {0, 0};
     for (int i = 0; i < list.size(); ++i) {
@@ -260,6 +264,11 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         } else if (!delay.isUndefined()) {
             return fail(where + QStringLiteral("\"modeSwitchDelayMs\" must be a whole number from 0 to %1")
                                     .arg(kMaxDelayMs));
+        }
+
+        if (!wholeNumber(o, QStringLiteral("linkIntervalUs"), 0, kMaxLinkIntervalUs, &d.linkIntervalUs)) {
+            return fail(where + QStringLiteral("\"linkIntervalUs\" must be a whole number from 0 to %1")
+                                    .arg(kMaxLinkIntervalUs));
         }
 
         const QJsonValue pairing = o.value(QStringLiteral("pairing"));

@@ -14,6 +14,8 @@
 //                    "firmware": "1.40", "mode": "normal", "plugged": true,
 //                    "modeSwitchDelayMs": 1000 }, ... ] }
 // Only "kind" is required. Keys it does not know are ignored.
+// "linkIntervalUs" is the time each report takes on the device's USB link (1000: full speed; 0 for
+// quick runs). At the top level, "deviceWaitMs" shortens the update's waits for a device.
 // A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
 //   "pairing": { "outcome": "paired" | "failed" | "forever" | "no-answer",
 //                "after": 3, "failureCode": 8 | 32 }
@@ -40,6 +42,7 @@ public:
         HidSim::Mode mode = HidSim::Mode::Normal;
         bool plugged = true;
         int modeSwitchDelayMs = 1000;
+        int linkIntervalUs = 1000; // each way, in both modes: USB full speed
         HidSim::SimReceiver::Pairing pairing; // receivers only
         HidSim::SimDfuTarget::Faults updateFaults;
         Access access = Access::Ok;
@@ -60,10 +63,13 @@ public:
 
     const QVector<Device>& devices() const { return m_devices; }
     const QVector<File>& files() const { return m_files; }
+    // How long an update waits for a device to appear or come back; -1: the program's own.
+    int deviceWaitMs() const { return m_deviceWaitMs; }
 
     static QString kindName(Kind kind);
 
 private:
     QVector<Device> m_devices;
     QVector<File> m_files;
+    int m_deviceWaitMs = -1;
 };

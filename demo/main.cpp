@@ -1,10 +1,13 @@
 // The program with simulated devices in place of real hidapi: the real interface, no hardware.
 #include "app/Startup.h"
+#include "cli/CommandLine.h"
 #include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
 #include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
+#include "demo/DemoStateFile.h"
 #include "hidsim/HidSim.h"
+#include "uimediator/UpdateWorker.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,21 +31,22 @@ void startConsole()
     }
 }
 
-// Takes "--scenario FILE" or "--scenario=FILE" out of the arguments; empty when absent.
-bool takeScenarioOption(int& argc, char** argv, QString* path)
+// Takes "OPTION FILE" or "OPTION=FILE" out of the arguments; `path` stays empty when absent.
+bool takeFileOption(int& argc, char** argv, const char* option, QString* path)
 {
+    const std::size_t length = std::strlen(option);
     std::vector<char*> rest;
     bool ok = true;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
-        if (i > 0 && std::strcmp(arg, "--scenario") == 0) {
+        if (i > 0 && std::strcmp(arg, option) == 0) {
             if (i + 1 >= argc) {
                 ok = false;
                 break;
             }
             *path = QString::fromLocal8Bit(argv[++i]);
-        } else if (i > 0 && std::strncmp(arg, "--scenario=", 11) == 0) {
-            *path = QString::fromLocal8Bit(arg + 11);
+        } else if (i > 0 && std::strncmp(arg, option, length) == 0 && arg[length] == '=') {
+            *path = QString::fromLocal8Bit(arg + length + 1);
         } else {
             rest.push_back(argv[i]);
         }
@@ -60,12 +64,20 @@ bool takeScenarioOption(int& argc, char** argv, QString* path)
 int main(int argc, char** argv)
 {
     QString path;
-    if (!takeScenarioOption(argc, argv, &path)) {
+    QString statePath;
+    if (!takeFileOption(argc, argv, "--scenario", &path)) {
         std::fprintf(stderr, "pellora-demo: --scenario needs a file name\n");
         return 2;
     }
+    if (!takeFileOption(argc, argv, "--state", &statePath)) {
+        std::fprintf(stderr, "pellora-demo: --state needs a file name\n");
+        return 2;
+    }
+    if (statePath.isEmpty()) {
+        statePath = qEnvironmentVariable("PELLORA_DEMO_STATE");
+    }
     if (path.isEmpty()) {
-        path = qEnvironmentVariable("PELLORA_DEMO_SCENARIO");
+        path = statePath.isEmpty() ? qEnvironmentVariable("PELLORA_DEMO_SCENARIO") : statePath;
     }
 
     DemoScenario scenario = DemoScenario::builtIn();
@@ -77,26 +89,40 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (scenario.deviceWaitMs() >= 0) {
+        UIMediator::UpdateWorker::setDeviceWaitMs(scenario.deviceWaitMs());
+    }
 
     // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.
     HidSim::Simulator::instance().setRecordLimit(0);
     auto devices = std::make_unique<DemoDevices>(scenario);
-    for (const QString& line : devices->describe()) {
-        std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
-    }
     const DemoFiles files(scenario.files());
     if (!files.error().isEmpty()) {
         std::fprintf(stderr, "pellora-demo: %s\n", files.error().toLocal8Bit().constData());
         return 2;
     }
-    if (!files.folder().isEmpty()) {
-        std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
-                     files.folder().toLocal8Bit().constData());
+    // A command answers on its own; the window gets the device lines and the console.
+    const bool window =
+        Cli::CommandLine(Cli::CommandLine::argumentsOf(argc, argv)).action() == Cli::CommandLine::Action::Window;
+    if (window) {
+        for (const QString& line : devices->describe()) {
+            std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
+        }
+        if (!files.folder().isEmpty()) {
+            std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
+                         files.folder().toLocal8Bit().constData());
+        }
+        gDevices = devices.get();
+        qAddPreRoutine(startConsole);
     }
-    gDevices = devices.get();
-    qAddPreRoutine(startConsole);
 
     const int code = runPellora(argc, argv);
     gDevices = nullptr;
+    if (!statePath.isEmpty()) {
+        QString error;
+        if (!DemoStateFile::save(statePath, devices->states(), &error)) {
+            std::fprintf(stderr, "pellora-demo: %s\n", error.toLocal8Bit().constData());
+        }
+    }
     return code;
 }

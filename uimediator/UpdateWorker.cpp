@@ -10,11 +10,14 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <atomic>
+
 namespace UIMediator {
 
 namespace {
 
 constexpr int kDeviceWaitMs = 30000;
+std::atomic<int> deviceWait{kDeviceWaitMs};
 constexpr int kProgressPollMs = 100;
 constexpr int kComplete = 100;
 constexpr quint16 kConnected = 1;
@@ -23,6 +26,16 @@ constexpr int kVersionReadAttempts = 3;
 constexpr int kVersionReadPauseMs = 200;
 
 } // namespace
+
+void UpdateWorker::setDeviceWaitMs(int waitMs)
+{
+    deviceWait.store(waitMs);
+}
+
+int UpdateWorker::deviceWaitMs()
+{
+    return deviceWait.load();
+}
 
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
                            const QString& serialNumber_, const QString& firmwarePath_,
@@ -58,7 +71,7 @@ void UpdateWorker::run() const
         store(Status::Failed);
         return;
     }
-    if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
+    if (!mediator->waitForDevice(updateId, serialNumber, deviceWaitMs())) {
         qCWarning(lcUpdate).noquote() << "the device did not appear in update mode:" << updateId.toString();
         fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),
              tr("Your headset didn’t switch to its update mode in time."));
@@ -180,7 +193,7 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
     // Only emitted: the status word keeps Updating until the final store.
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
-    if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
+    if (!mediator->waitForDevice(normal, serialNumber, deviceWaitMs())) {
         qCWarning(lcUpdate).noquote() << "the device did not come back in normal mode:" << normal.toString();
         fail(Status::Timeout, tr("Your receiver didn’t come back after the update."),
              tr("Your headset didn’t come back after the update."));

@@ -30,6 +30,11 @@ public:
 
     void run() const;
 
+    // How long each run waits for the device to appear in update mode and to come back after
+    // its restart; 30 s unless the demonstration program's scenario shortens it.
+    static void setDeviceWaitMs(int waitMs);
+    static int deviceWaitMs();
+
     UIFirmwareUpdateMediator* mediator; // not owned; outlives every run
     DeviceType deviceType;
     IoDeviceId updateId;

@@ -45,6 +45,15 @@ bool InstanceMarker::isHeld() const
     return m_handle->segment != nullptr;
 }
 
+bool InstanceMarker::isHeldElsewhere() const
+{
+    if (m_handle->segment) {
+        return false;
+    }
+    QSharedMemory probe(userScoped(m_key));
+    return probe.attach(QSharedMemory::ReadOnly);
+}
+
 QString InstanceMarker::channelName() const
 {
     return userScoped(m_key);

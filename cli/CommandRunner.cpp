@@ -1,0 +1,158 @@
+#include "cli/CommandRunner.h"
+
+#include "PelloraSettings.h"
+#include "cli/CommandInstance.h"
+#include "cli/CommandLine.h"
+#include "cli/CommandSession.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/DesktopNotice.h"
+#include "cli/ExitCode.h"
+#include "cli/ListCommand.h"
+#include "cli/Output.h"
+#include "cli/RepairCommand.h"
+#include "cli/UpdateCommand.h"
+#include "common/AppExtension.h"
+
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace Cli {
+
+namespace {
+
+QString instanceKey()
+{
+    return QString::fromLatin1(Settings::kInstanceKey);
+}
+
+void printTo(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString commandName(CommandLine::Action action)
+{
+    switch (action) {
+    case CommandLine::Action::List:
+        return QStringLiteral("list");
+    case CommandLine::Action::Update:
+        return QStringLiteral("update");
+    case CommandLine::Action::Repair:
+        return QStringLiteral("repair");
+    default:
+        return QString();
+    }
+}
+
+int runCommand(const CommandLine& commandLine)
+{
+    Output output(Output::styleFor(commandLine.json()));
+    // Declared before the session, so that the devices are let go before the markers are.
+    const CommandInstance instance(instanceKey());
+    QString busy;
+    switch (instance.state()) {
+    case CommandInstance::State::Acquired:
+        break;
+    case CommandInstance::State::CommandRunning:
+        busy = CommandRunner::tr("Pellora is busy: another pellora command is using the devices. "
+                                 "Try again once it has finished.");
+        break;
+    case CommandInstance::State::WindowRunning:
+        busy = CommandRunner::tr("Pellora is busy: the Pellora window is open and drives the "
+                                 "devices. Close it (pellora --close) and try again.");
+        break;
+    case CommandInstance::State::NoLockFolder:
+        busy = instance.problem().isEmpty()
+            ? CommandRunner::tr("Pellora cannot tell whether another Pellora drives the devices: "
+                                "it has no private folder for its instance lock.")
+            : instance.problem();
+        break;
+    }
+    if (!busy.isEmpty()) {
+        output.warn(busy);
+        output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("result")},
+                                    {QStringLiteral("command"), commandName(commandLine.action())},
+                                    {QStringLiteral("result"), QStringLiteral("busy")},
+                                    {QStringLiteral("exitCode"), toInt(ExitCode::Busy)},
+                                    {QStringLiteral("message"), busy}});
+        return toInt(ExitCode::Busy);
+    }
+
+    CommandSession session;
+    switch (commandLine.action()) {
+    case CommandLine::Action::List:
+        return toInt(ListCommand(session, output).run());
+    case CommandLine::Action::Update: {
+        UpdateCommand update(session, *instance.extension(), output);
+        const auto type = commandLine.device() == CommandLine::Device::Receiver
+            ? CommandSession::DeviceType::TessolinReceiver
+            : CommandSession::DeviceType::TessolinHeadset;
+        return toInt(update.run(type, commandLine.file(), commandLine.assumeYes()));
+    }
+    case CommandLine::Action::Repair: {
+        RepairCommand repair(session, *instance.extension(), output);
+        return toInt(repair.run(commandLine.assumeYes()));
+    }
+    default:
+        return toInt(ExitCode::Usage);
+    }
+}
+
+} // namespace
+
+int CommandRunner::run(CommandLine& commandLine)
+{
+    ConsolePlatform::useParentConsole();
+    switch (commandLine.action()) {
+    case CommandLine::Action::Standard:
+        return commandLine.runStandard();
+    case CommandLine::Action::Help:
+        printTo(stdout, commandLine.helpText());
+        return toInt(ExitCode::Success);
+    case CommandLine::Action::Usage:
+        // The parser's own form for the options it refuses.
+        printTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + commandLine.error()
+                            + QLatin1Char('\n'));
+        return toInt(ExitCode::Usage);
+    case CommandLine::Action::Close: {
+        Common::AppExtension extension(instanceKey());
+        const QString problem = extension.instanceProblem();
+        if (!problem.isEmpty()) {
+            printTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + problem
+                                + QLatin1Char('\n'));
+            return toInt(ExitCode::Usage);
+        }
+        if (extension.hasRunningInstance()) {
+            extension.closeRunningInstance();
+        }
+        return toInt(ExitCode::Success);
+    }
+    case CommandLine::Action::List:
+    case CommandLine::Action::Update:
+    case CommandLine::Action::Repair:
+        return runCommand(commandLine);
+    case CommandLine::Action::Window:
+        break;
+    }
+    return toInt(ExitCode::Usage);
+}
+
+bool CommandRunner::refuseWindowWhileCommandRuns()
+{
+    if (!CommandInstance::isCommandRunning(instanceKey())) {
+        return false;
+    }
+    const QString why = tr("A pellora command is updating or re-pairing a device. Start Pellora "
+                           "again once it has finished.");
+    printTo(stderr, tr("Pellora is busy: %1").arg(why) + QLatin1Char('\n'));
+    // Started from the desktop's menu, nobody reads standard error.
+    if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Error)) {
+        DesktopNotice::show(tr("Pellora is busy"), why);
+    }
+    return true;
+}
+
+} // namespace Cli

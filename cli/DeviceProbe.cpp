@@ -1,0 +1,84 @@
+#include "cli/DeviceProbe.h"
+
+#include "io/HIDDevice.h"
+#include "io/KnownDevices.h"
+#include "uimediator/DeviceListCache.h"
+#include "uimediator/DeviceProtocol.h"
+
+#include <memory>
+
+namespace Cli {
+
+namespace {
+
+using DeviceType = CommandSession::DeviceType;
+
+IoDeviceId normalModeId(DeviceType type)
+{
+    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver : DeviceKind::Headset);
+}
+
+IoDeviceId updateModeId(DeviceType type)
+{
+    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
+                                                         : DeviceKind::HeadsetDfu);
+}
+
+} // namespace
+
+QString DeviceReport::accessName(Access access)
+{
+    switch (access) {
+    case Access::Ok:
+        return QStringLiteral("ok");
+    case Access::NoAccess:
+        return QStringLiteral("no-access");
+    case Access::NoAnswer:
+        return QStringLiteral("no-answer");
+    }
+    return QString();
+}
+
+DeviceProbe::DeviceProbe(CommandSession& session)
+    : m_session(session)
+{
+}
+
+QVector<DeviceReport> DeviceProbe::probeAll()
+{
+    QVector<DeviceReport> reports;
+    const IoDeviceInfoList devices = m_session.scanner().scan();
+    for (const Io::IoDeviceInfo& device : devices) {
+        for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
+            if (!device.path(normalModeId(type)).isEmpty() || !device.path(updateModeId(type)).isEmpty()) {
+                reports << probe(device, type);
+                break;
+            }
+        }
+    }
+    return reports;
+}
+
+DeviceReport DeviceProbe::probe(const Io::IoDeviceInfo& device, DeviceType type)
+{
+    DeviceReport report;
+    report.type = type;
+    report.serialNumber = device.serialNumber();
+    const IoDeviceId normal = normalModeId(type);
+    const QByteArray path = device.path(normal);
+    if (path.isEmpty()) {
+        report.updateMode = true; // no version to read in update mode
+        return report;
+    }
+    // The protocol's look-ups keep their list here; the version request itself needs none.
+    UIMediator::DeviceListCache cache;
+    const UIMediator::DeviceProtocol protocol(m_session.context(), m_session.scannerHandle(), cache);
+    report.firmware = protocol.readFirmwareVersion(normal, path);
+    if (!report.firmware.isValid()) {
+        Io::HIDDevice probe(m_session.context(), normal, path);
+        report.access = probe.open() ? DeviceReport::Access::NoAnswer : DeviceReport::Access::NoAccess;
+    }
+    return report;
+}
+
+} // namespace Cli

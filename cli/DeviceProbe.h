@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/Version.h"
+#include "cli/CommandSession.h"
+#include "io/IoDeviceInfo.h"
+
+#include <QString>
+#include <QVector>
+
+namespace Cli {
+
+// What the commands tell about one plugged-in device: its kind and mode, its serial number, and
+// its firmware version or why that cannot be read.
+struct DeviceReport {
+    enum class Access {
+        Ok,
+        NoAccess, // the interface cannot be opened: on Linux, usually the udev rule is missing
+        NoAnswer, // it opens but does not answer the version request
+    };
+
+    CommandSession::DeviceType type = CommandSession::DeviceType::Unknown;
+    bool updateMode = false;
+    QString serialNumber;
+    Access access = Access::Ok;
+    Version firmware; // invalid in update mode and without an answer
+
+    static QString accessName(Access access); // "ok", "no-access", "no-answer"
+};
+
+// Reads every known device that is plugged in, each on its own, with the report protocol the
+// mediator uses. The mediator answers per device type and only for a single device of a type;
+// a list names several of them too.
+class DeviceProbe {
+public:
+    explicit DeviceProbe(CommandSession& session);
+
+    // In enumeration order.
+    QVector<DeviceReport> probeAll();
+    // One enumerated device; its type must be known.
+    DeviceReport probe(const Io::IoDeviceInfo& device, CommandSession::DeviceType type);
+
+private:
+    CommandSession& m_session;
+};
+
+} // namespace Cli

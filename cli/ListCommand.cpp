@@ -1,0 +1,140 @@
+#include "cli/ListCommand.h"
+
+#include "cli/CommandSession.h"
+#include "cli/DeviceProbe.h"
+#include "cli/Output.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <QVector>
+
+#include <algorithm>
+
+namespace Cli {
+
+namespace {
+
+using DeviceType = CommandSession::DeviceType;
+
+const QString kVersionPattern = QStringLiteral("M.m");
+constexpr quint8 kVersionBase = 10;
+
+QString versionText(const Version& version)
+{
+    return version.toString(kVersionPattern, kVersionBase);
+}
+
+struct Row {
+    DeviceReport report;
+    QString available;
+    bool offered = false;
+};
+
+QString alignedTable(const QVector<QStringList>& rows)
+{
+    QVector<int> widths;
+    for (const QStringList& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (int i = 0; i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i) {
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ListCommand::ListCommand(CommandSession& session, Output& output)
+    : m_session(session),
+      m_output(output)
+{
+}
+
+ExitCode ListCommand::run()
+{
+    UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    DeviceProbe probe(m_session);
+    const QVector<DeviceReport> reports = probe.probeAll();
+
+    QVector<Row> rows;
+    for (const DeviceReport& report : reports) {
+        Row row;
+        row.report = report;
+        row.available = mediator.getAvailableVersionString(report.type);
+        // Updates go to exactly one device of a type, as in the window; the window's own rule
+        // decides for that one.
+        const int sameType = int(std::count_if(reports.begin(), reports.end(),
+                                               [&](const DeviceReport& r) { return r.type == report.type; }));
+        row.offered = sameType == 1 && report.access == DeviceReport::Access::Ok
+                      && mediator.canUpdate(report.type);
+        rows << row;
+    }
+
+    if (m_output.isJson()) {
+        QJsonArray devices;
+        for (const Row& row : rows) {
+            const DeviceReport& r = row.report;
+            QJsonObject device;
+            device.insert(QStringLiteral("kind"), CommandSession::kindName(r.type));
+            device.insert(QStringLiteral("mode"), r.updateMode ? QStringLiteral("update") : QStringLiteral("normal"));
+            device.insert(QStringLiteral("serial"), r.serialNumber);
+            device.insert(QStringLiteral("firmware"),
+                          r.firmware.isValid() ? QJsonValue(versionText(r.firmware)) : QJsonValue());
+            device.insert(QStringLiteral("access"), DeviceReport::accessName(r.access));
+            device.insert(QStringLiteral("available"),
+                          row.available.isEmpty() ? QJsonValue() : QJsonValue(row.available));
+            device.insert(QStringLiteral("updateOffered"), row.offered);
+            devices.append(device);
+        }
+        m_output.emitJson(QJsonObject{{QStringLiteral("devices"), devices}});
+        return ExitCode::Success;
+    }
+
+    if (rows.isEmpty()) {
+        m_output.say(tr("No receiver or headset is plugged in."));
+        return ExitCode::Success;
+    }
+    QVector<QStringList> table{{tr("DEVICE"), tr("MODE"), tr("SERIAL NUMBER"), tr("FIRMWARE"),
+                                tr("AVAILABLE"), tr("UPDATE")}};
+    bool noAccess = false;
+    bool noAnswer = false;
+    for (const Row& row : rows) {
+        const DeviceReport& r = row.report;
+        QString firmware = QStringLiteral("-");
+        if (r.access == DeviceReport::Access::NoAccess) {
+            firmware = tr("no access");
+            noAccess = true;
+        } else if (r.access == DeviceReport::Access::NoAnswer) {
+            firmware = tr("no answer");
+            noAnswer = true;
+        } else if (r.firmware.isValid()) {
+            firmware = versionText(r.firmware);
+        }
+        table << QStringList{CommandSession::kindName(r.type),
+                             r.updateMode ? tr("update") : tr("normal"),
+                             r.serialNumber.isEmpty() ? QStringLiteral("-") : r.serialNumber, firmware,
+                             row.available.isEmpty() ? QStringLiteral("-") : row.available,
+                             row.offered ? tr("offered") : QStringLiteral("-")};
+    }
+    m_output.say(alignedTable(table));
+    if (noAccess) {
+        m_output.say(tr("No access: Pellora cannot open the device. On Linux, install the udev rule "
+                        "that comes with Pellora, then plug the device in again."));
+    }
+    if (noAnswer) {
+        m_output.say(tr("No answer: the device does not answer. Plug it in again."));
+    }
+    return ExitCode::Success;
+}
+
+} // namespace Cli

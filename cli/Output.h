@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace Cli {
+
+// Where and how a command writes: on a terminal, lines for people with one progress line redrawn
+// in place; into a pipe or a file, the same lines with progress as lines of their own; with
+// --json, one JSON object per line on standard output and the lines for people on standard error.
+// Problems always go to standard error.
+class Output {
+public:
+    enum class Style { Terminal, Plain, Json };
+
+    explicit Output(Style style);
+    // Json when asked for, else Terminal or Plain as standard output is.
+    static Style styleFor(bool json);
+
+    Style style() const { return m_style; }
+    bool isJson() const { return m_style == Style::Json; }
+
+    // A line for people.
+    void say(const QString& line);
+    // A problem, on standard error in every style.
+    void warn(const QString& line);
+    // One object on one line of standard output; only with --json.
+    void emitJson(const QJsonObject& object);
+    // On a terminal the line replaces the last progress line; elsewhere it is a line of its own.
+    void progress(const QString& line);
+    // A question on the terminal, without a line break.
+    void ask(const QString& question);
+
+private:
+    void endProgress();
+
+    Style m_style;
+    bool m_progressShown = false;
+};
+
+} // namespace Cli

@@ -1,0 +1,165 @@
+#include "cli/RepairCommand.h"
+
+#include "cli/Confirmation.h"
+#include "cli/OperationRun.h"
+#include "cli/Output.h"
+
+namespace Cli {
+
+RepairCommand::RepairCommand(CommandSession& session, Common::IAppExtension& extension, Output& output,
+                             QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_extension(extension),
+      m_output(output)
+{
+}
+
+RepairCommand::~RepairCommand() = default;
+
+ExitCode RepairCommand::run(bool assumeYes)
+{
+    UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    const int count = mediator.count(DeviceType::TessolinReceiver);
+    if (count == 0) {
+        return end(ExitCode::DeviceCount, QStringLiteral("no-device"), tr("No receiver is plugged in."));
+    }
+    if (count > 1) {
+        return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                   tr("More than one receiver is plugged in: unplug the others and try again."));
+    }
+    if (mediator.isDFU(DeviceType::TessolinReceiver, true)) {
+        return end(ExitCode::Failed, QStringLiteral("update-mode"),
+                   tr("The receiver is in update mode and cannot pair. Update it first: pellora "
+                      "update receiver"));
+    }
+
+    switch (mediator.deviceAccess(DeviceType::TessolinReceiver, true)) {
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
+        return end(ExitCode::Failed, QStringLiteral("no-access"),
+                   tr("Pellora cannot open the receiver. On Linux, install the udev rule that comes "
+                      "with Pellora, then plug the receiver in again."));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
+        return end(ExitCode::Failed, QStringLiteral("no-answer"),
+                   tr("The receiver does not answer. Plug it in again and try once more."));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+        break;
+    }
+
+    m_output.say(tr("Turn the headset on, then press and hold its pairing button until its light "
+                    "blinks."));
+    switch (Confirmation::ask(m_output, tr("Press Enter when the light blinks (Ctrl-C to stop). "),
+                              assumeYes, true)) {
+    case Confirmation::Answer::Yes:
+        break;
+    case Confirmation::Answer::No:
+        return end(ExitCode::Stopped, QStringLiteral("declined"), tr("Nothing was changed."));
+    case Confirmation::Answer::NoTerminal:
+        return end(ExitCode::Usage, QStringLiteral("needs-yes"),
+                   tr("Not pairing: there is no terminal to wait on. Put the headset into pairing "
+                      "mode and add --yes."));
+    }
+
+    OperationRun run(m_extension);
+    m_run = &run;
+    connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::repairStatusChanged, this,
+            &RepairCommand::onStatus);
+    connect(&run, &OperationRun::stopRequested, this, &RepairCommand::onStopRequested);
+    run.begin();
+    if (!mediator.repair()) {
+        m_run = nullptr;
+        return end(ExitCode::Failed, QStringLiteral("failed"), tr("The re-pair could not be started."));
+    }
+    run.exec();
+    disconnect(&mediator, nullptr, this, nullptr);
+    const ExitCode code = finalResult(m_final);
+    m_run = nullptr;
+    return code;
+}
+
+void RepairCommand::onStatus(Status status, DeviceType /*type*/)
+{
+    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("status")},
+                                  {QStringLiteral("command"), QStringLiteral("repair")},
+                                  {QStringLiteral("device"), QStringLiteral("receiver")},
+                                  {QStringLiteral("status"), CommandSession::statusName(status)}});
+    switch (status) {
+    case Status::Started:
+        m_output.say(tr("Started: the receiver starts pairing…"));
+        break;
+    case Status::Repairing:
+        m_output.say(tr("Repairing: the receiver looks for the headset…"));
+        break;
+    case Status::Finished:
+    case Status::Canceled:
+    case Status::Failed:
+    case Status::IOError:
+    case Status::Timeout:
+        m_final = status;
+        if (m_run) {
+            m_run->finish();
+        }
+        break;
+    case Status::None:
+    case Status::Updating:
+    case Status::Rebooting:
+        break;
+    }
+}
+
+void RepairCommand::onStopRequested()
+{
+    if (m_stopping) {
+        return;
+    }
+    m_stopping = true;
+    m_output.say(tr("Stopping: the receiver leaves pairing mode…"));
+    // Returns once the worker has ended the pairing.
+    m_session.mediator().cancel();
+}
+
+ExitCode RepairCommand::finalResult(Status status)
+{
+    if (m_run) {
+        m_run->dropPendingStops();
+    }
+    const QString cause = m_session.mediator().failureCause();
+    switch (status) {
+    case Status::Finished:
+        return end(ExitCode::Success, QStringLiteral("paired"),
+                   tr("Finished: the receiver and the headset are paired."));
+    case Status::Canceled:
+        return end(ExitCode::Stopped, QStringLiteral("stopped"),
+                   tr("Canceled: the pairing was stopped and the receiver left pairing mode."));
+    case Status::Failed:
+        return end(ExitCode::Failed, QStringLiteral("not-paired"),
+                   cause.isEmpty() ? tr("Failed: the receiver found no headset. Turn the headset on, "
+                                        "put it into pairing mode and run the re-pair again.")
+                                   : tr("Failed: %1").arg(cause));
+    case Status::IOError:
+    default:
+        return end(ExitCode::Failed, QStringLiteral("failed"),
+                   cause.isEmpty() ? tr("IOError: the receiver could not be reached. Plug it in "
+                                        "again and run the re-pair again.")
+                                   : tr("IOError: %1").arg(cause));
+    }
+}
+
+ExitCode RepairCommand::end(ExitCode code, const QString& result, const QString& line)
+{
+    if (code == ExitCode::Success) {
+        m_output.say(line);
+    } else {
+        m_output.warn(line);
+    }
+    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("result")},
+                                  {QStringLiteral("command"), QStringLiteral("repair")},
+                                  {QStringLiteral("device"), QStringLiteral("receiver")},
+                                  {QStringLiteral("result"), result},
+                                  {QStringLiteral("exitCode"), toInt(code)},
+                                  {QStringLiteral("message"), line}});
+    return code;
+}
+
+} // namespace Cli

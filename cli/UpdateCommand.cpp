@@ -1,0 +1,374 @@
+#include "cli/UpdateCommand.h"
+
+#include "cli/Confirmation.h"
+#include "cli/OperationRun.h"
+#include "cli/Output.h"
+#include "io/KnownDevices.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+
+namespace Cli {
+
+namespace {
+
+using DeviceType = UpdateCommand::DeviceType;
+using Status = UpdateCommand::Status;
+
+const QString kVersionPattern = QStringLiteral("M.m");
+constexpr quint8 kVersionBase = 10;
+constexpr int kPlainProgressStep = 10;
+// After a stopped transfer the device restarts on its own; this is how long the command waits to
+// see it back before it says so.
+constexpr int kRestartWaitMs = 10000;
+constexpr int kRestartPollMs = 100;
+
+IoDeviceId updateModeId(DeviceType type)
+{
+    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
+                                                         : DeviceKind::HeadsetDfu);
+}
+
+} // namespace
+
+UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension, Output& output,
+                             QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_extension(extension),
+      m_output(output)
+{
+}
+
+UpdateCommand::~UpdateCommand() = default;
+
+ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes)
+{
+    m_type = type;
+    m_name = CommandSession::kindName(type);
+    UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+
+    const int count = mediator.count(type);
+    if (count == 0) {
+        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                   tr("No %1 is plugged in.").arg(m_name));
+    }
+    if (count > 1) {
+        return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                   tr("More than one %1 is plugged in: updates go to exactly one device, so unplug "
+                      "the others and try again.")
+                       .arg(m_name));
+    }
+    // The window's own answers: whether Pellora can talk to the device, and what it runs.
+    const bool updateMode = mediator.isDFU(type, true);
+    const Version running = mediator.deviceVersion(type, true);
+    switch (mediator.deviceAccess(type, true)) {
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
+        break;
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
+        return end(ExitCode::Failed, QStringLiteral("no-access"),
+                   tr("Pellora cannot open the %1. On Linux, install the udev rule that comes with "
+                      "Pellora, then plug the %1 in again.")
+                       .arg(m_name));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
+        return end(ExitCode::Failed, QStringLiteral("no-answer"),
+                   tr("The %1 does not answer. Plug it in again and try once more.").arg(m_name));
+    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                   tr("The %1 was unplugged.").arg(m_name));
+    }
+    const QString current = running.toString(kVersionPattern, kVersionBase);
+
+    Image image;
+    QString description;
+    if (!file.isEmpty()) {
+        // The facts the window's confirmation shows, from the same check the update makes.
+        const QVariantMap facts = mediator.describeFirmwareFile(type, file);
+        if (!facts.value(QStringLiteral("usable")).toBool()) {
+            return end(ExitCode::FileRefused, QStringLiteral("file-refused"),
+                       tr("%1: %2").arg(file, facts.value(QStringLiteral("cause")).toString()));
+        }
+        image.path = file;
+        image.size = QFileInfo(file).size();
+        description = describeFile(facts, updateMode);
+    } else {
+        const QString catalogue = mediator.firmwarePath(updateModeId(type));
+        image.version = mediator.firmwareVersion(catalogue);
+        image.size = QFileInfo(catalogue).size();
+        if (!image.version.isValid()) {
+            return end(ExitCode::Failed, QStringLiteral("no-image"),
+                       tr("Pellora has no firmware image for the %1.").arg(m_name));
+        }
+        if (!mediator.canUpdate(type, true)) {
+            return end(ExitCode::Success, QStringLiteral("up-to-date"),
+                       tr("The %1 runs firmware %2, the version Pellora installs: nothing to update.")
+                           .arg(m_name, current),
+                       QJsonObject{{QStringLiteral("version"), current}});
+        }
+    }
+
+    if (description.isEmpty()) {
+        const QString version = image.version.toString(kVersionPattern, kVersionBase);
+        description = updateMode
+            ? tr("The %1 is in update mode: Pellora installs firmware %2.").arg(m_name, version)
+            : tr("Pellora updates the %1 from firmware %2 to %3.").arg(m_name, current, version);
+    }
+    m_output.say(description);
+    switch (Confirmation::ask(m_output, tr("Start the update? [y/N] "), assumeYes)) {
+    case Confirmation::Answer::Yes:
+        break;
+    case Confirmation::Answer::No:
+        return end(ExitCode::Stopped, QStringLiteral("declined"), tr("Nothing was changed."));
+    case Confirmation::Answer::NoTerminal:
+        return end(ExitCode::Usage, QStringLiteral("needs-yes"),
+                   tr("Not updating: there is no terminal to ask on. Add --yes to update without "
+                      "asking."));
+    }
+
+    OperationRun run(m_extension);
+    m_run = &run;
+    m_meter = ProgressMeter(image.size);
+    connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::updateStatusChanged, this,
+            &UpdateCommand::onStatus);
+    connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::updateProgressChanged, this,
+            &UpdateCommand::onProgress);
+    connect(&run, &OperationRun::stopRequested, this, &UpdateCommand::onStopRequested);
+    run.begin();
+    if (!mediator.update(type, image.path)) {
+        const QString cause = mediator.failureCause();
+        m_run = nullptr;
+        return end(ExitCode::Failed, QStringLiteral("failed"),
+                   cause.isEmpty() ? tr("The %1 could not be switched into update mode.").arg(m_name)
+                                   : cause);
+    }
+    run.exec();
+    disconnect(&mediator, nullptr, this, nullptr);
+    const ExitCode code = finalResult(m_final);
+    m_run = nullptr;
+    return code;
+}
+
+QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) const
+{
+    const QString name = facts.value(QStringLiteral("fileName")).toString();
+    const QString version = facts.value(QStringLiteral("version")).toString();
+    const QString target = facts.value(QStringLiteral("target")).toString();
+    const QString running = facts.value(QStringLiteral("deviceVersion")).toString();
+    const QString change = facts.value(QStringLiteral("change")).toString();
+
+    QString what = name;
+    if (!version.isEmpty()) {
+        what = target == QLatin1String("any")
+            ? tr("%1 (firmware %2 for either device)").arg(name, version)
+            : tr("%1 (firmware %2 for the %3)").arg(name, version, m_name);
+    }
+    if (updateMode || running.isEmpty()) {
+        return tr("Pellora installs %1 on the %2, which is in update mode.").arg(what, m_name);
+    }
+    QString kind;
+    if (change == QLatin1String("update")) {
+        kind = tr("an update");
+    } else if (change == QLatin1String("reinstall")) {
+        kind = tr("a reinstall");
+    } else if (change == QLatin1String("downgrade")) {
+        kind = tr("a downgrade");
+    }
+    return kind.isEmpty()
+        ? tr("Pellora installs %1 on the %2, which runs firmware %3.").arg(what, m_name, running)
+        : tr("Pellora installs %1 on the %2, which runs firmware %3: %4.").arg(what, m_name, running, kind);
+}
+
+void UpdateCommand::emitStatus(Status status)
+{
+    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("status")},
+                                  {QStringLiteral("command"), QStringLiteral("update")},
+                                  {QStringLiteral("device"), m_name},
+                                  {QStringLiteral("status"), CommandSession::statusName(status)}});
+}
+
+void UpdateCommand::onStatus(Status status, DeviceType /*type*/)
+{
+    switch (status) {
+    case Status::Started:
+        m_phase = status;
+        emitStatus(status);
+        m_output.say(tr("Started: waiting for the %1 in update mode…").arg(m_name));
+        break;
+    case Status::Updating:
+        m_phase = status;
+        m_meter.start();
+        emitStatus(status);
+        m_output.say(tr("Updating: writing the firmware to the %1. Keep it plugged in.").arg(m_name));
+        if (m_stopRequested) {
+            stopTransfer();
+        }
+        break;
+    case Status::Rebooting:
+        m_phase = status;
+        emitStatus(status);
+        m_output.say(tr("Rebooting: the %1 restarts with its new firmware…").arg(m_name));
+        break;
+    case Status::Finished:
+    case Status::Canceled:
+    case Status::Timeout:
+    case Status::Failed:
+    case Status::IOError:
+        m_final = status;
+        emitStatus(status);
+        if (m_run) {
+            m_run->finish();
+        }
+        break;
+    case Status::None:
+    case Status::Repairing:
+        break;
+    }
+}
+
+void UpdateCommand::onProgress(int percent, DeviceType /*type*/)
+{
+    m_meter.update(percent);
+    if (m_output.isJson()) {
+        QJsonObject progress{{QStringLiteral("event"), QStringLiteral("progress")},
+                             {QStringLiteral("device"), m_name},
+                             {QStringLiteral("percent"), percent}};
+        const qint64 rate = m_meter.bytesPerSecond();
+        if (rate > 0) {
+            progress.insert(QStringLiteral("bytesPerSecond"), rate);
+            progress.insert(QStringLiteral("secondsLeft"), m_meter.secondsLeft());
+        }
+        m_output.emitJson(progress);
+        return;
+    }
+    const QString line = tr("Updating the %1: %2").arg(m_name, m_meter.text());
+    if (m_output.style() == Output::Style::Terminal) {
+        m_output.progress(line);
+    } else if (percent / kPlainProgressStep > m_lastShownPercent / kPlainProgressStep) {
+        m_output.progress(line);
+    }
+    m_lastShownPercent = percent;
+}
+
+void UpdateCommand::onStopRequested()
+{
+    if (m_phase == Status::Rebooting) {
+        m_output.say(tr("The %1 is restarting with its new firmware; Pellora waits for it to come "
+                        "back.")
+                         .arg(m_name));
+        return;
+    }
+    if (m_stopRequested) {
+        return; // already on its way
+    }
+    m_stopRequested = true;
+    if (m_phase == Status::Updating) {
+        stopTransfer();
+    } else {
+        m_output.say(tr("Stopping once the transfer has begun: the %1 is on its way into update mode.")
+                         .arg(m_name));
+    }
+}
+
+void UpdateCommand::stopTransfer()
+{
+    m_output.say(tr("Stopping: the %1 is told to restart…").arg(m_name));
+    // Returns once the worker has ended, after the device was told to restart; Ctrl-C presses
+    // meanwhile are counted, not acted on, and dropped once the device is back.
+    m_session.mediator().cancel();
+    m_stopped = true;
+}
+
+bool UpdateCommand::waitForRestart()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The device leaves the bus to restart; it counts as back once it is there again.
+    bool left = false;
+    while (clock.elapsed() < kRestartWaitMs) {
+        const bool present = m_session.mediator().count(m_type) == 1;
+        if (!present) {
+            left = true;
+        } else if (left || clock.elapsed() >= kRestartPollMs * 10) {
+            return true;
+        }
+        QThread::msleep(kRestartPollMs);
+    }
+    return m_session.mediator().count(m_type) == 1;
+}
+
+ExitCode UpdateCommand::finalResult(Status status)
+{
+    UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    // A transfer that failed ended with the device told to restart, as a stopped one does: the
+    // command ends once it is back, so that what follows finds it.
+    if (status == Status::Failed) {
+        waitForRestart();
+        m_run->dropPendingStops();
+    }
+    const QString cause = mediator.failureCause();
+    switch (status) {
+    case Status::Finished: {
+        const QString version = mediator.getVersionString(m_type);
+        return end(ExitCode::Success, QStringLiteral("updated"),
+                   tr("Finished: the %1 runs firmware %2.").arg(m_name, version),
+                   QJsonObject{{QStringLiteral("version"), version}});
+    }
+    case Status::Timeout:
+        return end(ExitCode::NotBack, QStringLiteral("timeout"),
+                   m_phase == Status::Rebooting
+                       ? tr("Timeout: the %1 did not come back after its restart. Plug it in again; "
+                            "if it stays in update mode, run the update again.")
+                             .arg(m_name)
+                       : tr("Timeout: the %1 did not appear in update mode. Plug it in again and run "
+                            "the update again.")
+                             .arg(m_name));
+    case Status::Canceled: {
+        const bool back = waitForRestart();
+        m_run->dropPendingStops();
+        return end(ExitCode::Stopped, QStringLiteral("stopped"),
+                   back ? tr("Canceled: the update was stopped and the %1 restarted. Run the update "
+                             "again to finish it.")
+                              .arg(m_name)
+                        : tr("Canceled: the update was stopped; the %1 was told to restart but is "
+                             "not back yet. Plug it in again, then run the update again.")
+                              .arg(m_name));
+    }
+    case Status::IOError:
+        return end(ExitCode::Failed, QStringLiteral("failed"),
+                   cause.isEmpty() ? tr("IOError: the %1 could not be reached, or the image could not "
+                                        "be read. Run the update again.")
+                                         .arg(m_name)
+                                   : tr("IOError: %1 Run the update again.").arg(cause));
+    case Status::Failed:
+    default:
+        return end(ExitCode::Failed, QStringLiteral("failed"),
+                   cause.isEmpty() ? tr("Failed: the firmware transfer to the %1 failed. The %1 "
+                                        "keeps working; run the update again (a device left in "
+                                        "update mode takes it at once).")
+                                         .arg(m_name)
+                                   : tr("Failed: %1 The %2 keeps working; run the update again (a "
+                                        "device left in update mode takes it at once).")
+                                         .arg(cause, m_name));
+    }
+}
+
+ExitCode UpdateCommand::end(ExitCode code, const QString& result, const QString& line, QJsonObject extra)
+{
+    if (code == ExitCode::Success) {
+        m_output.say(line);
+    } else {
+        m_output.warn(line);
+    }
+    extra.insert(QStringLiteral("event"), QStringLiteral("result"));
+    extra.insert(QStringLiteral("command"), QStringLiteral("update"));
+    extra.insert(QStringLiteral("device"), m_name);
+    extra.insert(QStringLiteral("result"), result);
+    extra.insert(QStringLiteral("exitCode"), toInt(code));
+    extra.insert(QStringLiteral("message"), line);
+    m_output.emitJson(extra);
+    return code;
+}
+
+} // namespace Cli
