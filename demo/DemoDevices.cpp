@@ -84,7 +84,7 @@ QString DemoDevices::describe(const Entry& entry) const
 QVector<DemoStateFile::DeviceState> DemoDevices::states() const
 {
     QVector<DemoStateFile::DeviceState> states;
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : m_entries) {
         const HidSim::SimDevice& d = *entry.device;
         states << DemoStateFile::DeviceState{d.firmware(), d.mode(), d.isPlugged()};
     }
