@@ -393,8 +393,18 @@ T.ApplicationWindow {
         id: finalPage
 
         FinalPage {
+            id: shownFinalPage
             objectName: "finalPage"
             onDoneClicked: d.show(welcomePage)
+
+            // The version is read again in the background once the device is back: until it is
+            // in, the page asks for it at the pages' usual pace.
+            Timer {
+                interval: 200
+                repeat: true
+                running: shownFinalPage.outcome === FinalPage.Updated && shownFinalPage.version.length === 0
+                onTriggered: shownFinalPage.version = d.mediator.getVersionString(shownFinalPage.deviceType)
+            }
         }
     }
 

@@ -280,7 +280,11 @@ def test_update_progress(session):
 
     final = session.page("You're all set!")
     check_named(final)
-    find(final, "label", "Your headset now runs 1.41.")
+    # The version is read again in the background once the headset is back, so the line names it
+    # as soon as that reading is in.
+    wait_for(lambda: any(role(node) == "label" and node.name == "Your headset now runs 1.41."
+                         for node in controls(final)),
+             UPDATE_TIMEOUT_S, "no label 'Your headset now runs 1.41.' on the final page: %s" % describe(final))
 
 
 def test_status_line_announces(session):
