@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "PelloraSettings.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "common/AppExtension.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"

@@ -1,6 +1,6 @@
 #include "app/Registration.h"
 
-#include "app/Theme.h"
+#include "base/Theme.h"
 #include "io/IIoDevice.h"
 #include "io/IoDeviceInfo.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Version.h"
+#include "base/Version.h"
 #include "io/IIoContext.h"
 #include "io/IoDeviceId.h"
 #include "io/IoDeviceScanner.h"

@@ -2,8 +2,8 @@
 
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
-#include "uimediator/RepairJob.h"
-#include "uimediator/UpdateJob.h"
+#include "uimediator/RepairWorker.h"
+#include "uimediator/UpdateWorker.h"
 
 #include <QList>
 
@@ -145,9 +145,9 @@ bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
                                                  const QString& serialNumber,
                                                  const QString& firmwarePath)
 {
-    UpdateJob job(this, updateId, serialNumber, firmwarePath);
-    const DeviceType type = job.deviceType;
-    startWorker([job] { job.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
+    UpdateWorker worker(this, updateId, serialNumber, firmwarePath);
+    const DeviceType type = worker.deviceType;
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
     return true;
 }
 
@@ -155,9 +155,9 @@ bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
                                                  const QByteArray& path,
                                                  const QString& serialNumber)
 {
-    RepairJob job(this, receiverId, path, serialNumber);
-    const DeviceType type = job.deviceType;
-    startWorker([job] { job.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type);
+    RepairWorker worker(this, receiverId, path, serialNumber);
+    const DeviceType type = worker.deviceType;
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Version.h"
+#include "base/Version.h"
 #include "io/IIoContext.h"
 #include "io/IoDeviceId.h"
 #include "io/IoDeviceScanner.h"
@@ -85,8 +85,8 @@ signals:
     void repairStatusChanged(Status status, DeviceType deviceType);
 
 private:
-    friend class UpdateJob;
-    friend class RepairJob;
+    friend class UpdateWorker;
+    friend class RepairWorker;
 
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's

@@ -3,7 +3,8 @@ import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
 import "../controls"
-import "DeviceTexts.js" as DeviceTexts
+import "../parts"
+import "../parts/DeviceTexts.js" as DeviceTexts
 
 KesPage {
     id: root

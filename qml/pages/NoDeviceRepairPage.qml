@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import "../controls"
+import "../parts"
 
 KesPage {
     id: root

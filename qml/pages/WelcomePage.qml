@@ -2,7 +2,8 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import "../controls"
-import "Versions.js" as Versions
+import "../parts"
+import "../parts/Versions.js" as Versions
 
 KesPage {
     id: root

@@ -1,6 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
-import "qrc:/pages/Versions.js" as Versions
+import "qrc:/parts/Versions.js" as Versions
 
 TestCase {
     id: testCase

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Version.h"
+#include "base/Version.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDevice.h"
 #include "io/IIoContext.h"

@@ -5,7 +5,7 @@
 #include "StandInApp.h"
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
-#include "app/Theme.h"
+#include "base/Theme.h"
 
 #include <QCommandLineParser>
 #include <QDir>

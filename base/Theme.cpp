@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "base/Theme.h"
 
 namespace {
 

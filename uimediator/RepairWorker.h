@@ -11,12 +11,12 @@ namespace UIMediator {
 // One re-pair of the receiver with the headset, built on the GUI thread and run on the worker
 // thread. The run reports through the mediator's status word and signals only; it never emits its
 // final status itself.
-class RepairJob {
+class RepairWorker {
 public:
     using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 
-    RepairJob(UIFirmwareUpdateMediator* mediator, const IoDeviceId& receiverId,
-              const QByteArray& path, const QString& serialNumber);
+    RepairWorker(UIFirmwareUpdateMediator* mediator, const IoDeviceId& receiverId,
+                 const QByteArray& path, const QString& serialNumber);
 
     void run() const;
 

@@ -1,4 +1,4 @@
-#include "uimediator/UpdateJob.h"
+#include "uimediator/UpdateWorker.h"
 
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
@@ -30,8 +30,8 @@ IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
 
 } // namespace
 
-UpdateJob::UpdateJob(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
-                     const QString& serialNumber_, const QString& firmwarePath_)
+UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
+                           const QString& serialNumber_, const QString& firmwarePath_)
     : mediator(mediator_),
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_)),
       updateId(updateId_),
@@ -40,17 +40,17 @@ UpdateJob::UpdateJob(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& upda
 {
 }
 
-void UpdateJob::store(Status value) const
+void UpdateWorker::store(Status value) const
 {
     mediator->status.exchange(static_cast<qint32>(value));
 }
 
-UpdateJob::Status UpdateJob::current() const
+UpdateWorker::Status UpdateWorker::current() const
 {
     return static_cast<Status>(mediator->status.load());
 }
 
-void UpdateJob::run() const
+void UpdateWorker::run() const
 {
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
         store(Status::Timeout);
@@ -67,7 +67,7 @@ void UpdateJob::run() const
     }
 }
 
-bool UpdateJob::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const
+bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const
 {
     if (session.connectDevice(updateId) != kConnected) {
         store(Status::Failed);
@@ -126,7 +126,7 @@ bool UpdateJob::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy
     return true;
 }
 
-void UpdateJob::finishAfterReset() const
+void UpdateWorker::finishAfterReset() const
 {
     // Only emitted: the status word keeps Updating until the final store.
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);

@@ -14,12 +14,12 @@ class DfuSession;
 
 // One firmware update, built on the GUI thread and run on the worker thread. The run reports
 // through the mediator's status word and signals only; it never emits its final status itself.
-class UpdateJob {
+class UpdateWorker {
 public:
     using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 
-    UpdateJob(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
-              const QString& serialNumber, const QString& firmwarePath);
+    UpdateWorker(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
+                 const QString& serialNumber, const QString& firmwarePath);
 
     void run() const;
 

@@ -1,4 +1,4 @@
-#include "uimediator/RepairJob.h"
+#include "uimediator/RepairWorker.h"
 
 #include "io/HIDDevice.h"
 #include "io/KnownDevices.h"
@@ -26,8 +26,8 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 } // namespace
 
-RepairJob::RepairJob(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& receiverId_,
-                     const QByteArray& path_, const QString& serialNumber_)
+RepairWorker::RepairWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& receiverId_,
+                           const QByteArray& path_, const QString& serialNumber_)
     : mediator(mediator_),
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_)),
       receiverId(receiverId_),
@@ -36,17 +36,17 @@ RepairJob::RepairJob(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& rece
 {
 }
 
-void RepairJob::store(Status value) const
+void RepairWorker::store(Status value) const
 {
     mediator->status.exchange(static_cast<qint32>(value));
 }
 
-RepairJob::Status RepairJob::current() const
+RepairWorker::Status RepairWorker::current() const
 {
     return static_cast<Status>(mediator->status.load());
 }
 
-void RepairJob::run() const
+void RepairWorker::run() const
 {
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {

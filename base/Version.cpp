@@ -1,4 +1,4 @@
-#include "app/Version.h"
+#include "base/Version.h"
 
 QString Version::toString(const QString& pattern, quint8 base) const
 {

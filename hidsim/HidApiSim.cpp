@@ -1,38 +1,22 @@
-#include "hidsim/HidSim.h"
-
-#include <hidapi/hidapi.h>
-
-#include <QHash>
+#include "hidsim/SimulatorPrivate.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
-#include <map>
-#include <memory>
 #include <mutex>
-#include <set>
 #include <string>
-#include <thread>
+
+// The hidapi C functions over the simulator, with the semantics of hidapi's Linux hidraw backend.
+// The simulator's control side, on the same state, is in Simulator.cpp.
 
 namespace {
 
-// hidraw's per-file queue of input reports.
-constexpr int kHostQueueLength = 64;
 // The kernel refuses writes outside these sizes (a report ID and at least one byte, at most the
 // HID core's buffer).
 constexpr size_t kMinWriteLength = 2;
 constexpr size_t kMaxWriteLength = 4096;
-
-using Clock = std::chrono::steady_clock;
-
-struct QueuedReport {
-    qint64 atUs = 0; // when it reaches the host
-    QByteArray data;
-};
 
 wchar_t* copyWide(const QString& text)
 {
@@ -56,19 +40,6 @@ char* copyBytes(const QByteArray& bytes)
     return out;
 }
 
-void freeInfo(hid_device_info* info)
-{
-    while (info) {
-        hid_device_info* next = info->next;
-        std::free(info->path);
-        std::free(info->serial_number);
-        std::free(info->manufacturer_string);
-        std::free(info->product_string);
-        std::free(info);
-        info = next;
-    }
-}
-
 int copyString(const QString& text, wchar_t* out, size_t maxlen)
 {
     if (!out || maxlen == 0) {
@@ -85,18 +56,20 @@ thread_local std::wstring globalError = L"Success";
 
 } // namespace
 
-struct hid_device_ {
-    HidSim::DeviceId device = -1;
-    int interfaceIndex = -1;
-    QByteArray path;
-    bool gone = false;
-    bool nonBlocking = false;
-    std::deque<QueuedReport> queue;
-    std::wstring error = L"Success";
-    hid_device_info* info = nullptr;
-};
-
 namespace HidSim {
+
+void freeInfo(hid_device_info* info)
+{
+    while (info) {
+        hid_device_info* next = info->next;
+        std::free(info->path);
+        std::free(info->serial_number);
+        std::free(info->manufacturer_string);
+        std::free(info->product_string);
+        std::free(info);
+        info = next;
+    }
+}
 
 namespace {
 
@@ -117,382 +90,13 @@ private:
 
 } // namespace
 
-struct Simulator::Private {
-    struct Interface {
-        QByteArray path;
-        qint64 nextOutUs = 0;
-        qint64 nextInUs = 0;
-    };
-    struct Device {
-        DeviceSpec spec;
-        bool plugged = false;
-        quint64 token = 0; // invalidates a pending comeback of an earlier re-enumeration
-        QVector<Interface> interfaces;
-    };
-    struct FaultSlot {
-        Fault fault;
-    };
-
-    mutable std::mutex mutex;
-    std::condition_variable changed;   // input queued, device gone, handle closed
-    std::condition_variable scheduled; // scheduler work added or stopping
-    Clock::time_point start = Clock::now();
-
-    std::map<DeviceId, Device> devices;
-    QVector<DeviceId> order;
-    DeviceId nextId = 1;
-    quint64 nextPath = 0;
-    std::set<hid_device*> handles;
-    std::map<std::pair<DeviceId, int>, std::vector<Fault>> faults;
-    QVector<Event> events;
-    bool initFails = false;
-
-    std::multimap<qint64, std::pair<quint64, std::function<void()>>> work;
-    quint64 epoch = 0;
-    bool stopping = false;
-    std::thread scheduler;
-
-    qint64 nowUs() const
-    {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    }
-
-    void record(Event::Type type, DeviceId device, int interfaceIndex, const QByteArray& path,
-                const QByteArray& data, int result)
-    {
-        Event e;
-        e.type = type;
-        e.device = device;
-        e.interfaceIndex = interfaceIndex;
-        e.path = path;
-        e.data = data;
-        e.result = result;
-        e.timeUs = nowUs();
-        events.append(e);
-    }
-
-    // Takes one use of the first pending fault of `kind`; false when there is none.
-    bool takeFault(DeviceId device, int interfaceIndex, Fault::Kind kind, int* value = nullptr)
-    {
-        auto it = faults.find({device, interfaceIndex});
-        if (it == faults.end()) {
-            return false;
-        }
-        for (Fault& f : it->second) {
-            if (f.kind == kind && f.count != 0) {
-                if (f.count > 0) {
-                    --f.count;
-                }
-                if (value) {
-                    *value = f.value;
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void plugLocked(DeviceId id, const DeviceSpec& spec, int position)
-    {
-        Device& dev = devices[id];
-        dev.spec = spec;
-        dev.plugged = true;
-        dev.interfaces.clear();
-        for (const InterfaceSpec& is : spec.interfaces) {
-            Interface iface;
-            iface.path = is.path.isEmpty() ? QByteArray("sim/hidraw") + QByteArray::number(nextPath++)
-                                           : is.path;
-            dev.interfaces.append(iface);
-        }
-        if (position < 0 || position > order.size()) {
-            order.append(id);
-        } else {
-            order.insert(position, id);
-        }
-        record(Event::Plug, id, -1, QByteArray(), QByteArray(), 0);
-    }
-
-    bool unplugLocked(DeviceId id)
-    {
-        auto it = devices.find(id);
-        if (it == devices.end() || !it->second.plugged) {
-            return false;
-        }
-        it->second.plugged = false;
-        order.removeAll(id);
-        for (hid_device* h : handles) {
-            if (h->device == id && !h->gone) {
-                h->gone = true;
-                h->error = L"Device disconnected";
-            }
-        }
-        record(Event::Unplug, id, -1, QByteArray(), QByteArray(), 0);
-        changed.notify_all();
-        return true;
-    }
-
-    // The plugged device and interface that a live handle refers to, or null.
-    const InterfaceSpec* interfaceOf(const hid_device* h) const
-    {
-        if (h->gone) {
-            return nullptr;
-        }
-        auto it = devices.find(h->device);
-        if (it == devices.end() || !it->second.plugged
-            || h->interfaceIndex >= it->second.spec.interfaces.size()) {
-            return nullptr;
-        }
-        return &it->second.spec.interfaces[h->interfaceIndex];
-    }
-
-    void runScheduler()
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        while (!stopping) {
-            if (work.empty()) {
-                scheduled.wait(guard);
-                continue;
-            }
-            const auto first = work.begin();
-            const qint64 due = first->first;
-            if (due > nowUs()) {
-                scheduled.wait_until(guard, start + std::chrono::microseconds(due));
-                continue;
-            }
-            const quint64 itemEpoch = first->second.first;
-            std::function<void()> job = std::move(first->second.second);
-            work.erase(first);
-            if (itemEpoch != epoch) {
-                continue;
-            }
-            guard.unlock();
-            job();
-            guard.lock();
-        }
-    }
-};
-
-Simulator& Simulator::instance()
-{
-    static Simulator simulator;
-    return simulator;
-}
-
-Simulator::Simulator() : d(new Private)
-{
-    d->scheduler = std::thread([this] { d->runScheduler(); });
-}
-
-Simulator::~Simulator()
-{
-    {
-        std::lock_guard<std::mutex> guard(d->mutex);
-        d->stopping = true;
-        d->scheduled.notify_all();
-    }
-    d->scheduler.join();
-    for (hid_device* h : d->handles) {
-        freeInfo(h->info);
-        delete h;
-    }
-    delete d;
-}
-
-void Simulator::reset()
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    for (const DeviceId id : QVector<DeviceId>(d->order)) {
-        d->unplugLocked(id);
-    }
-    for (auto& entry : d->devices) {
-        ++entry.second.token;
-    }
-    d->faults.clear();
-    d->work.clear();
-    ++d->epoch;
-    d->events.clear();
-    d->initFails = false;
-    d->scheduled.notify_all();
-}
-
-DeviceId Simulator::plug(const DeviceSpec& spec, int position)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    const DeviceId id = d->nextId++;
-    d->plugLocked(id, spec, position);
-    return id;
-}
-
-bool Simulator::replug(DeviceId device, const DeviceSpec& spec, int position)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    if (it == d->devices.end() || it->second.plugged) {
-        return false;
-    }
-    ++it->second.token;
-    d->plugLocked(device, spec, position);
-    return true;
-}
-
-bool Simulator::unplug(DeviceId device)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    if (it != d->devices.end()) {
-        ++it->second.token;
-    }
-    return d->unplugLocked(device);
-}
-
-void Simulator::reenumerate(DeviceId device, const DeviceSpec& next, int delayMs)
-{
-    quint64 token = 0;
-    {
-        std::lock_guard<std::mutex> guard(d->mutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end()) {
-            return;
-        }
-        d->unplugLocked(device);
-        token = ++it->second.token;
-    }
-    if (delayMs < 0) {
-        return;
-    }
-    schedule(delayMs, [this, device, next, token] {
-        std::lock_guard<std::mutex> guard(d->mutex);
-        auto it = d->devices.find(device);
-        if (it == d->devices.end() || it->second.plugged || it->second.token != token) {
-            return;
-        }
-        d->plugLocked(device, next, -1);
-    });
-}
-
-bool Simulator::isPlugged(DeviceId device) const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    return it != d->devices.end() && it->second.plugged;
-}
-
-DeviceSpec Simulator::spec(DeviceId device) const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    return it == d->devices.end() ? DeviceSpec() : it->second.spec;
-}
-
-QVector<DeviceId> Simulator::devices() const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    return d->order;
-}
-
-QByteArray Simulator::path(DeviceId device, int interfaceIndex) const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    if (it == d->devices.end() || !it->second.plugged || interfaceIndex < 0
-        || interfaceIndex >= it->second.interfaces.size()) {
-        return QByteArray();
-    }
-    return it->second.interfaces[interfaceIndex].path;
-}
-
-void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray& report)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    auto it = d->devices.find(device);
-    if (it == d->devices.end() || !it->second.plugged || interfaceIndex < 0
-        || interfaceIndex >= it->second.interfaces.size()) {
-        return;
-    }
-    Private::Interface& iface = it->second.interfaces[interfaceIndex];
-    const int interval = it->second.spec.interfaces[interfaceIndex].link.inIntervalUs;
-    const qint64 at = std::max(d->nowUs(), iface.nextInUs);
-    if (interval > 0) {
-        iface.nextInUs = at + interval;
-    }
-    for (hid_device* h : d->handles) {
-        if (h->device != device || h->interfaceIndex != interfaceIndex || h->gone) {
-            continue;
-        }
-        if (h->queue.size() >= size_t(kHostQueueLength)) {
-            d->record(Event::InputDropped, device, interfaceIndex, h->path, report, 0);
-            continue;
-        }
-        h->queue.push_back({at, report});
-    }
-    d->changed.notify_all();
-}
-
-void Simulator::schedule(int delayMs, std::function<void()> work)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    const qint64 due = d->nowUs() + qint64(std::max(delayMs, 0)) * 1000;
-    d->work.emplace(due, std::make_pair(d->epoch, std::move(work)));
-    d->scheduled.notify_all();
-}
-
-void Simulator::addFault(DeviceId device, int interfaceIndex, const Fault& fault)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    d->faults[{device, interfaceIndex}].push_back(fault);
-}
-
-void Simulator::setInitFails(bool fails)
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    d->initFails = fails;
-}
-
-QVector<Event> Simulator::events() const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    return d->events;
-}
-
-QVector<Event> Simulator::events(Event::Type type, DeviceId device, int interfaceIndex) const
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    QVector<Event> out;
-    for (const Event& e : d->events) {
-        if (e.type == type && (device < 0 || e.device == device)
-            && (interfaceIndex < 0 || e.interfaceIndex == interfaceIndex)) {
-            out.append(e);
-        }
-    }
-    return out;
-}
-
-int Simulator::count(Event::Type type, DeviceId device, int interfaceIndex) const
-{
-    return events(type, device, interfaceIndex).size();
-}
-
-void Simulator::clearEvents()
-{
-    std::lock_guard<std::mutex> guard(d->mutex);
-    d->events.clear();
-}
-
 } // namespace HidSim
 
-// ---------------------------------------------------------------------------------------------
-// The hidapi C functions over the simulator.
-
+using HidSim::Clock;
 using HidSim::Event;
 using HidSim::Fault;
 using HidSim::Simulator;
-
-namespace HidSim {
-struct Access {
-    using Private = Simulator::Private;
-    static Private* d() { return Simulator::instance().d; }
-};
-} // namespace HidSim
+using HidSim::freeInfo;
 
 using SimPrivate = HidSim::Access::Private;
 
