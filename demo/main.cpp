@@ -1,7 +1,9 @@
 // The program with simulated devices in place of real hidapi: the real interface, no hardware.
 #include "app/Startup.h"
-#include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
+#ifndef Q_OS_WIN
+#include "demo/DemoConsole.h"
+#endif
 #include "demo/DemoScenario.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@ namespace {
 
 DemoDevices* gDevices = nullptr;
 
+#ifndef Q_OS_WIN
 // Runs when the application object is built, once it has an event loop to serve the console.
 void startConsole()
 {
@@ -25,6 +28,7 @@ void startConsole()
         new DemoConsole(*gDevices, STDIN_FILENO, QCoreApplication::instance());
     }
 }
+#endif
 
 // Takes "--scenario FILE" or "--scenario=FILE" out of the arguments; empty when absent.
 bool takeScenarioOption(int& argc, char** argv, QString* path)
@@ -81,7 +85,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
     }
     gDevices = devices.get();
+    // Windows starts the demonstration as a GUI program: there is no console to read commands from.
+#ifndef Q_OS_WIN
     qAddPreRoutine(startConsole);
+#endif
 
     const int code = runPellora(argc, argv);
     gDevices = nullptr;

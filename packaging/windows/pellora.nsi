@@ -46,13 +46,17 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Asks a running Pellora to quit (it answers, then ends) and waits until its program file can be
-; replaced or removed: false when it is still in use after ten seconds.
+; replaced or removed, asking again every two seconds (a Pellora that was still starting up has its
+; channel open by then). After ten seconds the user is asked to close it; a silent run gives up.
 !macro CloseRunningPellora un
 Function ${un}CloseRunningPellora
     IfFileExists "$INSTDIR\pellora.exe" 0 done
-    ExecWait '"$INSTDIR\pellora.exe" --close'
     StrCpy $R1 0
     ${Do}
+        IntOp $R2 $R1 % 8
+        ${If} $R2 = 0
+            ExecWait '"$INSTDIR\pellora.exe" --close'
+        ${EndIf}
         ClearErrors
         FileOpen $R0 "$INSTDIR\pellora.exe" a
         ${IfNot} ${Errors}
