@@ -8,8 +8,9 @@ if(NOT EXISTS "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
     message(FATAL_ERROR "No hidapi source in ${PELLORA_HIDAPI_SOURCE_DIR}: run scripts/windows-toolchain")
 endif()
 
-# The backend loads hid.dll and cfgmgr32.dll itself at hid_init: nothing to link.
-add_library(pellora_hidapi_windows STATIC "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
+# The backend loads hid.dll and cfgmgr32.dll itself at hid_init: nothing to link. An object
+# library: its objects join the program's link line whole, wherever the layers that call it stand.
+add_library(pellora_hidapi_windows OBJECT "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
 target_include_directories(pellora_hidapi_windows PRIVATE "${PELLORA_HIDAPI_SOURCE_DIR}/hidapi")
 target_include_directories(pellora_hidapi_windows SYSTEM PUBLIC "${PELLORA_HIDAPI_SOURCE_DIR}")
 # The production program links it under the name the Linux build gives the system's hidapi.
@@ -30,3 +31,9 @@ set_target_properties(pellora-mkdfu PROPERTIES IMPORTED_LOCATION "${PELLORA_HOST
 function(pellora_windows_gui_program target)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()
+
+# The layers call each other both ways (the device layer calls hid_*, which the simulated devices'
+# archive provides, and that archive uses Qt): on Windows Qt comes as import archives too, so the
+# linker searches all of them as one group rather than once each in link-line order.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--out-implib,<TARGET_IMPLIB> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")

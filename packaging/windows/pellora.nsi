@@ -5,7 +5,8 @@
 ; FILES/install.nsh and FILES/uninstall.nsh (written by scripts/windows) list the files one by one,
 ; so the uninstaller removes what the installer put there and nothing else.
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it needs no 32-bit subsystem (nor, under wine, wine32).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true

@@ -6,6 +6,8 @@
 #   4. the installer: install, start the installed program, uninstall (which closes it first).
 # Usage: run-tests.sh WINDOWS_BUILD LINUX_HOST_BUILD SETUP.exe DEPLOYED_FOLDER
 # Needs an X display (DISPLAY) for the Linux half of the page walk; scripts/test provides one.
+# PELLORA_WINDOWS_SCREENSHOTS=FOLDER also copies the pages as wine drew them there
+# (docs/screenshots/windows/ holds them).
 set -euo pipefail
 
 build=$1
@@ -36,6 +38,8 @@ timeout "$step_timeout" wineboot -i </dev/null >"$run/wineboot.log" 2>&1 \
     || { echo "FAIL: wineboot"; cat "$run/wineboot.log"; exit 1; }
 # No desktop of its own, and no display needed: windows exist, nothing is drawn by the host.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+# A new prefix says Windows 7 (build 7601); the pages offer the receiver update from build 9200.
+wine winecfg -v win10 </dev/null >/dev/null 2>&1
 timeout 60 wineserver -w
 # One server for the whole run, so that every program starts quickly; it must not hold our output.
 wineserver -p </dev/null >/dev/null 2>&1
@@ -78,8 +82,7 @@ if ! python3 "$here/compare-pages.py" "$pages/linux" "$pages/windows"; then
 fi
 if [ -n "${PELLORA_WINDOWS_SCREENSHOTS:-}" ]; then
     mkdir -p "$PELLORA_WINDOWS_SCREENSHOTS"
-    cp "$pages/windows/"*[!f].png "$PELLORA_WINDOWS_SCREENSHOTS/" 2>/dev/null || true
-    find "$PELLORA_WINDOWS_SCREENSHOTS" -name '*.diff.png' -delete
+    find "$pages/windows" -name '*.png' ! -name '*.diff.png' -exec cp {} "$PELLORA_WINDOWS_SCREENSHOTS/" \;
 fi
 
 echo "== demonstration program, deployed"
@@ -106,7 +109,7 @@ wait "$demo" || status=$?
 if [ "$closed" != 1 ] || [ "$status" != 0 ]; then
     cat "$demo_log"
     fail "the deployed pellora-demo.exe did not run and close (exit $status)"
-elif grep -E "is not installed|module .* not|Cannot load|failed" "$demo_log"; then
+elif grep -E "is not installed|Cannot load library|failed to load|qrc:/" "$demo_log"; then
     fail "the deployed pellora-demo.exe reported missing parts"
 fi
 

@@ -81,7 +81,7 @@ std::unique_ptr<QProcess> TestInstanceChannel::start(const QString& role) const
     env.insert(QLatin1String(kKeyVariable), m_key);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QCoreApplication::applicationFilePath(), {});
+    process->start(QCoreApplication::applicationFilePath(), QStringList());
     return process;
 }
 
@@ -149,7 +149,7 @@ void TestInstanceChannel::unknownCommandIsAcknowledgedOnly()
     QByteArray command(4, Qt::Uninitialized);
     qToLittleEndian<quint32>(7, command.data());
     QCOMPARE(client.write(command), qint64(4));
-    QVERIFY(client.waitForBytesWritten(5000));
+    client.flush();
     // The running instance answers from this event loop.
     QTRY_VERIFY_WITH_TIMEOUT(client.bytesAvailable() >= 4, 5000);
     const QByteArray answer = client.read(4);

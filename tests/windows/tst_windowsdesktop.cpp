@@ -142,8 +142,7 @@ void TestWindowsDesktop::fileDialogIsTheSystemOne()
     QVERIFY2(button, qPrintable(component.errorString()));
     auto* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
-    QVERIFY2(QByteArray(dialog->metaObject()->className()).startsWith("QQuickPlatformFileDialog"),
-             dialog->metaObject()->className());
+    QVERIFY2(dialog->inherits("QQuickPlatformFileDialog"), dialog->metaObject()->superClass()->className());
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
     QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("DFU files (*.dfu)")});
     const QUrl home = QUrl::fromLocalFile(QDir::homePath());

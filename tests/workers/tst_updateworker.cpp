@@ -34,6 +34,15 @@ enum class Setup {
     ResetFails,
 };
 
+// Where QDir::tempPath() points: TMPDIR on Linux, TMP and TEMP on Windows.
+void useTemporaryFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(QDir::toNativeSeparators(path));
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+        qputenv(name, native);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -77,7 +86,7 @@ void TestUpdateWorker::initTestCase()
     // The worker's temporary copies land in a folder of their own, so the cases can see that
     // they are gone.
     QVERIFY(QDir(tmp.path()).mkpath(copies()));
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
 }
 
 void TestUpdateWorker::init()
@@ -88,7 +97,7 @@ void TestUpdateWorker::init()
 void TestUpdateWorker::cleanup()
 {
     rig.reset();
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
 }
 
 int TestUpdateWorker::count(const QVector<QByteArray>& reports, const QByteArray& report)
@@ -166,7 +175,7 @@ void TestUpdateWorker::runEnds()
         break;
     case Setup::NoTemporaryFolder:
         // A temporary folder that is a plain file: nothing can be created in it, not even by root.
-        qputenv("TMPDIR", QFile::encodeName(rig->writeFile(QStringLiteral("not-a-folder"), "x")));
+        useTemporaryFolder(rig->writeFile(QStringLiteral("not-a-folder"), "x"));
         break;
     case Setup::PickedWithoutSuffix:
         picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
@@ -221,7 +230,7 @@ void TestUpdateWorker::runEnds()
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Normal, WorkerRig::kRunTimeoutMs);
         QCOMPARE(WorkerRig::text(device.firmware()), QStringLiteral("1.41"));
     }
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
     checkReleased(id);
 }
 
