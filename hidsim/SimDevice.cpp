@@ -34,6 +34,10 @@ struct SimDevice::State {
     std::map<std::pair<Mode, int>, WriteHandler> writeHandlers;
     std::map<std::pair<Mode, int>, FeatureHandler> featureHandlers;
     std::unique_ptr<SimDfuTarget> dfu;
+    // Held by a reboot for its whole run, which the simulator's scheduler thread makes; a device
+    // being destroyed takes it in retire(), so it waits for a reboot in flight and stops later ones.
+    std::mutex lifeMutex;
+    bool retired = false;
 };
 
 SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode mode)
@@ -45,9 +49,14 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
     const std::weak_ptr<State> weak = state_;
     state_->dfu = std::make_unique<SimDfuTarget>(
         kDfuCapacity, [this, weak](const SimDfuTarget::Reboot& reboot) {
-            // The state lives exactly as long as this device: if it is gone, so is the device.
-            if (!weak.lock())
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state) {
                 return;
+            }
+            const std::lock_guard<std::mutex> life(state->lifeMutex);
+            if (state->retired) {
+                return;
+            }
             if (reboot.updated) {
                 setFirmware(Version(Version::makeNumber(
                                         quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8))),
@@ -61,6 +70,15 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
 
 SimDevice::~SimDevice()
 {
+    retire();
+}
+
+void SimDevice::retire()
+{
+    {
+        const std::lock_guard<std::mutex> life(state_->lifeMutex);
+        state_->retired = true;
+    }
     unplug();
 }
 

@@ -61,6 +61,9 @@ protected:
     };
     SimDevice(const QString& serialNumber, const Version& firmware, Mode mode);
     virtual Identity identity(Mode mode) const = 0;
+    // Off the bus for good, after any reboot in flight: the first thing a derived destructor
+    // does, while this object is still whole for the reboot that may be running on another thread.
+    void retire();
 
 private:
     struct State;

@@ -39,7 +39,7 @@ void SimHeadset::onReport(Port& port, const QByteArray& report)
 // Off the bus before the handlers that point at this object can outlive it.
 SimHeadset::~SimHeadset()
 {
-    unplug();
+    retire();
 }
 
 SimDevice::Identity SimHeadset::identity(Mode mode) const

@@ -82,7 +82,7 @@ int SimReceiver::pairingStarts() const
 // Off the bus before the handlers that point at this object can outlive it.
 SimReceiver::~SimReceiver()
 {
-    unplug();
+    retire();
 }
 
 SimDevice::Identity SimReceiver::identity(Mode mode) const
