@@ -26,14 +26,37 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         entry.device->dfuTarget().setFaults(d.updateFaults);
         // Full-speed interrupt endpoints: one report per millisecond each way.
         entry.device->setLinkTiming(HidSim::LinkTiming{kUsbFrameUs, kUsbFrameUs});
+        entry.access = d.access;
         if (d.plugged) {
-            entry.device->plug();
+            plugIn(entry);
         }
         entries_.push_back(std::move(entry));
     }
 }
 
 DemoDevices::~DemoDevices() = default;
+
+void DemoDevices::plugIn(Entry& entry)
+{
+    entry.device->plug();
+    if (entry.accessApplied || entry.access == DemoScenario::Access::Ok) {
+        return;
+    }
+    entry.accessApplied = true;
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    const HidSim::DeviceId id = entry.device->id();
+    if (entry.access == DemoScenario::Access::Denied) {
+        // Like a hidraw node without the udev rule's access: listed, but it does not open.
+        const int interfaces = qMax(entry.device->spec(HidSim::Mode::Normal).interfaces.size(),
+                                    entry.device->spec(HidSim::Mode::Update).interfaces.size());
+        for (int i = 0; i < interfaces; ++i) {
+            sim.addFault(id, i, {HidSim::Fault::OpenFails, 0, -1});
+        }
+    } else {
+        // Opens, and takes no request on the interface that answers the version.
+        sim.addFault(id, 0, {HidSim::Fault::WriteFails, 0, -1});
+    }
+}
 
 QString DemoDevices::help()
 {
@@ -54,10 +77,13 @@ QString DemoDevices::describe(const Entry& entry) const
                                                      : d.serialNumber();
     const QString firmware = d.firmware().isValid() ? d.firmware().toString(QStringLiteral("M.m"), 10)
                                                     : QStringLiteral("(none)");
-    return QStringLiteral("%1: %2 %3, firmware %4, %5 mode, %6")
+    const QString access = entry.access == DemoScenario::Access::Denied ? QStringLiteral(", cannot be opened")
+        : entry.access == DemoScenario::Access::NoAnswer                ? QStringLiteral(", does not answer")
+                                                                        : QString();
+    return QStringLiteral("%1: %2 %3, firmware %4, %5 mode, %6%7")
         .arg(entry.name, DemoScenario::kindName(entry.kind), serial, firmware,
              d.mode() == HidSim::Mode::Normal ? QStringLiteral("normal") : QStringLiteral("update"),
-             d.isPlugged() ? QStringLiteral("plugged in") : QStringLiteral("not plugged in"));
+             d.isPlugged() ? QStringLiteral("plugged in") : QStringLiteral("not plugged in"), access);
 }
 
 QStringList DemoDevices::describe() const
@@ -126,7 +152,7 @@ QString DemoDevices::execute(const QString& line)
         if (device.isPlugged()) {
             return QStringLiteral("%1 is already plugged in").arg(entry->name);
         }
-        device.plug();
+        plugIn(*entry);
     } else if (unplug) {
         if (!device.isPlugged()) {
             return QStringLiteral("%1 is not plugged in").arg(entry->name);

@@ -30,7 +30,12 @@ private:
         QString name;
         DemoScenario::Kind kind;
         std::unique_ptr<HidSim::SimDevice> device;
+        DemoScenario::Access access = DemoScenario::Access::Ok;
+        bool accessApplied = false;
     };
+    // Plugs the device in, and the first time gives it the access of its scenario (the faults
+    // stay with the device from then on).
+    static void plugIn(Entry& entry);
     QString describe(const Entry& entry) const;
     // The entry a command names, by name or by kind when only one device has it; null if none.
     Entry* find(const QString& what, QString* why);

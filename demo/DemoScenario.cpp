@@ -13,6 +13,7 @@ constexpr qint64 kMaxScenarioBytes = 1 << 20;
 constexpr int kMaxDevices = 16;
 constexpr int kMaxSerialLength = 126; // a USB string descriptor's limit in characters
 constexpr int kMaxDelayMs = 600000;
+constexpr int kMaxFiles = 16;
 
 // "M.m" or "M.m.p", each part 0 to 255.
 bool parseVersion(const QString& text, Version* version)
@@ -271,6 +272,16 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
                 return fail(where + why);
             }
         }
+        const QJsonValue access = o.value(QStringLiteral("access"));
+        if (access.isUndefined() || access.toString() == QLatin1String("ok")) {
+            d.access = Access::Ok;
+        } else if (access.toString() == QLatin1String("denied")) {
+            d.access = Access::Denied;
+        } else if (access.toString() == QLatin1String("no-answer")) {
+            d.access = Access::NoAnswer;
+        } else {
+            return fail(where + QStringLiteral("\"access\" must be \"ok\", \"denied\" or \"no-answer\""));
+        }
         const QJsonValue update = o.value(QStringLiteral("update"));
         if (!update.isUndefined()) {
             const QString why = parseUpdateFaults(update, &d.updateFaults);
@@ -279,6 +290,46 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
             }
         }
         scenario.devices_.append(d);
+    }
+
+    const QJsonValue files = doc.object().value(QStringLiteral("files"));
+    if (!files.isUndefined() && (!files.isArray() || files.toArray().size() > kMaxFiles)) {
+        return fail(QStringLiteral("\"files\" must be an array of at most %1 files").arg(kMaxFiles));
+    }
+    const QJsonArray fileList = files.toArray();
+    QSet<QString> fileNames;
+    for (int i = 0; i < fileList.size(); ++i) {
+        const QString where = QStringLiteral("file %1: ").arg(i + 1);
+        const QJsonObject o = fileList[i].toObject();
+        File f;
+        f.name = o.value(QStringLiteral("name")).toString();
+        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$")).match(f.name).hasMatch()
+            || f.name.startsWith(QLatin1Char('.')) || fileNames.contains(f.name)) {
+            return fail(where + QStringLiteral("\"name\" must be a new file name of 1 to 64 letters, "
+                                               "digits, '.', '-' or '_'"));
+        }
+        fileNames.insert(f.name);
+        const QJsonValue target = o.value(QStringLiteral("for"));
+        if (!target.isUndefined()) {
+            f.forDevice = target.toString();
+        }
+        if (f.forDevice != QLatin1String("receiver") && f.forDevice != QLatin1String("headset")
+            && f.forDevice != QLatin1String("any")) {
+            return fail(where + QStringLiteral("\"for\" must be \"receiver\", \"headset\" or \"any\""));
+        }
+        const QJsonValue firmware = o.value(QStringLiteral("firmware"));
+        if (firmware.isUndefined()) {
+            f.firmware = Version(Version::makeNumber(1, 41, 0), 0);
+        } else if (!firmware.isString() || !parseVersion(firmware.toString(), &f.firmware)) {
+            return fail(where + QStringLiteral("\"firmware\" must be a version such as \"1.42\""));
+        }
+        const QJsonValue damaged = o.value(QStringLiteral("damaged"));
+        if (damaged.isBool()) {
+            f.damaged = damaged.toBool();
+        } else if (!damaged.isUndefined()) {
+            return fail(where + QStringLiteral("\"damaged\" must be true or false"));
+        }
+        scenario.files_.append(f);
     }
     return scenario;
 }

@@ -22,9 +22,15 @@
 //               "flashMsPerBlock": 2 }
 // "after" is the number of "still pairing" answers before the outcome; a failed pairing answers
 // 0x08 unless "failureCode" is 32 (0x20).
+// "access": "denied" makes a device that cannot be opened (no udev rule applied), "no-answer" one
+// that opens but does not answer; "ok" is the default.
+// Firmware files to pick, written to a folder of their own when the program starts:
+//   "files": [ { "name": "x_T1.42.0.dfu", "for": "receiver" | "headset" | "any",
+//                "firmware": "1.42", "damaged": true } ]
 class DemoScenario {
 public:
     enum class Kind { Receiver, Headset };
+    enum class Access { Ok, Denied, NoAnswer };
 
     struct Device {
         QString name;
@@ -36,6 +42,14 @@ public:
         int modeSwitchDelayMs = 1000;
         HidSim::SimReceiver::Pairing pairing; // receivers only
         HidSim::SimDfuTarget::Faults updateFaults;
+        Access access = Access::Ok;
+    };
+
+    struct File {
+        QString name;
+        QString forDevice = QStringLiteral("receiver"); // "receiver", "headset" or "any"
+        Version firmware;
+        bool damaged = false;
     };
 
     // The receiver and the headset, plugged in, at firmware 1.40.
@@ -45,9 +59,11 @@ public:
     static DemoScenario fromFile(const QString& path, QString* error);
 
     const QVector<Device>& devices() const { return devices_; }
+    const QVector<File>& files() const { return files_; }
 
     static QString kindName(Kind kind);
 
 private:
     QVector<Device> devices_;
+    QVector<File> files_;
 };

@@ -4,6 +4,7 @@
 #ifndef Q_OS_WIN
 #include "demo/DemoConsole.h"
 #endif
+#include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,15 @@ int main(int argc, char** argv)
     auto devices = std::make_unique<DemoDevices>(scenario);
     for (const QString& line : devices->describe()) {
         std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
+    }
+    const DemoFiles files(scenario.files());
+    if (!files.error().isEmpty()) {
+        std::fprintf(stderr, "pellora-demo: %s\n", files.error().toLocal8Bit().constData());
+        return 2;
+    }
+    if (!files.folder().isEmpty()) {
+        std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
+                     files.folder().toLocal8Bit().constData());
     }
     gDevices = devices.get();
     // Windows starts the demonstration as a GUI program: there is no console to read commands from.

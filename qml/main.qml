@@ -55,13 +55,40 @@ T.ApplicationWindow {
             return true
         }
 
+        // The final page only for a device that really runs the offered version; a device that
+        // cannot be talked to stays on its page, which says so. A file refused before anything
+        // was sent shows the error page with the cause.
         function startUpdate(deviceType, path) {
             if (!tryContinue(deviceType))
                 return
-            if (!mediator.canUpdate(deviceType, true))
+            if (path.length > 0) {
+                // A file of the user's choice: first what it is and what it would do.
+                show(installFilePage, {
+                    deviceType: deviceType,
+                    path: path,
+                    facts: mediator.describeFirmwareFile(deviceType, path)
+                })
+            } else if (mediator.canUpdate(deviceType, true)) {
+                if (!mediator.update(deviceType, path) && mediator.failureCause.length > 0)
+                    show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
+            } else if (mediator.isUpToDate(deviceType, true)) {
                 show(finalPage)
-            else
-                mediator.update(deviceType, path)
+            }
+        }
+
+        // INSTALL on the confirmation page: the file is checked once more before the switch.
+        function installFile(deviceType, path) {
+            if (!tryContinue(deviceType))
+                return
+            if (!mediator.update(deviceType, path) && mediator.failureCause.length > 0)
+                show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
+        }
+
+        function showDevicePage(deviceType) {
+            if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
+                tryContinue(deviceType, receiverPage)
+            else if (deviceType === UIFirmwareUpdateMediator.TessolinHeadset)
+                tryContinue(deviceType, headsetPage)
         }
 
         function startRepair() {
@@ -75,7 +102,10 @@ T.ApplicationWindow {
             appExtension.setSystemSleepEnabled(!running)
         }
 
+        property int operationType: ProgressPage.Unknown
+
         function operationStarted(deviceType, operationType) {
+            d.operationType = operationType
             setOperationRunning(true)
             show(progressPage, {
                 deviceType: deviceType,
@@ -86,11 +116,19 @@ T.ApplicationWindow {
 
         function operationEnded(component, properties) {
             setOperationRunning(false)
+            refusedCloseNote.visible = false
             show(component, properties)
         }
     }
 
-    onClosing: close.accepted = !d.mediator.isRunning()
+    // How long the note on a refused close stays; tests shorten it.
+    property int refusedCloseNoteMs: 4000
+
+    onClosing: {
+        close.accepted = !d.mediator.isRunning()
+        if (!close.accepted)
+            refusedCloseNote.show()
+    }
     Component.onCompleted: d.appExtension.decorateWindow(window)
 
     Connections {
@@ -108,7 +146,8 @@ T.ApplicationWindow {
             case UIFirmwareUpdateMediator.Failed:
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
-                d.operationEnded(errorPage, { deviceType: deviceType })
+                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
+                                              retryOffered: true })
                 break
             }
         }
@@ -126,7 +165,7 @@ T.ApplicationWindow {
                 break
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
-                d.operationEnded(errorPage, { deviceType: deviceType })
+                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause })
                 break
             }
         }
@@ -137,6 +176,31 @@ T.ApplicationWindow {
         objectName: "stack"
         anchors.fill: parent
         initialItem: welcomePage
+    }
+
+    // Why the window stays open when asked to close during an operation, for a few seconds.
+    KesLabel {
+        id: refusedCloseNote
+        objectName: "refusedCloseNote"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        visible: false
+        font.pixelSize: Theme.fontSizeRegular
+        horizontalAlignment: Text.AlignHCenter
+        text: d.operationType === ProgressPage.Repair
+              ? qsTr("Pellora can’t close until the re-pair is finished.")
+              : qsTr("Pellora can’t close until the update is finished.")
+
+        function show() {
+            visible = true
+            hideTimer.restart()
+        }
+
+        Timer {
+            id: hideTimer
+            interval: window.refusedCloseNoteMs
+            onTriggered: refusedCloseNote.visible = false
+        }
     }
 
     Component {
@@ -177,6 +241,7 @@ T.ApplicationWindow {
             function refresh(fromCache) {
                 dfu = d.mediator.isDFU(deviceType, fromCache)
                 version = d.mediator.getVersionString(deviceType, true)
+                access = d.mediator.getDeviceAccess(deviceType)
                 availableVersion = d.mediator.getAvailableVersionString(deviceType)
             }
 
@@ -210,6 +275,7 @@ T.ApplicationWindow {
             function refresh(fromCache) {
                 dfu = d.mediator.isDFU(deviceType, fromCache)
                 version = d.mediator.getVersionString(deviceType, true)
+                access = d.mediator.getDeviceAccess(deviceType)
                 availableVersion = d.mediator.getAvailableVersionString(deviceType)
             }
 
@@ -236,12 +302,7 @@ T.ApplicationWindow {
         MultiDevicePage {
             objectName: "multiDevicePage"
             onBackClicked: d.show(welcomePage)
-            onTryAgainClicked: {
-                if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
-                    d.tryContinue(deviceType, receiverPage)
-                else if (deviceType === UIFirmwareUpdateMediator.TessolinHeadset)
-                    d.tryContinue(deviceType, headsetPage)
-            }
+            onTryAgainClicked: d.showDevicePage(deviceType)
         }
     }
 
@@ -290,6 +351,17 @@ T.ApplicationWindow {
     }
 
     Component {
+        id: installFilePage
+
+        InstallFilePage {
+            objectName: "installFilePage"
+            onInstallClicked: d.installFile(deviceType, path)
+            onCancelClicked: d.showDevicePage(deviceType)
+            onBackClicked: d.showDevicePage(deviceType)
+        }
+    }
+
+    Component {
         id: finalPage
 
         FinalPage {
@@ -304,6 +376,7 @@ T.ApplicationWindow {
         ErrorPage {
             objectName: "errorPage"
             onDoneClicked: d.show(welcomePage)
+            onTryAgainClicked: d.showDevicePage(deviceType)
         }
     }
 }

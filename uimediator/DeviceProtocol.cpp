@@ -32,8 +32,12 @@ DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context_, Io::IoDeviceScan
 {
 }
 
-Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const
+Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                            bool* opened) const
 {
+    if (opened) {
+        *opened = false;
+    }
     const DeviceKind kind = kindOf(id);
     if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
         return Version();
@@ -41,6 +45,9 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     Io::HIDDevice device(context, id, path);
     if (!device.open()) {
         return Version();
+    }
+    if (opened) {
+        *opened = true;
     }
     const int fullLength = outputReportSize(id);
     if (kind == DeviceKind::Receiver) {
@@ -63,6 +70,15 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     const int minor = Reports::decodeBcd(
         answer[receiver ? Reports::kReceiverMinorOffset : Reports::kHeadsetMinorOffset]);
     return Version(Version::makeNumber(static_cast<quint8>(major), static_cast<quint8>(minor), 0), 0);
+}
+
+bool DeviceProtocol::canOpen(const IoDeviceId& id, const QByteArray& path) const
+{
+    if (kindOf(id) == DeviceKind::Unknown || path.isEmpty()) {
+        return false;
+    }
+    Io::HIDDevice device(context, id, path);
+    return device.open();
 }
 
 bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const

@@ -24,8 +24,12 @@ public:
     DeviceProtocol(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
                    DeviceListCache& devices);
 
-    // `id` is a normal-mode identity (headset or receiver), `path` its system path.
-    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    // `id` is a normal-mode identity (headset or receiver), `path` its system path. `opened`,
+    // when given, tells whether the device could be opened.
+    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                bool* opened = nullptr) const;
+    // Whether the interface can be opened; it is closed again at once and nothing is sent.
+    bool canOpen(const IoDeviceId& id, const QByteArray& path) const;
     // Sends the switch into update mode; does not wait for the device to come back.
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     // For a headset identity: the command that follows an update, to the headset `serialNumber`.

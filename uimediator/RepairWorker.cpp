@@ -4,6 +4,7 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceReports.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <vector>
@@ -32,7 +33,8 @@ RepairWorker::RepairWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId
       deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_)),
       receiverId(receiverId_),
       path(path_),
-      serialNumber(serialNumber_)
+      serialNumber(serialNumber_),
+      timeLimitMs(mediator_->repairTimeLimitMs())
 {
 }
 
@@ -48,8 +50,11 @@ RepairWorker::Status RepairWorker::current() const
 
 void RepairWorker::run() const
 {
+    QElapsedTimer clock;
+    clock.start();
     Io::HIDDevice device(mediator->io_context, receiverId, path);
     if (!device.open()) {
+        mediator->setFailureCause(tr("Pellora couldn’t open your receiver."));
         store(Status::IOError);
         return;
     }
@@ -57,6 +62,7 @@ void RepairWorker::run() const
     const int in = inputReportSize(receiverId);
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
+        mediator->setFailureCause(tr("Your receiver didn’t take the pairing request."));
         store(Status::IOError);
         return;
     }
@@ -73,6 +79,7 @@ void RepairWorker::run() const
     for (;;) {
         if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
             || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
+            mediator->setFailureCause(tr("Your receiver stopped answering."));
             store(Status::IOError);
             break;
         }
@@ -83,6 +90,13 @@ void RepairWorker::run() const
             store(Status::Finished);
         } else {
             QThread::msleep(kPollPauseMs);
+            // A receiver that keeps pairing for ever would hold the window, which cannot be
+            // closed meanwhile: past the limit the run ends as a pairing that found no headset.
+            // A stop request that has come in is kept.
+            if (clock.elapsed() > timeLimitMs) {
+                expected = static_cast<qint32>(Status::Repairing);
+                mediator->status.compare_exchange_strong(expected, static_cast<qint32>(Status::Failed));
+            }
         }
         const Status now = current();
         if (now == Status::IOError || now == Status::Failed || now == Status::Canceled

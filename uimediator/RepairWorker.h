@@ -4,6 +4,7 @@
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 namespace UIMediator {
@@ -12,6 +13,8 @@ namespace UIMediator {
 // thread. The run reports through the mediator's status word and signals only; it never emits its
 // final status itself.
 class RepairWorker {
+    Q_DECLARE_TR_FUNCTIONS(RepairWorker)
+
 public:
     using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 
@@ -25,6 +28,8 @@ public:
     IoDeviceId receiverId; // the receiver's first vendor interface, normal mode
     QByteArray path;
     QString serialNumber;
+    // The run ends as a failed pairing once it has gone on this long without an outcome.
+    int timeLimitMs;
 
 private:
     using Status = UIFirmwareUpdateMediator::Status;

@@ -1,11 +1,14 @@
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
+#include "uimediator/FirmwareFileCheck.h"
 #include "uimediator/RepairWorker.h"
 #include "uimediator/UpdateWorker.h"
 
 #include <QList>
+#include <QMutexLocker>
 
 #include <utility>
 
@@ -15,6 +18,7 @@ namespace {
 
 using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 using Status = UIFirmwareUpdateMediator::Status;
+using DeviceAccess = UIFirmwareUpdateMediator::DeviceAccess;
 
 const QString kVersionPattern = QStringLiteral("M.m");
 constexpr quint8 kVersionBase = 10;
@@ -77,7 +81,11 @@ UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 
 IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
 {
-    return fromCache ? cached_devices.copy() : cached_devices.refresh(*device_scanner);
+    if (fromCache) {
+        return cached_devices.copy();
+    }
+    ++enumerations;
+    return cached_devices.refresh(*device_scanner);
 }
 
 int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
@@ -101,11 +109,22 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     if (isRunning() || !isKnownType(_device_type)) {
         return false;
     }
+    publishFailureCause(QString());
     const IoDeviceId normal = normalModeId(_device_type);
     const IoDeviceId updateMode = updateModeId(_device_type);
     const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
     if (found.size() != 1) {
         return false;
+    }
+    // A file that cannot be installed is refused while the device still runs normally: switched
+    // into update mode, it would stay there. Without any image the run itself says so.
+    const QString image = _firmware_path.isEmpty() ? firmwarePath(updateMode) : _firmware_path;
+    if (!image.isEmpty()) {
+        const FirmwareFileFacts facts = FirmwareFileCheck(updateMode).check(image);
+        if (!facts.isUsable()) {
+            publishFailureCause(facts.problemText());
+            return false;
+        }
     }
     const IoDeviceInfoList inNormalMode = found.filteredByIds({normal});
     if (inNormalMode.size() == 1) {
@@ -166,21 +185,35 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
 {
     // The run's final status is kept apart from the word, which the next run takes over: a
     // finished notification handled only after the next run has started still carries it.
-    const auto final = std::make_shared<std::atomic<qint32>>(static_cast<qint32>(Status::None));
+    struct Outcome {
+        std::atomic<qint32> status{static_cast<qint32>(Status::None)};
+        QString cause; // written by the worker thread before it finishes, read after
+    };
+    const auto final = std::make_shared<Outcome>();
     std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
         work();
-        final->store(status.load());
+        final->cause = takePendingFailureCause();
+        final->status.store(status.load());
     }));
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
-    connect(thread.get(), &QThread::finished, this, [this, signal, type, final] {
-        emit(this->*signal)(static_cast<Status>(final->load()), type);
+    QThread* const run = thread.get();
+    connect(run, &QThread::finished, this, [this, signal, type, final, run] {
+        const auto ended = static_cast<Status>(final->status.load());
+        // The cause reaches QML before the status that shows it; a run that another one has
+        // replaced meanwhile leaves the newer run's cause alone.
+        if (ended != Status::Finished && worker_thread.get() == run) {
+            publishFailureCause(final->cause);
+        }
+        emit(this->*signal)(ended, type);
     });
     if (worker_thread) {
         // No longer running, but it may still be in its last steps after `finished`.
         worker_thread->wait();
     }
     worker_thread = std::move(thread);
+    takePendingFailureCause();
+    publishFailureCause(QString());
     // Stored before the thread runs, so it can never overwrite a status the worker stored.
     status.exchange(static_cast<qint32>(Status::Started));
     worker_thread->start();
@@ -203,6 +236,8 @@ bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cac
     }
     const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
     const Version current = deviceVersion(_device_type, _from_cache);
+    // Asked on the list the version read used, so the read just made tells.
+    const DeviceAccess access = deviceAccess(_device_type, true);
     const bool dfu = isDFU(_device_type, _from_cache);
     if (!available.isValid()) {
         return false;
@@ -210,8 +245,131 @@ bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cac
     if (!current.isValid() && !dfu) {
         return false;
     }
+    // Never to a device that Pellora cannot talk to: the update would end before it began.
+    // (Several devices are left to the several-devices page, as before.)
+    if (access == DeviceAccess::NoAccess || access == DeviceAccess::NoAnswer) {
+        return false;
+    }
     // A device in update mode has no version, so any valid image is offered to it.
     return available > current;
+}
+
+bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_cache)
+{
+    if (!isKnownType(_device_type)) {
+        return false;
+    }
+    const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
+    const Version current = deviceVersion(_device_type, _from_cache);
+    return available.isValid() && current.isValid() && !(available > current);
+}
+
+QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_type,
+                                                           const QString& _firmware_path)
+{
+    const FirmwareFileFacts facts = FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
+    QString target;
+    if (facts.hasSuffix) {
+        switch (facts.deviceKind()) {
+        case DeviceKind::ReceiverDfu:
+            target = QStringLiteral("receiver");
+            break;
+        case DeviceKind::HeadsetDfu:
+            target = QStringLiteral("headset");
+            break;
+        default:
+            target = facts.vendorId == kDeviceVendorId && facts.productId == HidDfu::DfuImage::kAnyProduct
+                ? QStringLiteral("any")
+                : QStringLiteral("other");
+            break;
+        }
+    }
+    const Version running = deviceVersion(_device_type, false);
+    QString change;
+    switch (facts.changeFrom(running)) {
+    case FirmwareFileFacts::Change::Update:
+        change = QStringLiteral("update");
+        break;
+    case FirmwareFileFacts::Change::Reinstall:
+        change = QStringLiteral("reinstall");
+        break;
+    case FirmwareFileFacts::Change::Downgrade:
+        change = QStringLiteral("downgrade");
+        break;
+    case FirmwareFileFacts::Change::Unknown:
+        change = QStringLiteral("unknown");
+        break;
+    }
+    return {
+        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable()},
+        {QStringLiteral("cause"), facts.problemText()},
+        {QStringLiteral("fileName"), facts.fileName()},
+        {QStringLiteral("target"), target},
+        {QStringLiteral("version"), facts.version().toString(kVersionPattern, kVersionBase)},
+        {QStringLiteral("deviceVersion"), running.toString(kVersionPattern, kVersionBase)},
+        {QStringLiteral("change"), change},
+    };
+}
+
+int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
+{
+    return static_cast<int>(deviceAccess(static_cast<DeviceType>(_device_type), true));
+}
+
+UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(DeviceType _device_type,
+                                                                              bool _from_cache)
+{
+    if (!isKnownType(_device_type)) {
+        return DeviceAccess::Absent;
+    }
+    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId updateMode = updateModeId(_device_type);
+    const IoDeviceInfoList found = devices(_from_cache).filteredByIds({normal, updateMode});
+    if (found.size() != 1) {
+        return DeviceAccess::Absent;
+    }
+    const QByteArray path = found.first().path(normal);
+    if (path.isEmpty()) {
+        // In update mode there is no version to read: whether its interface opens tells.
+        return protocol.canOpen(updateMode, found.first().path(updateMode)) ? DeviceAccess::Ok
+                                                                            : DeviceAccess::NoAccess;
+    }
+    if (access_seen.enumeration != enumerations || access_seen.path != path) {
+        deviceVersion(_device_type, true);
+    }
+    return access_seen.path == path ? access_seen.access : DeviceAccess::NoAnswer;
+}
+
+QString UIFirmwareUpdateMediator::failureCause() const
+{
+    return failure_cause;
+}
+
+void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
+{
+    const QMutexLocker lock(&pending_cause_mutex);
+    pending_cause = cause;
+}
+
+void UIFirmwareUpdateMediator::setRepairTimeLimitMs(int limitMs)
+{
+    repair_time_limit_ms = limitMs;
+}
+
+void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)
+{
+    if (failure_cause != cause) {
+        failure_cause = cause;
+        emit failureCauseChanged();
+    }
+}
+
+QString UIFirmwareUpdateMediator::takePendingFailureCause()
+{
+    const QMutexLocker lock(&pending_cause_mutex);
+    QString cause;
+    cause.swap(pending_cause);
+    return cause;
 }
 
 bool UIFirmwareUpdateMediator::isDFU(DeviceType _device_type, bool _from_cache)
@@ -273,7 +431,14 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
     if (path.isEmpty()) {
         return Version(); // in update mode: the version cannot be read
     }
-    return readFirmwareVersion(normal, path);
+    bool opened = false;
+    const Version version = readFirmwareVersion(normal, path, &opened);
+    access_seen.path = path;
+    access_seen.access = !opened ? DeviceAccess::NoAccess
+        : version.isValid()      ? DeviceAccess::Ok
+                                 : DeviceAccess::NoAnswer;
+    access_seen.enumeration = enumerations;
+    return version;
 }
 
 QString UIFirmwareUpdateMediator::firmwarePath(const IoDeviceId& id) const
@@ -286,9 +451,10 @@ Version UIFirmwareUpdateMediator::firmwareVersion(const QString& path) const
     return FirmwareCatalogue::firmwareVersion(path);
 }
 
-Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const
+Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                                     bool* opened) const
 {
-    return protocol.readFirmwareVersion(id, path);
+    return protocol.readFirmwareVersion(id, path, opened);
 }
 
 bool UIFirmwareUpdateMediator::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const

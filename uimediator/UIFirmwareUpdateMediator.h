@@ -8,8 +8,10 @@
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -23,6 +25,9 @@ namespace UIMediator {
 // result; with `_from_cache` true they work on that kept list.
 class UIFirmwareUpdateMediator : public IUIMediator {
     Q_OBJECT
+    // One translated line on why the last operation failed, when that is known; empty otherwise.
+    // Set before the operation's final status is emitted, emptied when an operation starts.
+    Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged FINAL)
 
 public:
     enum class DeviceType : int {
@@ -46,6 +51,18 @@ public:
     };
     Q_ENUM(Status)
 
+    // Whether Pellora can talk to the one device of a type.
+    enum class DeviceAccess : int {
+        Ok = 0,       // it answers (in update mode: its update interface opens)
+        NoAccess = 1, // it cannot be opened: on Linux, usually no udev rule applied to it yet
+        NoAnswer = 2, // it opens but does not tell its version
+        Absent = 3,   // no device of the type, or more than one
+    };
+    Q_ENUM(DeviceAccess)
+
+    // A re-pair that has neither succeeded nor failed after this long ends as a failed one.
+    static constexpr int kRepairTimeLimitMs = 120000;
+
     UIFirmwareUpdateMediator(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
                              QObject* parent = nullptr);
     ~UIFirmwareUpdateMediator() override;
@@ -66,6 +83,26 @@ public:
     Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
     Q_INVOKABLE Status getLastStatus() const;
+    // A DeviceAccess value for the one device of the type in the device list of the last
+    // enumeration. Right after getVersionString it costs no exchange: the version read told.
+    Q_INVOKABLE int getDeviceAccess(int _device_type);
+    // The one device of the type answers with a version and the catalogue offers none newer.
+    Q_INVOKABLE bool isUpToDate(DeviceType _device_type, bool _from_cache = false);
+    // What installing the file on the one device of the type would do, for the confirmation:
+    // "usable" (bool), "cause" (why not, one line), "fileName", "target" (the device the file is
+    // for: "receiver", "headset", "any", "other", or empty without a suffix), "version" (the
+    // file's), "deviceVersion" (the device's; empty when unknown) and "change" ("update",
+    // "reinstall", "downgrade" or "unknown"). Reads the file as the update would, nothing else.
+    Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type, const QString& _firmware_path);
+
+    DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
+    QString failureCause() const;
+    // Any thread: the cause of the failure of the operation under way, shown with its final
+    // status.
+    void setFailureCause(const QString& cause);
+    // For the runs started from now on; tests shorten it.
+    void setRepairTimeLimitMs(int limitMs);
+    int repairTimeLimitMs() const { return repair_time_limit_ms; }
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -83,6 +120,7 @@ signals:
     void updateProgressChanged(int percents, DeviceType deviceType);
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
+    void failureCauseChanged();
 
 private:
     friend class UpdateWorker;
@@ -94,8 +132,12 @@ private:
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
 
     IoDeviceInfoList devices(bool fromCache);
+    void publishFailureCause(const QString& cause);
+    QString takePendingFailureCause();
 
-    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path) const;
+    // `opened`, when given, tells whether the device could be opened at all.
+    Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
+                                bool* opened = nullptr) const;
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     bool sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const;
     bool sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const;
@@ -108,6 +150,20 @@ private:
     // The last status of the running or last operation, and the cancel request, in one word.
     std::atomic<qint32> status{static_cast<qint32>(Status::None)};
     DeviceProtocol protocol;
+
+    // What the last version read on the GUI thread found out about the device's access, and in
+    // which of the GUI thread's enumerations it was made.
+    struct AccessSeen {
+        QByteArray path;
+        DeviceAccess access = DeviceAccess::Absent;
+        quint64 enumeration = 0;
+    };
+    AccessSeen access_seen;
+    quint64 enumerations = 0;
+    QString failure_cause;
+    mutable QMutex pending_cause_mutex;
+    QString pending_cause; // set by the running worker, published with its final status
+    int repair_time_limit_ms = kRepairTimeLimitMs;
 };
 
 } // namespace UIMediator

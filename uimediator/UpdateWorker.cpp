@@ -2,8 +2,9 @@
 
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+#include "uimediator/FirmwareFileCheck.h"
+#include "uimediator/RegularFileReader.h"
 
-#include <QFile>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -53,39 +54,50 @@ UpdateWorker::Status UpdateWorker::current() const
 void UpdateWorker::run() const
 {
     if (!mediator->waitForDevice(updateId, serialNumber, kDeviceWaitMs)) {
-        store(Status::Timeout);
+        fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),
+             tr("Your headset didn’t switch to its update mode in time."));
         return;
     }
     // Declared in this order so that they go in the reverse one at the end of the run: the
-    // temporary copy is removed, then the image is closed, and only then is the library
-    // disconnected.
+    // temporary copy is removed, and only then is the library disconnected.
     DfuSession session;
-    QFile image;
     QTemporaryFile copy;
-    if (transfer(session, image, copy)) {
+    if (transfer(session, copy)) {
         finishAfterReset();
     }
 }
 
-bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const
+void UpdateWorker::fail(Status status, const QString& receiverCause, const QString& headsetCause) const
+{
+    mediator->setFailureCause(deviceType == DeviceType::TessolinHeadset ? headsetCause : receiverCause);
+    store(status);
+}
+
+bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
 {
     if (session.connectDevice(updateId) != kConnected) {
-        store(Status::Failed);
+        fail(Status::Failed, tr("Pellora couldn’t connect to your receiver in its update mode."),
+             tr("Pellora couldn’t connect to your headset in its update mode."));
         return false;
     }
-    image.setFileName(firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath);
-    if (image.fileName().isEmpty() || !image.open(QIODevice::ReadOnly)) {
-        store(Status::IOError);
+    // Read with a bound, and only if it is a regular file: a pipe or a device in place of the
+    // image can neither hold the run nor fill the memory.
+    const QString path = firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
+    QByteArray image;
+    if (RegularFileReader::read(path, FirmwareFileCheck::kMaxFileBytes, &image)
+        != RegularFileReader::Outcome::Read) {
+        const QString cause = tr("The firmware file can’t be read.");
+        fail(Status::IOError, cause, cause);
         return false;
     }
-    if (!copy.open()) {
-        store(Status::IOError);
+    if (!copy.open() || copy.write(image) != image.size() || !copy.flush()) {
+        const QString cause = tr("Pellora couldn’t write a temporary copy of the firmware.");
+        fail(Status::IOError, cause, cause);
         return false;
     }
-    copy.write(image.readAll());
-    copy.flush();
     if (!session.startUpgrade(copy.fileName())) {
-        store(Status::Failed);
+        fail(Status::Failed, tr("Your receiver refused this firmware."),
+             tr("Your headset refused this firmware."));
         return false;
     }
 
@@ -98,7 +110,7 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
         if (percent != last) {
             last = percent;
             if (session.hasFailed()) {
-                store(Status::Failed);
+                failTransfer();
                 break;
             }
             emit mediator->updateProgressChanged(percent, deviceType);
@@ -120,10 +132,25 @@ bool UpdateWorker::transfer(DfuSession& session, QFile& image, QTemporaryFile& c
         return false;
     }
     if (!session.resetDevice()) {
-        store(Status::Failed);
+        fail(Status::Failed, tr("Your receiver didn’t restart after the update."),
+             tr("Your headset didn’t restart after the update."));
         return false;
     }
     return true;
+}
+
+void UpdateWorker::failTransfer() const
+{
+    // A device that is gone from the bus in either mode was pulled out.
+    const bool present = mediator->waitForDevice(updateId, serialNumber, 0)
+        || mediator->waitForDevice(normalModeIdOf(updateId), serialNumber, 0);
+    if (present) {
+        fail(Status::Failed, tr("The transfer to your receiver failed."),
+             tr("The transfer to your headset failed."));
+    } else {
+        fail(Status::Failed, tr("Your receiver was unplugged during the update."),
+             tr("Your headset was unplugged during the update."));
+    }
 }
 
 void UpdateWorker::finishAfterReset() const
@@ -132,7 +159,8 @@ void UpdateWorker::finishAfterReset() const
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
     if (!mediator->waitForDevice(normal, serialNumber, kDeviceWaitMs)) {
-        store(Status::Timeout);
+        fail(Status::Timeout, tr("Your receiver didn’t come back after the update."),
+             tr("Your headset didn’t come back after the update."));
         return;
     }
     mediator->sendPostUpdateCommand(normal, serialNumber);

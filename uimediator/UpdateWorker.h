@@ -3,9 +3,9 @@
 #include "io/IoDeviceId.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include <QCoreApplication>
 #include <QString>
 
-class QFile;
 class QTemporaryFile;
 
 namespace UIMediator {
@@ -15,6 +15,8 @@ class DfuSession;
 // One firmware update, built on the GUI thread and run on the worker thread. The run reports
 // through the mediator's status word and signals only; it never emits its final status itself.
 class UpdateWorker {
+    Q_DECLARE_TR_FUNCTIONS(UpdateWorker)
+
 public:
     using DeviceType = UIFirmwareUpdateMediator::DeviceType;
 
@@ -33,8 +35,12 @@ private:
     using Status = UIFirmwareUpdateMediator::Status;
 
     // From the library connection to the reset; false when the run has ended.
-    bool transfer(DfuSession& session, QFile& image, QTemporaryFile& copy) const;
+    bool transfer(DfuSession& session, QTemporaryFile& copy) const;
     void finishAfterReset() const;
+    // Ends the run with `status`, the cause given for the device in question.
+    void fail(Status status, const QString& receiverCause, const QString& headsetCause) const;
+    // The library reported a failure during the transfer.
+    void failTransfer() const;
     void store(Status value) const;
     Status current() const;
 };

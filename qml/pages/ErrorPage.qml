@@ -10,8 +10,13 @@ KesPage {
     id: root
 
     property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
+    // One line on what went wrong, when it is known.
+    property string cause
+    // TRY AGAIN beside DONE: back to the device, whose page offers the update again.
+    property bool retryOffered: false
 
     signal doneClicked()
+    signal tryAgainClicked()
 
     ColumnLayout {
         anchors.fill: parent
@@ -54,15 +59,35 @@ KesPage {
                                         qsTr("Please keep your headset plugged in during the\nentire process."))
         }
 
+        KesLabel {
+            objectName: "cause"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text.length > 0
+            font.pixelSize: Theme.fontSizeRegular
+            horizontalAlignment: Text.AlignHCenter
+            text: root.cause
+        }
+
         Item { Layout.preferredHeight: 40 }
 
-        KesButton {
-            objectName: "doneButton"
+        RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-            text: qsTr("DONE")
-            highlighted: true
-            onClicked: root.doneClicked()
+            spacing: Theme.layoutSpacing
+
+            KesButton {
+                objectName: "tryAgainButton"
+                visible: root.retryOffered
+                text: qsTr("TRY AGAIN")
+                highlighted: true
+                onClicked: root.tryAgainClicked()
+            }
+            KesButton {
+                objectName: "doneButton"
+                text: qsTr("DONE")
+                highlighted: true
+                onClicked: root.doneClicked()
+            }
         }
     }
 }

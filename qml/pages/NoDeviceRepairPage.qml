@@ -52,39 +52,9 @@ KesPage {
             }
         }
 
-        RowLayout {
+        SupportLink {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-
-            KesLabel {
-                Layout.alignment: Qt.AlignVCenter
-                text: qsTr("Still having trouble?")
-                color: Theme.fontColorDisabled
-                font.pixelSize: Theme.fontSizeXSmall
-            }
-
-            KesLabel {
-                objectName: "helpLink"
-                Layout.alignment: Qt.AlignVCenter
-                text: qsTr("Help me")
-                color: Theme.fontColorEnabled
-                font.family: Theme.fontFamilyTitle
-                font.pixelSize: Theme.fontSizeXSmall
-                font.bold: true
-
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.LeftButton
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: Qt.openUrlExternally(App.supportUrl)
-                }
-            }
-
-            TintedImage {
-                Layout.alignment: Qt.AlignVCenter
-                source: "qrc:/images/chevron-right.png"
-                color: Qt.lighter(Theme.colorGray, 1.50)
-            }
         }
     }
 }

@@ -1,9 +1,11 @@
 import QtQuick 2.12
 import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
+import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
 import "../parts/Versions.js" as Versions
+import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
     id: root
@@ -11,11 +13,19 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // Whether Pellora can talk to the receiver (a DeviceAccess value of the mediator).
+    property int access: UIFirmwareUpdateMediator.Ok
 
+    // Only a device that answers is offered anything (one that is gone takes the page away at the
+    // next tick).
+    readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
+    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
     readonly property bool newerAvailable: parseVersion(availableVersion) > parseVersion(version)
     readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(
                                                    App.getOSType(), App.getOSKernelVersion(), Qt.platform.os)
-    readonly property bool updateOffered: systemAllowsUpdate && (dfu || newerAvailable)
+    readonly property bool updateOffered: reachable && systemAllowsUpdate && (dfu || newerAvailable)
+    // A file of the user's choice can go to it whenever an update could at all, up to date or not.
+    readonly property bool fileInstallOffered: reachable && systemAllowsUpdate
 
     signal updateClicked(string path)
     signal repairClicked()
@@ -49,7 +59,10 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
-            text: root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
+            text: root.supportShown ? qsTr("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.")
+                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver.\nUnplug it and plug it in again.")
+                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering.\nUnplug it and plug it in again.")
+                : root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
                 : !root.newerAvailable ? qsTr("Your receiver is up to date.\nYou can still re-pair it.")
                 : qsTr("Please choose an option to begin.")
         }
@@ -59,32 +72,34 @@ KesPage {
             Layout.fillWidth: true
             source: "qrc:/images/device/dongle.png"
             labelOffset: 40
-            dfu: root.dfu
+            // A receiver that cannot be asked has an unknown version, as one in update mode has.
+            dfu: root.dfu || !root.reachable
             version: root.version
-            availableText: root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
+            availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
             availableShown: root.systemAllowsUpdate
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             KesButton {
                 objectName: "repairButton"
-                visible: !root.dfu
+                visible: !root.dfu && root.reachable
                 text: qsTr("RE-PAIR")
                 highlighted: true
                 onClicked: root.repairClicked()
             }
             KesButton {
                 objectName: "firstDoneButton"
-                visible: root.dfu
+                visible: root.dfu && root.reachable
                 text: qsTr("DONE")
                 onClicked: root.doneClicked()
             }
             UpdateButton {
+                id: updateButton
                 objectName: "updateButton"
                 visible: root.updateOffered
                 onUpdateRequested: root.updateClicked(path)
@@ -94,6 +109,35 @@ KesPage {
                 visible: !root.updateOffered
                 text: qsTr("DONE")
                 onClicked: root.doneClicked()
+            }
+        }
+
+        SupportLink {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.supportShown
+        }
+
+        LinkRow {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.fileInstallOffered
+            linkText: qsTr("Install from a file…")
+            linkObjectName: "installFromFileLink"
+            onActivated: updateButton.chooseFile()
+        }
+    }
+
+    // A .dfu file dropped onto the page does what picking it does.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        enabled: root.fileInstallOffered
+        onEntered: drag.accepted = drag.hasUrls && drag.urls.length === 1 && FileUrls.isFirmwareFile(drag.urls[0])
+        onDropped: {
+            if (drop.hasUrls && drop.urls.length === 1 && FileUrls.isFirmwareFile(drop.urls[0])) {
+                drop.accept()
+                root.updateClicked(FileUrls.localPath(drop.urls[0]))
             }
         }
     }

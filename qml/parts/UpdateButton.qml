@@ -10,6 +10,11 @@ KesButton {
     text: qsTr("UPDATE")
     highlighted: true
 
+    // The file dialog of Alt+UPDATE, for the page's other ways in.
+    function chooseFile() {
+        fileDialog.openAtHome()
+    }
+
     onClicked: {
         if (App.getKeyboardModifiers() & Qt.AltModifier)
             fileDialog.openAtHome()

@@ -1,31 +1,17 @@
 import QtQuick 2.12
 import Qt.labs.platform 1.1
+import "FileUrls.js" as FileUrls
 
-// Picks a firmware image with the system's own file dialog.
+// Picks a firmware image with the system's own file dialog. It takes the place of
+// parts/FirmwareFileDialog.qml in the Windows build, where QtQuick.Dialogs 1.3 is not available.
 FileDialog {
     id: dialog
 
     signal fileChosen(string path)
 
-    // The local path of a file URL, decoded. A drive letter after the third slash stays first
-    // (file:///C:/fw/x.dfu is C:/fw/x.dfu); a host name gives a network path. Anything that is not a
-    // file URL gives an empty text.
+    // The local path of a file URL, decoded (FileUrls.js); empty for anything else.
     function localPath(url) {
-        var text = url.toString()
-        var scheme = "file://"
-        if (text.substring(0, scheme.length).toLowerCase() !== scheme)
-            return ""
-        var path
-        try {
-            path = decodeURIComponent(text.substring(scheme.length))
-        } catch (e) {
-            return ""
-        }
-        if (/^\/[A-Za-z]:\//.test(path))
-            return path.substring(1)
-        if (path.charAt(0) !== "/")
-            return "//" + path
-        return path
+        return FileUrls.localPath(url)
     }
 
     function openAtHome() {

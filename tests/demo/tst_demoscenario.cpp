@@ -1,9 +1,12 @@
 #include "demo/DemoDevices.h"
+#include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
 #include "hidsim/HidSim.h"
+#include "io/HIDDevice.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "uimediator/FirmwareFileCheck.h"
 
 #include <QDir>
 #include <QtTest>
@@ -23,6 +26,8 @@ private slots:
     void behaviours();
     void exampleFilesLoad();
     void builtInPlugsBothDevices();
+    void access();
+    void files();
     void commands_data();
     void commands();
 };
@@ -61,6 +66,17 @@ void TestDemoScenario::parse_data()
     QTest::newRow("failure code 9")      << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"failureCode":9}}]})") << "\"failureCode\"" << "";
     QTest::newRow("percent above 100")   << QByteArray(R"({"devices":[{"kind":"headset","update":{"errorAtPercent":101}}]})") << "\"errorAtPercent\"" << "";
     QTest::newRow("fraction of percent") << QByteArray(R"({"devices":[{"kind":"headset","update":{"unplugAtPercent":2.5}}]})") << "\"unplugAtPercent\"" << "";
+    QTest::newRow("access denied")
+        << QByteArray(R"({"devices":[{"kind":"receiver","serial":"S","access":"denied"}]})") << ""
+        << "receiver: receiver S, firmware 1.40, normal mode, plugged in, cannot be opened";
+    QTest::newRow("no answer")
+        << QByteArray(R"({"devices":[{"kind":"headset","serial":"S","access":"no-answer"}]})") << ""
+        << "headset: headset S, firmware 1.40, normal mode, plugged in, does not answer";
+    QTest::newRow("unknown access")      << QByteArray(R"({"devices":[{"kind":"headset","access":"root"}]})") << "\"access\"" << "";
+    QTest::newRow("files not a list")    << QByteArray(R"({"devices":[],"files":{}})") << "\"files\"" << "";
+    QTest::newRow("file name with slash") << QByteArray(R"({"devices":[],"files":[{"name":"../x.dfu"}]})") << "file 1: \"name\"" << "";
+    QTest::newRow("file for a mouse")    << QByteArray(R"({"devices":[],"files":[{"name":"x.dfu","for":"mouse"}]})") << "\"for\"" << "";
+    QTest::newRow("file twice")          << QByteArray(R"({"devices":[],"files":[{"name":"x.dfu"},{"name":"x.dfu"}]})") << "file 2: \"name\"" << "";
     QTest::newRow("flag as number")      << QByteArray(R"({"devices":[{"kind":"headset","update":{"staysAway":1}}]})") << "\"staysAway\"" << "";
 }
 
@@ -164,6 +180,57 @@ void TestDemoScenario::builtInPlugsBothDevices()
     for (const Io::IoDeviceInfo& info : list) {
         QVERIFY(!info.serialNumber().isEmpty());
     }
+}
+
+// A device "denied" is listed but does not open, in either mode; one with "no-answer" opens and
+// takes no request.
+void TestDemoScenario::access()
+{
+    QString why;
+    const DemoScenario scenario = DemoScenario::fromJson(
+        R"({"devices":[{"kind":"receiver","serial":"R1","access":"denied"},)"
+        R"({"kind":"headset","serial":"H1","access":"no-answer","plugged":false}]})", &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    DemoDevices devices(scenario);
+    QVERIFY(devices.execute(QStringLiteral("plug headset")).contains(QLatin1String("does not answer")));
+    auto context = std::make_shared<Io::IoContext>();
+    Io::IoDeviceScanner scanner(context);
+    const IoDeviceInfoList list = scanner.scan();
+    QCOMPARE(list.size(), 2);
+    const IoDeviceId receiver = idOfKind(DeviceKind::Receiver);
+    const IoDeviceId headset = idOfKind(DeviceKind::Headset);
+    Io::HIDDevice denied(context, receiver, list.filteredByIds({receiver}).first().path(receiver));
+    QVERIFY(!denied.open());
+    Io::HIDDevice silent(context, headset, list.filteredByIds({headset}).first().path(headset));
+    QVERIFY(silent.open());
+    const quint8 request[3] = {0x00, 0x01, 0x00};
+    QVERIFY(silent.write(request, sizeof request) < 0);
+}
+
+// The scenario's files are written where the console says, and are what they claim to be.
+void TestDemoScenario::files()
+{
+    QString why;
+    const DemoScenario scenario = DemoScenario::fromJson(
+        R"({"devices":[{"kind":"receiver"}],"files":[{"name":"headset_T1.42.0.dfu","for":"headset","firmware":"1.42"},)"
+        R"({"name":"damaged_T1.42.0.dfu","damaged":true},{"name":"newer_T1.42.0.dfu","firmware":"1.42"}]})", &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QString folder;
+    {
+        const DemoFiles files(scenario.files());
+        QVERIFY2(files.error().isEmpty(), qPrintable(files.error()));
+        folder = files.folder();
+        QVERIFY(QDir(folder).exists());
+        const UIMediator::FirmwareFileCheck check(idOfKind(DeviceKind::ReceiverDfu));
+        using Problem = UIMediator::FirmwareFileFacts::Problem;
+        QCOMPARE(check.check(folder + QStringLiteral("/headset_T1.42.0.dfu")).problem, Problem::WrongDevice);
+        QCOMPARE(check.check(folder + QStringLiteral("/damaged_T1.42.0.dfu")).problem, Problem::Damaged);
+        const UIMediator::FirmwareFileFacts newer = check.check(folder + QStringLiteral("/newer_T1.42.0.dfu"));
+        QCOMPARE(newer.problem, Problem::None);
+        QCOMPARE(newer.version().toString(QStringLiteral("M.m"), 10), QStringLiteral("1.42"));
+    }
+    QVERIFY(!QDir(folder).exists()); // gone with the program
+    QVERIFY(DemoFiles({}).folder().isEmpty());
 }
 
 void TestDemoScenario::commands_data()

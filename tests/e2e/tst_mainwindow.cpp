@@ -4,6 +4,8 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "hiddfu/DfuImage.h"
+#include "io/KnownDevices.h"
 #include "tests/support/MockLogind.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
@@ -11,7 +13,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -31,6 +36,8 @@ using Status = Mediator::Status;
 using DeviceType = Mediator::DeviceType;
 
 Q_DECLARE_METATYPE(DeviceType)
+Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Version)
 
 namespace {
 // Generous: a whole built-in image crosses a link of one report per millisecond, and the suite
@@ -79,6 +86,20 @@ private slots:
     void repairEnds_data();
     void repairEnds();
     void closeRefusedWhileRunning();
+    void deviceThatCannotBeTalkedTo_data();
+    void deviceThatCannotBeTalkedTo();
+    void refusedFileNamesTheCause_data();
+    void refusedFileNamesTheCause();
+    void fileChangedAfterTheConfirmation();
+    void installFromAFile_data();
+    void installFromAFile();
+    void cancelLeavesTheDeviceAlone();
+    void installLinkOpensTheDialog();
+    void deviceLeftInUpdateModeIsOfferedItsUpdate();
+    void repairMeetsItsTimeLimit();
+    void refusedCloseIsExplained_data();
+    void refusedCloseIsExplained();
+    void helpWithoutABrowser();
 
 public slots:
     // Notes each page as the stack shows it.
@@ -102,6 +123,16 @@ private:
 
     // Waits until the progress page has given way to the page of the run's outcome.
     bool runEnded();
+    // What a click on UPDATE that the page offered a moment ago does, whatever it shows now.
+    void clickStaleUpdate();
+    // A file picked in the UPDATE button's file dialog.
+    void pickFile(const QString& path);
+    // Nothing was sent that changes the device: no switch into update mode, no transfer.
+    void checkUntouched(HidSim::SimDevice& device);
+    // An image file for the update-mode product, in the test's folder.
+    QString writeImage(const QString& name, DeviceKind kind, bool damaged = false, quint16 bcdDevice = 0x0141);
+    // A file dropped onto the window's middle, with the events a desktop's drag and drop sends.
+    void dropFile(const QString& path);
     bool closeButtonShown() const;
     QStringList inhibitors();
     // What an operation switches off while it runs: a close is refused, the window manager is told
@@ -118,6 +149,7 @@ private:
     QStringList m_pages;
     int m_enumerationsFrom = 0;
     MockLogind m_mock;
+    QTemporaryDir m_files;
 };
 
 void TestMainWindow::initTestCase()
@@ -167,6 +199,7 @@ void TestMainWindow::cleanup()
     // The final status of a cancelled run still arrives queued; let it reach the window first.
     QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
     QCoreApplication::processEvents();
+    m_mediator->setRepairTimeLimitMs(Mediator::kRepairTimeLimitMs);
     m_engine.reset();
     m_window = nullptr;
     HidSim::Simulator::instance().reset();
@@ -262,6 +295,66 @@ bool TestMainWindow::openDevicePage(DeviceType type)
 bool TestMainWindow::runEnded()
 {
     return QTest::qWaitFor([&] { return pageName() != QLatin1String("progressPage"); }, kRunTimeoutMs);
+}
+
+void TestMainWindow::clickStaleUpdate()
+{
+    QVERIFY(page());
+    QVERIFY(QMetaObject::invokeMethod(page(), "updateClicked", Q_ARG(QString, QString())));
+}
+
+void TestMainWindow::pickFile(const QString& path)
+{
+    QQuickItem* button = item("updateButton");
+    QVERIFY(button);
+    QObject* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
+    QVERIFY(dialog);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QString, path)));
+}
+
+void TestMainWindow::checkUntouched(HidSim::SimDevice& device)
+{
+    for (const Event& write : HidSim::Simulator::instance().events(Event::Write)) {
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200"))); // the headset's
+    }
+    QCOMPARE(device.mode(), Mode::Normal);
+    QVERIFY(device.isPlugged());
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+}
+
+QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool damaged, quint16 bcdDevice)
+{
+    std::vector<std::uint8_t> payload(40000);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = std::uint8_t(i * 13 + 5);
+    }
+    const IoDeviceId target = idOfKind(kind);
+    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, bcdDevice, target.productId(), target.vendorId());
+    if (damaged) {
+        bytes[100] ^= 0x10;
+    }
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
+        return QString();
+    }
+    return path;
+}
+
+void TestMainWindow::dropFile(const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(m_window->width() / 2, m_window->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY2(enter.isAccepted(), "the page takes the file");
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
 }
 
 bool TestMainWindow::closeButtonShown() const
@@ -421,23 +514,22 @@ void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
 
 void TestMainWindow::updateNotNeededStartsNothing()
 {
-    // A version that cannot be read leaves the page offering the update, which the mediator then
-    // declines: the window goes straight to the final page.
-    SimReceiver& receiver = addReceiver();
-    HidSim::Simulator& sim = HidSim::Simulator::instance();
-    sim.addFault(receiver.id(), SimReceiver::kMainInterface, {HidSim::Fault::WriteFails, 0, -1});
+    // A click on an UPDATE that the page showed a moment ago, for a receiver that meanwhile runs
+    // the offered version: the window goes straight to the final page, starting nothing.
+    SimReceiver& receiver = addReceiver(version(1, 41));
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
-    QCOMPARE(text("versionLabel"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QVERIFY(!shown("updateButton"));
 
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
-    clickItem("updateButton");
+    const Status before = m_mediator->getLastStatus();
+    clickStaleUpdate();
     QCOMPARE(pageName(), QStringLiteral("finalPage"));
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     QCoreApplication::processEvents();
     QCOMPARE(statuses.count(), 0);
     QVERIFY(!m_mediator->isRunning());
-    QCOMPARE(m_mediator->getLastStatus(), Status::None);
+    QCOMPARE(m_mediator->getLastStatus(), before);
     QCOMPARE(receiver.mode(), Mode::Normal);
     QVERIFY(receiver.isPlugged());
     QVERIFY(closeButtonShown());
@@ -585,6 +677,420 @@ void TestMainWindow::closeRefusedWhileRunning()
     QCOMPARE(pageName(), QStringLiteral("errorPage"));
     checkRestored();
     QVERIFY(m_window->close());
+}
+
+void TestMainWindow::deviceThatCannotBeTalkedTo_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("support");
+
+    const QString receiverDenied =
+        QStringLiteral("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.");
+    QTest::newRow("receiver without access") << DeviceType::TessolinReceiver << Mode::Normal
+                                             << int(HidSim::Fault::OpenFails) << receiverDenied << true;
+    QTest::newRow("receiver in update mode without access") << DeviceType::TessolinReceiver << Mode::Update
+                                                            << int(HidSim::Fault::OpenFails) << receiverDenied << true;
+    QTest::newRow("headset without access")
+        << DeviceType::TessolinHeadset << Mode::Normal << int(HidSim::Fault::OpenFails)
+        << QStringLiteral("Pellora can’t open your headset. Check that\nPellora’s udev rule is installed, then replug it.")
+        << true;
+    QTest::newRow("receiver that does not answer")
+        << DeviceType::TessolinReceiver << Mode::Normal << int(HidSim::Fault::WriteFails)
+        << QStringLiteral("Your receiver isn’t answering.\nUnplug it and plug it in again.") << false;
+}
+
+// A device that is plugged in but cannot be opened, or does not answer, is shown as such: no
+// UPDATE, no RE-PAIR, and no way to the final page.
+void TestMainWindow::deviceThatCannotBeTalkedTo()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Mode, mode);
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    QFETCH(bool, support);
+
+    HidSim::SimDevice& device = addDevice(type);
+    if (mode == Mode::Update) {
+        device.switchMode(Mode::Update, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(device.isPlugged() && device.mode() == Mode::Update, kPageTimeoutMs);
+    }
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    sim.addFault(device.id(), 0, {HidSim::Fault::Kind(fault), 0, -1});
+    QVERIFY(openDevicePage(type));
+    QTRY_COMPARE_WITH_TIMEOUT(text("message"), message, kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
+    QVERIFY(!shown("availableLabel"));
+    QVERIFY(!shown("updateButton"));
+    QVERIFY(!shown("repairButton"));
+    QCOMPARE(shown("helpLink"), support);
+    QVERIFY(shown(type == DeviceType::TessolinReceiver ? "secondDoneButton" : "doneButton"));
+
+    // Nor does an UPDATE shown a moment earlier lead anywhere: the page stays, nothing is sent.
+    sim.clearEvents();
+    QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
+    const Status before = m_mediator->getLastStatus();
+    clickStaleUpdate();
+    const int enumerations = sim.count(Event::Enumerate);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Enumerate) >= enumerations + 2, kPageTimeoutMs);
+    QCOMPARE(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
+                                                               : QStringLiteral("headsetPage"));
+    QCOMPARE(statuses.count(), 0);
+    QCOMPARE(m_mediator->getLastStatus(), before);
+    QVERIFY(!m_mediator->isRunning());
+    QCOMPARE(device.mode(), mode);
+    for (const Event& write : sim.events(Event::Write)) {
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200"))); // the headset's
+    }
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+}
+
+void TestMainWindow::refusedFileNamesTheCause_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<int>("fileFor");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("headset file for the receiver") << DeviceType::TessolinReceiver << int(DeviceKind::HeadsetDfu)
+                                                   << false << QStringLiteral("This file is not firmware for your receiver.");
+    QTest::newRow("receiver file for the headset") << DeviceType::TessolinHeadset << int(DeviceKind::ReceiverDfu)
+                                                   << false << QStringLiteral("This file is not firmware for your headset.");
+    QTest::newRow("damaged receiver file") << DeviceType::TessolinReceiver << int(DeviceKind::ReceiverDfu) << true
+                                           << QStringLiteral("This file is damaged.");
+}
+
+// A picked file that cannot be installed is refused on the confirmation page, with its cause and no
+// INSTALL, before anything is sent: the device stays in normal mode.
+void TestMainWindow::refusedFileNamesTheCause()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(int, fileFor);
+    QFETCH(bool, damaged);
+    QFETCH(QString, cause);
+
+    HidSim::SimDevice& device = addDevice(type);
+    const QString file = writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind(fileFor), damaged);
+    QVERIFY(!file.isEmpty());
+    QVERIFY(openDevicePage(type));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    sim.clearEvents();
+    QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
+    pickFile(file);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QCOMPARE(text("fileName"), QStringLiteral("picked_T1.41.0.dfu"));
+    QCOMPARE(text("cause"), cause);
+    QVERIFY(shown("cause"));
+    QVERIFY(!shown("installButton"));
+    QVERIFY(!shown("change"));
+    QVERIFY(shown("cancelButton"));
+    QTest::qWait(500); // a switch, had one been sent, would show by now
+    checkUntouched(device);
+    QCOMPARE(statuses.count(), 0);
+
+    clickItem("cancelButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
+                                                                                : QStringLiteral("headsetPage"),
+                              kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    checkUntouched(device);
+}
+
+// A file that was fine when confirmed and is damaged by the time INSTALL is clicked is still
+// refused before the switch: the error page names the cause, TRY AGAIN leads back to the device.
+void TestMainWindow::fileChangedAfterTheConfirmation()
+{
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    pickFile(file);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QVERIFY(shown("installButton"));
+    QVERIFY(!writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu, true).isEmpty());
+
+    HidSim::Simulator::instance().clearEvents();
+    clickItem("installButton");
+    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
+    QCOMPARE(text("message"), kReceiverText);
+    QCOMPARE(text("cause"), QStringLiteral("This file is damaged."));
+    QVERIFY(closeButtonShown());
+    QTest::qWait(500);
+    checkUntouched(receiver);
+
+    clickItem("tryAgainButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+}
+
+void TestMainWindow::installFromAFile_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Version>("running");
+    QTest::addColumn<int>("fileBcd");
+    QTest::addColumn<bool>("drop"); // else picked in the dialog
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("update, dropped") << DeviceType::TessolinReceiver << version(1, 40) << 0x0142 << true
+                                     << "Firmware 1.42 for the receiver" << "Your receiver runs 1.40: this is an update.";
+    QTest::newRow("reinstall on an up-to-date receiver, dropped")
+        << DeviceType::TessolinReceiver << version(1, 41) << 0x0141 << true << "Firmware 1.41 for the receiver"
+        << "Your receiver runs 1.41 already: this installs it again.";
+    QTest::newRow("downgrade, headset, picked")
+        << DeviceType::TessolinHeadset << version(1, 42) << 0x0141 << false << "Firmware 1.41 for the headset"
+        << "Your headset runs 1.42: this installs an older version.";
+}
+
+// A file of the user's choice, dropped or picked: the confirmation says what it is and what it
+// does, and INSTALL runs the update to the final page.
+void TestMainWindow::installFromAFile()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Version, running);
+    QFETCH(int, fileBcd);
+    QFETCH(bool, drop);
+    QFETCH(QString, target);
+    QFETCH(QString, change);
+
+    const bool receiver = type == DeviceType::TessolinReceiver;
+    HidSim::SimDevice& device = receiver ? static_cast<HidSim::SimDevice&>(addReceiver(running))
+                                         : static_cast<HidSim::SimDevice&>(addHeadset(running));
+    const QString file = writeImage(QStringLiteral("from-support.dfu"),
+                                    receiver ? DeviceKind::ReceiverDfu : DeviceKind::HeadsetDfu, false,
+                                    quint16(fileBcd));
+    QVERIFY(openDevicePage(type));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"),
+                              QStringLiteral("Firmware Version: ") + running.toString(QStringLiteral("M.m"), 10),
+                              kPageTimeoutMs);
+    QVERIFY(shown("installFromFileLink"));
+    if (drop) {
+        dropFile(file);
+    } else {
+        pickFile(file);
+    }
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QCOMPARE(text("title"), QStringLiteral("Install from a file"));
+    QCOMPARE(text("fileName"), QStringLiteral("from-support.dfu"));
+    QCOMPARE(text("target"), target);
+    QCOMPARE(text("change"), change);
+    QVERIFY(!shown("cause"));
+    QVERIFY(shown("installButton"));
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+
+    clickItem("installButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(m_mediator->getLastStatus(), Status::Finished);
+    const int bcd = fileBcd;
+    QCOMPARE(device.firmware().number(),
+             version(SimDfuTarget::bcdToDecimal(quint8(bcd >> 8)), SimDfuTarget::bcdToDecimal(quint8(bcd))).number());
+}
+
+void TestMainWindow::cancelLeavesTheDeviceAlone()
+{
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu, false, 0x0142);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    HidSim::Simulator::instance().clearEvents();
+    dropFile(file);
+    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QVERIFY(shown("installButton"));
+    clickItem("cancelButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    QTest::qWait(500);
+    checkUntouched(receiver);
+    QCOMPARE(receiver.firmware().number(), version(1, 40).number());
+    // A drop of something else is not taken.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_files.filePath(QStringLiteral("notes.txt")))});
+    QDragEnterEvent enter(QPoint(270, 220), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+// The link opens the same file dialog as Alt+UPDATE, also when the device is up to date and
+// UPDATE is not offered.
+void TestMainWindow::installLinkOpensTheDialog()
+{
+    addReceiver(version(1, 41));
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QVERIFY(!shown("updateButton"));
+    QCOMPARE(text("installFromFileLink"), QStringLiteral("Install from a file…"));
+    QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->property("visible").toBool());
+    clickItem("installFromFileLink");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPageTimeoutMs);
+    QCOMPARE(pageName(), QStringLiteral("receiverPage"));
+}
+
+// An update that failed with the device left in update mode: the error page says what broke, and
+// one click leads back to the page that offers the update again.
+void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
+{
+    SimReceiver& receiver = addReceiver();
+    SimDfuTarget::Faults faults;
+    faults.errorAtPercent = 5;
+    receiver.dfuTarget().setFaults(faults);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QCOMPARE(text("cause"), QStringLiteral("The transfer to your receiver failed."));
+    // Plugged in, switched into update mode, and back in it after the restart that follows the
+    // failure.
+    HidSim::Simulator& sim = HidSim::Simulator::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Plug, receiver.id()) >= 3 && receiver.isPlugged(), kPageTimeoutMs);
+    QCOMPARE(receiver.mode(), Mode::Update);
+
+    receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
+    clickItem("tryAgainButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(receiver.firmware().number(), version(1, 41).number());
+}
+
+// A receiver that keeps pairing for ever: past the limit the run ends as a pairing that found no
+// headset, with the pairing end sent and the window free again.
+void TestMainWindow::repairMeetsItsTimeLimit()
+{
+    m_mediator->setRepairTimeLimitMs(1500);
+    SimReceiver& receiver = addReceiver();
+    SimReceiver::Pairing pairing;
+    pairing.outcome = SimReceiver::Pairing::StillPairing;
+    receiver.setPairing(pairing);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    clickItem("repairButton");
+    clickItem("nextButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."), kRunTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("noDeviceRepairPage"));
+    QCOMPARE(m_mediator->getLastStatus(), Status::Failed);
+    checkRestored();
+    const QVector<Event> ends = HidSim::Simulator::instance().events(Event::Write, receiver.id(), SimReceiver::kAuxInterface);
+    QCOMPARE(ends.size(), 1);
+    QVERIFY(ends.constFirst().data.startsWith(QByteArray::fromHex("03ce022200")));
+}
+
+void TestMainWindow::refusedCloseIsExplained_data()
+{
+    QTest::addColumn<bool>("repair");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("re-pair") << true << QStringLiteral("Pellora can’t close until the re-pair is finished.");
+    QTest::newRow("update") << false << QStringLiteral("Pellora can’t close until the update is finished.");
+}
+
+// A close asked for while an operation runs is refused with a line that says why, gone again
+// after a few seconds (shortened here).
+void TestMainWindow::refusedCloseIsExplained()
+{
+    QFETCH(bool, repair);
+    QFETCH(QString, note);
+    m_window->setProperty("refusedCloseNoteMs", 800);
+    SimReceiver& receiver = addReceiver();
+    SimReceiver::Pairing pairing;
+    pairing.outcome = SimReceiver::Pairing::StillPairing;
+    receiver.setPairing(pairing);
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = 5; // a transfer of minutes
+    receiver.dfuTarget().setFaults(faults);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    if (repair) {
+        clickItem("repairButton");
+        clickItem("nextButton");
+    } else {
+        clickItem("updateButton");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    auto* noteItem = m_window->findChild<QQuickItem*>(QStringLiteral("refusedCloseNote"));
+    QVERIFY(noteItem);
+    QVERIFY(!noteItem->isVisible());
+
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(noteItem->isVisible());
+    QCOMPARE(noteItem->property("text").toString(), note);
+    QCOMPARE(noteItem->property("lineCount").toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!noteItem->isVisible(), 10000);
+    QCOMPARE(pageName(), QStringLiteral("progressPage"));
+
+    // Shown again on the next try, and gone with the operation.
+    QVERIFY(!m_window->close());
+    QVERIFY(noteItem->isVisible());
+    QVERIFY(m_mediator->cancel());
+    QVERIFY(runEnded());
+    QVERIFY(!noteItem->isVisible());
+    QVERIFY(m_window->close());
+}
+
+// Without a browser to open, "Help me" puts the support address in the window, selected, and a
+// click copies it.
+void TestMainWindow::helpWithoutABrowser()
+{
+    SimReceiver& receiver = addReceiver();
+    SimReceiver::Pairing pairing;
+    pairing.outcome = SimReceiver::Pairing::Failed;
+    receiver.setPairing(pairing);
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    clickItem("repairButton");
+    clickItem("nextButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("noDeviceRepairPage"), kRunTimeoutMs);
+    QVERIFY(!shown("supportAddress"));
+
+    // Nothing that could open a web page is to be found.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    clickItem("helpLink");
+    qputenv("PATH", path);
+    if (!browser.isNull()) {
+        qputenv("BROWSER", browser);
+    }
+    if (!defaultBrowser.isNull()) {
+        qputenv("DEFAULT_BROWSER", defaultBrowser);
+    }
+
+    const QString address = m_app.supportUrl().toString();
+    QTRY_VERIFY_WITH_TIMEOUT(shown("supportAddress"), kPageTimeoutMs);
+    QVERIFY(!shown("helpLink"));
+    QCOMPARE(text("supportAddress"), address);
+    QCOMPARE(item("supportAddress")->property("selectedText").toString(), address);
+    for (const char* name : {"supportAddress", "copyAddress"}) {
+        QQuickItem* part = item(name);
+        const QRectF where = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+        QVERIFY2(QRectF(0, 0, m_window->width(), m_window->height()).contains(where), name);
+    }
+    QVERIFY(m_window->grabWindow().save(QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));
+    QGuiApplication::clipboard()->clear();
+    clickItem("copyAddress");
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), address, kPageTimeoutMs);
+    QCOMPARE(pageName(), QStringLiteral("noDeviceRepairPage"));
+    QVERIFY(!m_mediator->isRunning());
 }
 
 int main(int argc, char** argv)

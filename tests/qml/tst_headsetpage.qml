@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import Kestrova.UIMediator.Enums 1.0
 
 TestCase {
     id: testCase
@@ -68,6 +69,28 @@ TestCase {
         compare(findChild(page, "separatorLabel").visible, data.availableShown)
         compare(shownButtons(page), data.buttons)
         compare(page.repairClicked, undefined)
+    }
+
+    function test_access_data() {
+        return [
+            { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess,
+              message: Qt.platform.os === "linux"
+                       ? "Pellora can\u2019t open your headset. Check that\nPellora\u2019s udev rule is installed, then replug it."
+                       : "Pellora can\u2019t open your headset.\nUnplug it and plug it in again.",
+              support: Qt.platform.os === "linux" },
+            { tag: "no answer", access: UIFirmwareUpdateMediator.NoAnswer,
+              message: "Your headset isn\u2019t answering.\nUnplug it and plug it in again.", support: false },
+        ]
+    }
+
+    // A headset Pellora cannot talk to is offered no update, only DONE and what to do.
+    function test_access(data) {
+        var page = createPage({ access: data.access, version: "", availableVersion: "2.12" })
+        compare(findChild(page, "message").text, data.message)
+        compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
+        compare(findChild(page, "availableLabel").visible, false)
+        compare(shownButtons(page), ["DONE*"])
+        compare(findChild(page, "helpLink") !== null && findChild(page, "helpLink").visible, data.support)
     }
 
     function test_clicks_data() {

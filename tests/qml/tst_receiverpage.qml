@@ -1,6 +1,8 @@
 import QtQuick 2.12
 import QtTest 1.12
+import Kestrova.UIMediator.Enums 1.0
 import "qrc:/parts/Versions.js" as Versions
+import "qrc:/parts/FileUrls.js" as FileUrls
 
 TestCase {
     id: testCase
@@ -118,6 +120,40 @@ TestCase {
         compare(shownButtons(page), data.buttons)
     }
 
+    // A receiver Pellora cannot talk to: what to do instead of UPDATE and RE-PAIR, and the
+    // support link where the fix is a udev rule.
+    function test_access_data() {
+        return [
+            { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess, dfu: false,
+              message: Qt.platform.os === "linux"
+                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
+                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
+              support: Qt.platform.os === "linux" },
+            { tag: "no access in update mode", access: UIFirmwareUpdateMediator.NoAccess, dfu: true,
+              message: Qt.platform.os === "linux"
+                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
+                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
+              support: Qt.platform.os === "linux" },
+            { tag: "no answer", access: UIFirmwareUpdateMediator.NoAnswer, dfu: false,
+              message: "Your receiver isn\u2019t answering.\nUnplug it and plug it in again.", support: false },
+        ]
+    }
+
+    function test_access(data) {
+        App.osType = "debian"
+        var page = createPage({ access: data.access, dfu: data.dfu, version: "", availableVersion: "1.41" })
+        compare(findChild(page, "message").text, data.message)
+        compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
+        compare(findChild(page, "availableLabel").visible, false)
+        compare(shownButtons(page), ["DONE"])
+        compare(findChild(page, "helpLink") !== null && findChild(page, "helpLink").visible, data.support)
+        // Once it answers, the page is the ordinary one.
+        page.access = UIFirmwareUpdateMediator.Ok
+        page.version = data.dfu ? "" : "1.40"
+        compare(shownButtons(page), data.dfu ? ["DONE", "UPDATE*"] : ["RE-PAIR*", "UPDATE*"])
+        compare(findChild(page, "helpLink").visible, false)
+    }
+
     function test_parseVersion_data() {
         return [
             { tag: "empty",        text: "",       value: 0 },
@@ -201,6 +237,45 @@ TestCase {
             compare(spy.count, 0)
         }
         tryVerify(function() { return !dialog.visible }, 10000)
+    }
+
+    function test_installLink_data() {
+        return [
+            { tag: "update offered", version: "1.40", access: UIFirmwareUpdateMediator.Ok, os: "debian", shown: true },
+            { tag: "up to date", version: "1.41", access: UIFirmwareUpdateMediator.Ok, os: "debian", shown: true },
+            { tag: "old Windows kernel", version: "1.40", access: UIFirmwareUpdateMediator.Ok, os: "windows", shown: false },
+            { tag: "no access", version: "", access: UIFirmwareUpdateMediator.NoAccess, os: "debian", shown: false },
+        ]
+    }
+
+    // "Install from a file…" wherever an update could go at all, up to date or not (that it
+    // opens Alt+UPDATE's dialog: the end-to-end tests).
+    function test_installLink(data) {
+        App.osType = data.os
+        App.osKernelVersion = data.os === "windows" ? "6.1.9199" : "6.1.0"
+        var page = createPage({ version: data.version, availableVersion: "1.41", access: data.access })
+        var link = findChild(page, "installFromFileLink")
+        compare(link.text, "Install from a file\u2026")
+        compare(link.visible, data.shown)
+        compare(findChild(page, "fileDrop").enabled, data.shown)
+    }
+
+    function test_drop_data() {
+        return [
+            { tag: "firmware file", url: "file:///home/user/fw/x_T1.42.0.dfu", path: "/home/user/fw/x_T1.42.0.dfu" },
+            { tag: "upper-case suffix", url: "file:///home/user/X.DFU", path: "/home/user/X.DFU" },
+            { tag: "another file", url: "file:///home/user/notes.txt", path: null },
+            { tag: "not a local file", url: "https://example.org/x.dfu", path: null },
+        ]
+    }
+
+    // Which dropped URLs the page takes (the drop itself: the end-to-end tests).
+    function test_drop(data) {
+        compare(FileUrls.isFirmwareFile(data.url), data.path !== null)
+        if (data.path !== null)
+            compare(FileUrls.localPath(data.url), data.path)
+        var page = createPage({ version: "1.41", availableVersion: "1.41" })
+        verify(findChild(page, "fileDrop").enabled)
     }
 
     Component {

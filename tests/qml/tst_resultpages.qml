@@ -61,6 +61,31 @@ TestCase {
     function test_errorPageDefault() {
         var page = createPage("qrc:/pages/ErrorPage.qml", {})
         compare(page.deviceType, UIFirmwareUpdateMediator.TessolinReceiver)
+        compare(findChild(page, "cause").visible, false)
+        compare(findChild(page, "tryAgainButton").visible, false)
+    }
+
+    // The cause, when known, is one more line under the message; TRY AGAIN stands beside DONE
+    // when the way back to the device is offered.
+    function test_errorCause() {
+        var page = createPage("qrc:/pages/ErrorPage.qml",
+                              { cause: "This file is damaged.", retryOffered: true })
+        var cause = findChild(page, "cause")
+        compare(cause.text, "This file is damaged.")
+        verify(cause.visible)
+        compare(cause.lineCount, 1)
+        var message = findChild(page, "message")
+        verify(cause.mapToItem(page, 0, 0).y > message.mapToItem(page, 0, message.height).y - 1)
+        var spies = ["doneClicked", "tryAgainClicked"].map(function(name) {
+            return createTemporaryObject(spyComponent, testCase, { target: page, signalName: name })
+        })
+        var retry = findChild(page, "tryAgainButton")
+        compare(retry.text, "TRY AGAIN")
+        verify(retry.visible)
+        waitForRendering(page)
+        mouseClick(retry)
+        compare(spies[0].count, 0)
+        compare(spies[1].count, 1)
     }
 
     // The logo sits 54 pixels below the top of the final page's header, centred.

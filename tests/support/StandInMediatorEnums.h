@@ -25,6 +25,9 @@ public:
     };
     Q_ENUM(Status)
 
+    enum DeviceAccess { Ok = 0, NoAccess = 1, NoAnswer = 2, Absent = 3 };
+    Q_ENUM(DeviceAccess)
+
     // Registers the enumerations unless the mediator's own registration already provides them.
     static void registerUnlessPresent();
 };

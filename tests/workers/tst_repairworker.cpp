@@ -48,6 +48,7 @@ private slots:
     void runEnds_data();
     void runEnds();
     void cancelDuringPairing();
+    void pairingThatNeverEndsMeetsTheLimit();
     void cancelWhilePairingStarts();
     void refused_data();
     void refused();
@@ -173,6 +174,8 @@ void TestRepairWorker::runEnds()
     QCOMPARE(rig->mediator->getLastStatus(), final);
     const QString seen = repairing ? QStringLiteral("Started Repairing ") : QStringLiteral("Started ");
     QCOMPARE(rig->repairStatuses.join(' '), seen + WorkerRig::name(final));
+    // The error page names what broke off; a failed pairing has a page of its own.
+    QCOMPARE(rig->mediator->failureCause().isEmpty(), final != Status::IOError);
     QCOMPARE(rig->updateStatuses, QStringList());
     QVERIFY(std::all_of(rig->types.begin(), rig->types.end(),
                         [](DeviceType t) { return t == DeviceType::TessolinReceiver; }));
@@ -199,6 +202,27 @@ void TestRepairWorker::cancelDuringPairing()
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
     QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
+    const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
+    QVERIFY(main.size() >= 3);
+    QCOMPARE(main, expectedMain(main.size() - 2));
+    checkPairingEnd(receiver, true);
+}
+
+// A receiver that answers "still pairing" for ever ends as a failed pairing once the limit has
+// passed: the window is not held for good.
+void TestRepairWorker::pairingThatNeverEndsMeetsTheLimit()
+{
+    QCOMPARE(rig->mediator->repairTimeLimitMs(), 120000);
+    rig->mediator->setRepairTimeLimitMs(700);
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(clock.elapsed() >= 700);
+    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Failed"));
+    QCOMPARE(rig->mediator->getLastStatus(), Status::Failed);
     const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
     QVERIFY(main.size() >= 3);
     QCOMPARE(main, expectedMain(main.size() - 2));

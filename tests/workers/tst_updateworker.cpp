@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using HidSim::Event;
 using HidSim::Mode;
 using HidSim::SimDevice;
@@ -65,6 +67,9 @@ private slots:
     void builtInImage();
     void refused_data();
     void refused();
+    void refusedBeforeTheSwitch_data();
+    void refusedBeforeTheSwitch();
+    void causeClearedWhenARunStarts();
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
@@ -130,7 +135,9 @@ void TestUpdateWorker::runEnds_data()
 
     QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
                                          << Status::Failed << started << false;
-    QTest::newRow("image cannot be opened") << H << Mode::Normal << Setup::PickedImageMissing
+    // These two are refused by update() before the switch (refusedBeforeTheSwitch); the worker's
+    // own guards behind that check are reached by starting it directly.
+    QTest::newRow("image cannot be opened") << H << Mode::Update << Setup::PickedImageMissing
                                             << Status::IOError << started << false;
     QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
                                                      << Status::IOError << started << false;
@@ -192,11 +199,18 @@ void TestUpdateWorker::runEnds()
     }
     device.dfuTarget().setFaults(faults);
 
-    QVERIFY(rig->mediator->update(type, picked));
+    if (setup == Setup::PickedImageMissing || setup == Setup::PickedWithoutSuffix) {
+        const IoDeviceId updateId = idOfKind(headset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu);
+        QVERIFY(rig->mediator->startUpdateWorker(updateId, device.serialNumber(), picked));
+    } else {
+        QVERIFY(rig->mediator->update(type, picked));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(!rig->mediator->isRunning());
 
     QCOMPARE(rig->final, final);
+    // Every failure here has a known cause, which the error page shows.
+    QCOMPARE(rig->mediator->failureCause().isEmpty(), final == Status::Finished);
     QCOMPARE(rig->mediator->getLastStatus(), final);
     QCOMPARE(rig->updateStatuses.join(' '), (seen + QStringList{WorkerRig::name(final)}).join(' '));
     QCOMPARE(rig->repairStatuses, QStringList());
@@ -310,6 +324,93 @@ void TestUpdateWorker::refused()
     QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
     QCoreApplication::processEvents();
     QCOMPARE(rig->types.size(), 0);
+}
+
+void TestUpdateWorker::refusedBeforeTheSwitch_data()
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("file"); // how the picked file is made
+    QTest::addColumn<QString>("cause");
+
+    const auto R = DeviceType::TessolinReceiver;
+    const auto H = DeviceType::TessolinHeadset;
+    const QString wrongReceiver = QStringLiteral("This file is not firmware for your receiver.");
+    QTest::newRow("headset image for the receiver") << R << Mode::Normal << "headset image" << wrongReceiver;
+    QTest::newRow("receiver image for the headset") << H << Mode::Normal << "receiver image"
+                                                    << "This file is not firmware for your headset.";
+    QTest::newRow("damaged") << R << Mode::Normal << "damaged" << "This file is damaged.";
+    QTest::newRow("no suffix") << H << Mode::Normal << "no suffix" << "This is not a firmware file.";
+    QTest::newRow("missing") << R << Mode::Normal << "missing" << "This file can’t be read.";
+    QTest::newRow("pipe") << R << Mode::Normal << "pipe" << "This is not a firmware file.";
+    QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero" << "This is not a firmware file.";
+    QTest::newRow("device already in update mode") << R << Mode::Update << "headset image" << wrongReceiver;
+}
+
+// A file that cannot be installed is refused before a single report: the device stays as it was
+// (a device switched into update mode would stay there), and the cause is there for the page.
+void TestUpdateWorker::refusedBeforeTheSwitch()
+{
+    QFETCH(DeviceType, type);
+    QFETCH(Mode, mode);
+    QFETCH(QString, file);
+    QFETCH(QString, cause);
+
+    const bool headset = type == DeviceType::TessolinHeadset;
+    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
+                                : static_cast<SimDevice&>(rig->addReceiver(mode));
+    QString picked;
+    if (file == QLatin1String("headset image") || file == QLatin1String("receiver image")) {
+        picked = rig->writeImage(file.startsWith(QLatin1Char('h')) ? WorkerRig::kHeadsetUpdateProduct
+                                                                   : WorkerRig::kReceiverUpdateProduct,
+                                 kSmallImage);
+    } else if (file == QLatin1String("damaged")) {
+        QFile good(rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray bytes = good.readAll();
+        bytes[10] = char(bytes[10] ^ 0x40);
+        picked = rig->writeFile(QStringLiteral("damaged_T1.41.0.dfu"), bytes);
+    } else if (file == QLatin1String("no suffix")) {
+        picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
+    } else if (file == QLatin1String("missing")) {
+        picked = rig->folder() + QStringLiteral("/missing.dfu");
+    } else if (file == QLatin1String("pipe")) {
+        picked = rig->folder() + QStringLiteral("/pipe.dfu");
+        QCOMPARE(::mkfifo(QFile::encodeName(picked).constData(), 0600), 0);
+    } else {
+        picked = file;
+    }
+    QVERIFY(!picked.isEmpty());
+    WorkerRig::sim().clearEvents();
+
+    QVERIFY(!rig->mediator->update(type, picked));
+    QCOMPARE(rig->mediator->failureCause(), cause);
+    QVERIFY(!rig->mediator->isRunning());
+    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
+    QCOMPARE(device.mode(), mode);
+    QVERIFY(device.isPlugged());
+    QCOMPARE(device.dfuTarget().transfersStarted(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->types.size(), 0); // no status signal at all
+}
+
+void TestUpdateWorker::causeClearedWhenARunStarts()
+{
+    rig->addReceiver(Mode::Normal);
+    QSignalSpy changes(rig->mediator.get(), &WorkerRig::Mediator::failureCauseChanged);
+    QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver,
+                                   rig->writeImage(WorkerRig::kHeadsetUpdateProduct, kSmallImage)));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!rig->mediator->failureCause().isEmpty());
+
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver));
+    QCOMPARE(rig->mediator->failureCause(), QString());
+    QCOMPARE(changes.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(rig->mediator->failureCause(), QString());
+    QCOMPARE(changes.count(), 2);
 }
 
 void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
