@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using HidSim::Event;
 using HidSim::Mode;
@@ -342,8 +344,10 @@ void TestUpdateWorker::refusedBeforeTheSwitch_data()
     QTest::newRow("damaged") << R << Mode::Normal << "damaged" << "This file is damaged.";
     QTest::newRow("no suffix") << H << Mode::Normal << "no suffix" << "This is not a firmware file.";
     QTest::newRow("missing") << R << Mode::Normal << "missing" << "This file can’t be read.";
+#ifdef Q_OS_UNIX // special files in the file system; Windows has none
     QTest::newRow("pipe") << R << Mode::Normal << "pipe" << "This is not a firmware file.";
     QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero" << "This is not a firmware file.";
+#endif
     QTest::newRow("device already in update mode") << R << Mode::Update << "headset image" << wrongReceiver;
 }
 
@@ -374,9 +378,11 @@ void TestUpdateWorker::refusedBeforeTheSwitch()
         picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
     } else if (file == QLatin1String("missing")) {
         picked = rig->folder() + QStringLiteral("/missing.dfu");
+#ifdef Q_OS_UNIX
     } else if (file == QLatin1String("pipe")) {
         picked = rig->folder() + QStringLiteral("/pipe.dfu");
         QCOMPARE(::mkfifo(QFile::encodeName(picked).constData(), 0600), 0);
+#endif
     } else {
         picked = file;
     }
