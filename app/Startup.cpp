@@ -16,9 +16,30 @@
 #include <QSGRendererInterface>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+// What QCommandLineParser::process() does for the standard options and for a refused command
+// line, with the same texts and exit codes, but returning: the exit code, or -1 to go on.
+int handleStandardOptions(QCommandLineParser& parser)
+{
+    const QString name = QCoreApplication::applicationName();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(parser.errorText()));
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(name), qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return -1;
+}
 
 int runInterface(Application& app)
 {
@@ -81,9 +102,20 @@ int runPellora(int& argc, char** argv)
     const QCommandLineOption closeOption(QStringList{QStringLiteral("c"), QStringLiteral("close")},
                                          QStringLiteral("Close application instance."));
     parser.addOption(closeOption);
-    parser.process(app);
+    // Not process(): it ends the program with exit(), past every destructor, and would leave the
+    // instance channel's socket file behind.
+    const int parsed = handleStandardOptions(parser);
+    if (parsed >= 0) {
+        return parsed;
+    }
 
     auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
+    const QString problem = extension->instanceProblem();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(problem));
+        return 1;
+    }
     if (parser.isSet(closeOption)) {
         extension->closeRunningInstance();
         return 0;

@@ -14,3 +14,13 @@ if(PELLORA_SANITIZE)
 else()
     set(PELLORA_SANITIZER_KIND "none")
 endif()
+
+# -DPELLORA_FUZZ=ON (with clang) builds the libFuzzer targets of tests/fuzz, and instruments all
+# code for them. The test command builds them in a configuration of their own.
+option(PELLORA_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(PELLORA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "PELLORA_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++-14)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

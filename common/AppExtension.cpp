@@ -1,9 +1,11 @@
 #include "common/AppExtension.h"
 
+#include "common/InstanceConnection.h"
+#include "common/InstanceMessageReader.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWindow>
-#include <QtEndian>
 
 #include <memory>
 
@@ -17,26 +19,11 @@ enum InstanceMessage : quint32 {
     kActivate = 2,
     kClose = 3,
 };
-constexpr qint64 kMessageSize = 4;
+constexpr qint64 kMessageSize = InstanceMessageReader::kMessageSize;
 constexpr int kWaitMs = 1000;
-
-QByteArray encode(quint32 value)
-{
-    QByteArray bytes(kMessageSize, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-// Reads one message; false unless exactly one whole message was there.
-bool readMessage(QLocalSocket& socket, quint32& value)
-{
-    const QByteArray bytes = socket.read(kMessageSize);
-    if (bytes.size() != kMessageSize) {
-        return false;
-    }
-    value = qFromLittleEndian<quint32>(bytes.constData());
-    return true;
-}
+// Clients served at once. Each one is dropped after at most two waits, so a crowd of idle ones
+// only delays the next for that long; past this many a new one is closed at once.
+constexpr int kMaxClients = 64;
 
 } // namespace
 
@@ -69,23 +56,24 @@ void AppExtension::listen()
         Qt::DirectConnection);
 }
 
+// Each client is served on its own, without blocking: one that says nothing holds up no other.
 void AppExtension::handleConnection(QLocalServer* server)
 {
-    std::unique_ptr<QLocalSocket> connection(server->nextPendingConnection());
-    if (!connection) {
-        return;
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        if (server->findChildren<InstanceConnection*>(QString(), Qt::FindDirectChildrenOnly).size()
+            >= kMaxClients) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* connection = new InstanceConnection(socket, kWaitMs, server);
+        connect(connection, &InstanceConnection::commandReceived, this,
+                &AppExtension::handleCommand);
     }
-    if (connection->bytesAvailable() < kMessageSize && !connection->waitForReadyRead(kWaitMs)) {
-        return;
-    }
-    quint32 command = 0;
-    if (!readMessage(*connection, command)) {
-        return;
-    }
-    if (connection->write(encode(kAcknowledge)) != kMessageSize
-        || !connection->waitForBytesWritten(kWaitMs)) {
-        return;
-    }
+}
+
+void AppExtension::handleCommand(quint32 command)
+{
     switch (command) {
     case kActivate:
         emit activateRequested();
@@ -106,14 +94,16 @@ bool AppExtension::sendCommand(quint32 command)
     QLocalSocket socket;
     socket.connectToServer(instance_marker.channelName(), QIODevice::ReadWrite);
     socket.waitForConnected(kWaitMs);
-    if (socket.state() != QLocalSocket::ConnectedState || socket.write(encode(command)) != kMessageSize || !socket.waitForBytesWritten(kWaitMs)) {
+    if (socket.state() != QLocalSocket::ConnectedState
+        || socket.write(InstanceMessageReader::encode(command)) != kMessageSize
+        || !socket.waitForBytesWritten(kWaitMs)) {
         return false;
     }
     if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
         return false;
     }
-    quint32 answer = 0;
-    return readMessage(socket, answer) && answer == kAcknowledge;
+    InstanceMessageReader answer;
+    return answer.append(socket.read(kMessageSize)) && answer.value() == kAcknowledge;
 }
 
 bool AppExtension::setSystemSleepEnabled(bool _enabled)
@@ -134,6 +124,11 @@ bool AppExtension::activateRunningInstance()
 bool AppExtension::closeRunningInstance()
 {
     return sendCommand(kClose);
+}
+
+QString AppExtension::instanceProblem() const
+{
+    return instance_marker.problem();
 }
 
 void AppExtension::decorateWindow(QObject* /*_obj*/)

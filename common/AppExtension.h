@@ -24,10 +24,12 @@ public:
     bool closeRunningInstance() override;
     void decorateWindow(QObject* _obj) override;
     void setCloseButtonEnabled(QObject* _obj, bool _enabled) override;
+    QString instanceProblem() const override;
 
 private:
     void listen();
     void handleConnection(QLocalServer* server);
+    void handleCommand(quint32 command);
     bool sendCommand(quint32 command);
 
     QString instance_key;

@@ -29,6 +29,10 @@ public:
     // Greys (false) or restores (true) the close function of the window `_obj`.
     Q_INVOKABLE virtual void setCloseButtonEnabled(QObject* _obj, bool _enabled) = 0;
 
+    // Why this process can neither be the running instance nor reach one (one line for the
+    // user, who then gets no window); empty when it can.
+    virtual QString instanceProblem() const = 0;
+
 signals:
     void activateRequested();
     void closeRequested();

@@ -24,6 +24,9 @@ public:
 
     // The local server name of the session's running instance; empty when there is none to reach.
     QString channelName() const;
+    // Why there is no place for the marker and the channel at all (one line, for the user);
+    // empty when there is one.
+    QString problem() const;
 
 private:
     struct Handle;

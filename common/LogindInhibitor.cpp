@@ -1,9 +1,17 @@
 #include "common/LogindInhibitor.h"
 
+#include "common/SystemBusProbe.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QVariant>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,24 +26,25 @@ constexpr char kWhat[] = "sleep:idle";
 constexpr char kMode[] = "block";
 constexpr char kWhy[] = "A firmware update or re-pairing is in progress";
 constexpr char kFallbackWho[] = "Pellora";
-// A bus that does not answer must not freeze the window for the library's default 25 s.
+// The bus library waits without a limit for a bus that takes the connection and never answers:
+// it is only asked once the bus has answered a first request within this time.
+constexpr int kProbeTimeoutMs = 1000;
+// A bus that answers but whose logind does not must not keep the request for the library's
+// default 25 s either.
 constexpr int kCallTimeoutMs = 3000;
-} // namespace
+// The destructor waits this long for a request under way, so that none outlives the program.
+constexpr int kShutdownWaitMs = kProbeTimeoutMs + kCallTimeoutMs + 1000;
 
-LogindInhibitor::~LogindInhibitor()
+// Asks logind for the lock; a descriptor of ours, or -1.
+int requestLock(const QString& who)
 {
-    release();
-}
-
-bool LogindInhibitor::hold(const QString& who)
-{
-    if (m_fd >= 0) {
-        return true;
+    if (SystemBusProbe().probe(kProbeTimeoutMs) != SystemBusProbe::Result::Answers) {
+        return -1;
     }
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()
         || !(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
-        return false;
+        return -1;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        QLatin1String(kInterface),
@@ -44,32 +53,89 @@ bool LogindInhibitor::hold(const QString& who)
          << QLatin1String(kWhy) << QLatin1String(kMode);
     const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
-        return false;
+        return -1;
     }
     const QVariant argument = reply.arguments().constFirst();
     if (!argument.canConvert<QDBusUnixFileDescriptor>()) {
-        return false;
+        return -1;
     }
     const auto descriptor = argument.value<QDBusUnixFileDescriptor>();
     if (!descriptor.isValid()) {
-        return false;
+        return -1;
     }
     // The descriptor object closes its copy when it goes; the lock lives on in ours.
-    m_fd = ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-    return m_fd >= 0;
+    return ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+}
+
+} // namespace
+
+struct LogindInhibitor::State {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool wanted = false;  // hold() was called and release() not since
+    bool pending = false; // a request is under way
+    int fd = -1;
+};
+
+LogindInhibitor::LogindInhibitor()
+    : m_state(std::make_shared<State>())
+{
+}
+
+LogindInhibitor::~LogindInhibitor()
+{
+    release();
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->answered.wait_for(lock, std::chrono::milliseconds(kShutdownWaitMs),
+                               [this] { return !m_state->pending; });
+}
+
+bool LogindInhibitor::hold(const QString& who)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    if (m_state->fd >= 0) {
+        return true;
+    }
+    m_state->wanted = true;
+    if (!m_state->pending) {
+        m_state->pending = true;
+        try {
+            // The request keeps the state alive: it may end after this object has gone.
+            std::thread([state = m_state, who] {
+                const int fd = requestLock(who);
+                std::lock_guard<std::mutex> guard(state->mutex);
+                state->pending = false;
+                if (fd >= 0 && state->wanted && state->fd < 0) {
+                    state->fd = fd;
+                } else if (fd >= 0) {
+                    ::close(fd); // released while it was being asked for
+                }
+                state->answered.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            m_state->pending = false;
+            return false;
+        }
+    }
+    m_state->answered.wait_for(lock, std::chrono::milliseconds(kAnswerWaitMs),
+                               [this] { return !m_state->pending; });
+    return m_state->fd >= 0;
 }
 
 void LogindInhibitor::release()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->wanted = false;
+    if (m_state->fd >= 0) {
+        ::close(m_state->fd);
+        m_state->fd = -1;
     }
 }
 
 bool LogindInhibitor::isHeld() const
 {
-    return m_fd >= 0;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->fd >= 0;
 }
 
 } // namespace Common

@@ -3,16 +3,18 @@
 #include "hiddfu/DfuChannel.h"
 #include "hiddfu/DfuImage.h"
 #include "hiddfu/DfuProtocol.h"
+#include "hiddfu/DfuReportCheck.h"
 #include "hiddfu/HidDfu.h"
 
 #include <hidapi/hidapi.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <new>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +40,46 @@ int imageError(DfuImage::Error error)
     return HID_DFU_ERR_FILE_NO_SUFFIX;
 }
 
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// hidapi's serial numbers are wide strings: UTF-32 here, UTF-16 on Windows. A character that is
+// not one (a lone surrogate, a value past U+10FFFF) gives a string that no UTF-8 text equals.
+std::string toUtf8(const wchar_t* text)
+{
+    std::string out;
+    for (; text && *text; ++text) {
+        char32_t c = char32_t(*text);
+        if constexpr (sizeof(wchar_t) == 2) {
+            c &= 0xFFFF;
+            if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[1]) - 0xDC00);
+                ++text;
+            }
+        }
+        if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+            return std::string(1, '\xFF');
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
 } // namespace
 
 DfuConnection& DfuConnection::instance()
@@ -47,7 +89,8 @@ DfuConnection& DfuConnection::instance()
 }
 
 int DfuConnection::connect(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
-                           std::uint16_t usagePage, std::uint16_t* connected)
+                           std::uint16_t usagePage, std::uint16_t* connected,
+                           const char* serialNumber)
 {
     if (!connected)
         return HID_DFU_ERR_INVALID_ARGUMENT;
@@ -57,7 +100,7 @@ int DfuConnection::connect(std::uint16_t vendorId, std::uint16_t productId, std:
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_connected)
         return HID_DFU_ERR_ALREADY_CONNECTED;
-    int code = open(vendorId, productId, usage, usagePage);
+    int code = open(vendorId, productId, usage, usagePage, serialNumber);
     if (code == HID_DFU_OK)
         code = queryInfo();
     if (code != HID_DFU_OK) {
@@ -74,16 +117,28 @@ int DfuConnection::connect(std::uint16_t vendorId, std::uint16_t productId, std:
 }
 
 int DfuConnection::open(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
-                        std::uint16_t usagePage)
+                        std::uint16_t usagePage, const char* serialNumber)
 {
     hid_device_info* const list = hid_enumerate(vendorId, productId);
-    int code = HID_DFU_ERR_DEVICE_NOT_FOUND;
+    const hid_device_info* found = nullptr;
+    int matches = 0;
     for (hid_device_info* info = list; info; info = info->next) {
         if (info->usage_page != usagePage || info->usage != usage || !info->path || !*info->path)
             continue;
-        m_device = hid_open_path(info->path);
+        if (!serialNumber) {
+            found = info; // without a serial number: the first one, as the library always did
+            matches = 1;
+            break;
+        }
+        if (toUtf8(info->serial_number) == serialNumber && ++matches == 1)
+            found = info;
+    }
+    int code = HID_DFU_ERR_DEVICE_NOT_FOUND;
+    if (matches > 1) {
+        code = HID_DFU_ERR_AMBIGUOUS_DEVICE;
+    } else if (found) {
+        m_device = hid_open_path(found->path);
         code = m_device ? HID_DFU_OK : HID_DFU_ERR_OPEN_FAILED;
-        break;
     }
     hid_free_enumeration(list);
     return code;
@@ -101,12 +156,11 @@ int DfuConnection::queryInfo()
         code = channel.await(Protocol::AnsInfo, Protocol::kInfoTimeoutMs, report);
     if (code != HID_DFU_OK)
         return code;
-    m_capacity = Protocol::getU32(&report[Protocol::kInfoCapacity]);
-    m_window = Protocol::getU16(&report[Protocol::kInfoWindow]);
-    if (report[Protocol::kInfoVersion] != Protocol::kVersion || m_capacity == 0 || m_window == 0
-        || report[Protocol::kInfoBlockSize] != Protocol::kBlockSize)
-        return HID_DFU_ERR_UNSUPPORTED_DEVICE;
-    return HID_DFU_OK;
+    DfuReportCheck::Info info;
+    code = DfuReportCheck::info(report, info);
+    m_capacity = info.capacity;
+    m_window = info.window;
+    return code;
 }
 
 int DfuConnection::upgrade(const char* path)
@@ -155,16 +209,27 @@ int DfuConnection::loadImage(const char* path, std::vector<std::uint8_t>& payloa
     if (size > std::uintmax_t(m_capacity) + DfuImage::kSuffixSize)
         return HID_DFU_ERR_FILE_TOO_LARGE;
 
+    // Read with a bound, whatever the file does meanwhile. istream::read turns a failing read
+    // into badbit (the stream buffer throws, read catches): the file's fault, not a lack of
+    // resources.
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return HID_DFU_ERR_FILE_UNREADABLE;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return HID_DFU_ERR_FILE_UNREADABLE;
-    if (bytes.size() > std::size_t(m_capacity) + DfuImage::kSuffixSize)
-        return HID_DFU_ERR_FILE_TOO_LARGE; // it grew after the size check
+    const std::size_t limit = std::size_t(m_capacity) + DfuImage::kSuffixSize;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        in.read(reinterpret_cast<char*>(bytes.data() + got), std::streamsize(bytes.size() - got));
+        got += static_cast<std::size_t>(in.gcount());
+        if (in.bad())
+            return HID_DFU_ERR_FILE_UNREADABLE;
+        if (!in || got > limit)
+            break;
+        bytes.resize(std::min(limit + 1, bytes.size() * 2)); // it grew after the size check
+    }
+    if (got > limit)
+        return HID_DFU_ERR_FILE_TOO_LARGE;
+    bytes.resize(got);
 
     DfuImage image = DfuImage::parse(std::move(bytes));
     if (image.error() == DfuImage::Error::NoSuffix || image.error() == DfuImage::Error::BadCrc)
@@ -213,35 +278,31 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
         code = channel.send(report);
     if (code == HID_DFU_OK)
         code = channel.await(AnsReady, kReadyTimeoutMs, report, &m_stop);
-    if (code == HID_DFU_OK && getU32(&report[kValue]) != size)
-        code = HID_DFU_ERR_PROTOCOL;
+    // Every answer from here on is held against what has been sent (docs/dfu-protocol.md).
+    DfuReportCheck check(size, crc);
+    if (code == HID_DFU_OK)
+        code = check.ready(report);
 
     const std::size_t blocks = (payload.size() + kBlockSize - 1) / kBlockSize;
     std::size_t next = 0;
-    std::uint32_t confirmed = 0;
     auto lastProgress = Clock::now();
     // Takes in one answer during the data phase.
     auto take = [&](const Report& answer) {
-        if (answer[0] == AnsError)
-            return HID_DFU_ERR_DEVICE_ERROR;
-        if (answer[0] != AnsProgress)
-            return HID_DFU_OK;
-        const std::uint32_t written = getU32(&answer[kValue]);
-        if (written > size)
-            return HID_DFU_ERR_PROTOCOL;
-        if (written > confirmed) {
-            confirmed = written;
+        const std::uint32_t before = check.confirmed();
+        const int taken = check.dataPhase(answer);
+        if (taken == HID_DFU_OK && check.confirmed() > before) {
             lastProgress = Clock::now();
-            m_progress = std::min(99, int(std::uint64_t(confirmed) * 100 / size));
+            m_progress = std::min(99, int(std::uint64_t(check.confirmed()) * 100 / size));
         }
-        return HID_DFU_OK;
+        return taken;
     };
 
-    while (code == HID_DFU_OK && confirmed < size) {
+    while (code == HID_DFU_OK && !check.allConfirmed()) {
         if (m_stop) {
             code = HID_DFU_ERR_CANCELED;
             break;
         }
+        const std::uint32_t confirmed = check.confirmed();
         const std::size_t outstanding = next - std::min<std::size_t>(next, confirmed / kBlockSize);
         if (next < blocks && outstanding < m_window) {
             report.fill(0);
@@ -251,6 +312,8 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
             const std::size_t length = std::min(kBlockSize, payload.size() - at);
             std::copy_n(payload.begin() + std::ptrdiff_t(at), length, report.begin() + kDataOffset);
             code = channel.send(report);
+            if (code == HID_DFU_OK)
+                check.sentBlock(next);
             ++next;
             while (code == HID_DFU_OK && (code = channel.receive(report, 0)) == 1)
                 code = take(report);
@@ -269,11 +332,22 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
         report[0] = CmdVerify;
         code = channel.send(report);
         if (code == HID_DFU_OK)
-            code = channel.await(AnsVerified, kVerifyTimeoutMs, report, &m_stop);
-        if (code == HID_DFU_ERR_DEVICE_ERROR && report[kErrorCode] == ErrCrcMismatch)
-            code = HID_DFU_ERR_VERIFY;
-        if (code == HID_DFU_OK && getU32(&report[kValue]) != crc)
-            code = HID_DFU_ERR_VERIFY;
+            check.sentVerify();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kVerifyTimeoutMs);
+        bool verified = false;
+        while (code == HID_DFU_OK && !verified) {
+            if (m_stop) {
+                code = HID_DFU_ERR_CANCELED;
+                break;
+            }
+            if (Clock::now() >= deadline) {
+                code = HID_DFU_ERR_TIMEOUT;
+                break;
+            }
+            code = channel.receive(report, kIdleWaitMs);
+            if (code == 1)
+                code = check.verifyPhase(report, verified);
+        }
     }
     if (code == HID_DFU_ERR_CANCELED) {
         report.fill(0);

@@ -18,8 +18,10 @@ public:
     // objects are being torn down (hidapi's replacement in tests, for one) still finds it.
     static DfuConnection& instance();
 
+    // With `serialNumber` (UTF-8) only the one interface of the device with that serial number.
     int connect(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
-                std::uint16_t usagePage, std::uint16_t* connected);
+                std::uint16_t usagePage, std::uint16_t* connected,
+                const char* serialNumber = nullptr);
     int upgrade(const char* path);
     int progress() const;
     int result() const;
@@ -34,7 +36,7 @@ private:
     ~DfuConnection() = default;
 
     int open(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usage,
-             std::uint16_t usagePage);
+             std::uint16_t usagePage, const char* serialNumber);
     int queryInfo();
     int loadImage(const char* path, std::vector<std::uint8_t>& payload, std::uint16_t& bcdDevice);
     void stopTransfer(); // with m_mutex held

@@ -20,6 +20,17 @@ int hidDfuConnect(uint16_t vendorId, uint16_t productId, uint16_t usage, uint16_
     HIDDFU_GUARDED(connect(vendorId, productId, usage, usagePage, connected))
 }
 
+int hidDfuConnectSerial(uint16_t vendorId, uint16_t productId, uint16_t usage, uint16_t usagePage,
+                        const char* serialNumber, uint16_t* connected)
+{
+    if (!serialNumber) {
+        if (connected)
+            *connected = 0;
+        return HID_DFU_ERR_INVALID_ARGUMENT;
+    }
+    HIDDFU_GUARDED(connect(vendorId, productId, usage, usagePage, connected, serialNumber))
+}
+
 int hidDfuUpgrade(const char* path)
 {
     HIDDFU_GUARDED(upgrade(path))

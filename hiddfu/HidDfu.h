@@ -26,7 +26,7 @@ enum HidDfuResult {
     HID_DFU_ERR_OPEN_FAILED = -5,        /* the interface is present but cannot be opened */
     HID_DFU_ERR_UNSUPPORTED_DEVICE = -6, /* the device's information report is unusable */
     HID_DFU_ERR_BUSY = -7,               /* a transfer is already running */
-    HID_DFU_ERR_FILE_UNREADABLE = -8,    /* the path is not a readable regular file */
+    HID_DFU_ERR_FILE_UNREADABLE = -8,    /* not a readable regular file, or reading it failed */
     HID_DFU_ERR_FILE_NO_SUFFIX = -9,     /* the DFU file suffix is missing or malformed */
     HID_DFU_ERR_FILE_CRC = -10,          /* the file's CRC-32 does not match its contents */
     HID_DFU_ERR_FILE_VENDOR = -11,       /* the file is for another vendor ID */
@@ -39,7 +39,8 @@ enum HidDfuResult {
     HID_DFU_ERR_DEVICE_ERROR = -18,      /* the device answered with an error report */
     HID_DFU_ERR_PROTOCOL = -19,          /* the device's answer makes no sense at this point */
     HID_DFU_ERR_VERIFY = -20,            /* the device's CRC of the written image does not match */
-    HID_DFU_ERR_CANCELED = -21           /* the transfer was stopped by the host */
+    HID_DFU_ERR_CANCELED = -21,          /* the transfer was stopped by the host */
+    HID_DFU_ERR_AMBIGUOUS_DEVICE = -22   /* more than one interface has the identity and serial */
 };
 
 /*
@@ -48,6 +49,16 @@ enum HidDfuResult {
  */
 int hidDfuConnect(uint16_t vendorId, uint16_t productId, uint16_t usage, uint16_t usagePage,
                   uint16_t* connected);
+
+/*
+ * As hidDfuConnect, on the one interface with that identity whose device has the serial number
+ * `serialNumber` (UTF-8; empty matches a device without one). Refuses with
+ * HID_DFU_ERR_AMBIGUOUS_DEVICE, opening nothing, when more than one interface matches, and with
+ * HID_DFU_ERR_DEVICE_NOT_FOUND when none does: another device in update mode is never taken for
+ * the one meant.
+ */
+int hidDfuConnectSerial(uint16_t vendorId, uint16_t productId, uint16_t usage, uint16_t usagePage,
+                        const char* serialNumber, uint16_t* connected);
 
 /*
  * Checks the file at `path` (UTF-8) and, if it is fit for the connected device, starts sending

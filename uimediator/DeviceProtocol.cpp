@@ -64,12 +64,18 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != size) {
         return Version();
     }
-    const bool receiver = kind == DeviceKind::Receiver;
-    const int major = Reports::decodeBcd(
-        answer[receiver ? Reports::kReceiverMajorOffset : Reports::kHeadsetMajorOffset]);
-    const int minor = Reports::decodeBcd(
-        answer[receiver ? Reports::kReceiverMinorOffset : Reports::kHeadsetMinorOffset]);
-    return Version(Version::makeNumber(static_cast<quint8>(major), static_cast<quint8>(minor), 0), 0);
+    return Reports::versionFromAnswer(kind == DeviceKind::Receiver, answer.data(), answer.size());
+}
+
+Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const
+{
+    const IoDeviceInfoList found =
+        devices.refresh(*scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber);
+    // Two devices with one serial number: which one answered could not be told.
+    if (found.size() != 1) {
+        return Version();
+    }
+    return readFirmwareVersion(id, found.first().path(id));
 }
 
 bool DeviceProtocol::canOpen(const IoDeviceId& id, const QByteArray& path) const

@@ -30,6 +30,9 @@ public:
                                 bool* opened = nullptr) const;
     // Whether the interface can be opened; it is closed again at once and nothing is sent.
     bool canOpen(const IoDeviceId& id, const QByteArray& path) const;
+    // The version of the device with interface `id` (normal mode) and `serialNumber`; the invalid
+    // version when there is no such device or it does not answer.
+    Version readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const;
     // Sends the switch into update mode; does not wait for the device to come back.
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     // For a headset identity: the command that follows an update, to the headset `serialNumber`.

@@ -9,7 +9,7 @@ namespace UIMediator {
 namespace {
 
 // The library's failure codes run from -1 down to this one.
-constexpr int kLowestLibraryCode = HID_DFU_ERR_CANCELED;
+constexpr int kLowestLibraryCode = HID_DFU_ERR_AMBIGUOUS_DEVICE;
 // Anything outside the library's range.
 constexpr int kUnknownError = -kLowestLibraryCode + 1;
 
@@ -33,6 +33,15 @@ quint16 DfuSession::connectDevice(const IoDeviceId& id)
     quint16 connected = 0;
     // Usage before usage page: the library's order.
     hidDfuConnect(id.vendorId(), id.productId(), id.usage(), id.usagePage(), &connected);
+    return connected;
+}
+
+quint16 DfuSession::connectDevice(const IoDeviceId& id, const QString& serialNumber)
+{
+    quint16 connected = 0;
+    const QByteArray serial = serialNumber.toUtf8();
+    hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
+                        serial.constData(), &connected);
     return connected;
 }
 

@@ -23,6 +23,9 @@ public:
 
     // The value the library stored for the connection: 1 when connected.
     quint16 connectDevice(const IoDeviceId& id);
+    // The same, on the one interface `id` of the device with `serialNumber` only: never on
+    // another device in update mode, and on none when two carry that serial number.
+    quint16 connectDevice(const IoDeviceId& id, const QString& serialNumber);
     // True when the transfer of the image at `filePath` has begun.
     bool startUpgrade(const QString& filePath);
     // The percentage in the low 8 bits.

@@ -14,10 +14,6 @@ namespace UIMediator {
 namespace {
 
 constexpr int kPollPauseMs = 100;
-constexpr int kStateOffset = 2;
-constexpr quint8 kPaired = 0x40;
-constexpr quint8 kPairingFailed = 0x08;
-constexpr quint8 kPairingFailedToo = 0x20;
 
 template <std::size_t N>
 bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int expected)
@@ -83,10 +79,11 @@ void RepairWorker::run() const
             store(Status::IOError);
             break;
         }
-        const quint8 state = answer[kStateOffset];
-        if (state == kPairingFailed || state == kPairingFailedToo) {
+        const Reports::PairingState state =
+            Reports::pairingStateFromAnswer(answer.data(), answer.size());
+        if (state == Reports::PairingState::Failed) {
             store(Status::Failed);
-        } else if (state == kPaired) {
+        } else if (state == Reports::PairingState::Paired) {
             store(Status::Finished);
         } else {
             QThread::msleep(kPollPauseMs);

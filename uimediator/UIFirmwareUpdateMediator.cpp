@@ -4,6 +4,7 @@
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
 #include "uimediator/FirmwareFileCheck.h"
+#include "uimediator/ImageVersion.h"
 #include "uimediator/RepairWorker.h"
 #include "uimediator/UpdateWorker.h"
 
@@ -123,6 +124,11 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
         const FirmwareFileFacts facts = FirmwareFileCheck(updateMode).check(image);
         if (!facts.isUsable()) {
             publishFailureCause(facts.problemText());
+            return false;
+        }
+        // Nor is an image that names two versions: which one would the device run?
+        if (ImageVersion::fromFile(image).isContradictory()) {
+            publishFailureCause(ImageVersion::contradictionText());
             return false;
         }
     }
@@ -300,9 +306,13 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
         change = QStringLiteral("unknown");
         break;
     }
+    // A file that names two versions is refused as update() refuses it.
+    const bool contradictory =
+        facts.isUsable() && ImageVersion::fromFile(_firmware_path).isContradictory();
     return {
-        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable()},
-        {QStringLiteral("cause"), facts.problemText()},
+        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable() && !contradictory},
+        {QStringLiteral("cause"),
+         contradictory ? ImageVersion::contradictionText() : facts.problemText()},
         {QStringLiteral("fileName"), facts.fileName()},
         {QStringLiteral("target"), target},
         {QStringLiteral("version"), facts.version().toString(kVersionPattern, kVersionBase)},
@@ -455,6 +465,12 @@ Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, cons
                                                      bool* opened) const
 {
     return protocol.readFirmwareVersion(id, path, opened);
+}
+
+Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id,
+                                                     const QString& serialNumber) const
+{
+    return protocol.readFirmwareVersionOf(id, serialNumber);
 }
 
 bool UIFirmwareUpdateMediator::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const

@@ -138,6 +138,7 @@ private:
     // `opened`, when given, tells whether the device could be opened at all.
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
                                 bool* opened = nullptr) const;
+    Version readFirmwareVersion(const IoDeviceId& id, const QString& serialNumber) const;
     bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
     bool sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const;
     bool sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const;

@@ -3,6 +3,7 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
 #include "uimediator/FirmwareFileCheck.h"
+#include "uimediator/ImageVersion.h"
 #include "uimediator/RegularFileReader.h"
 
 #include <QTemporaryFile>
@@ -16,6 +17,9 @@ constexpr int kDeviceWaitMs = 30000;
 constexpr int kProgressPollMs = 100;
 constexpr int kComplete = 100;
 constexpr quint16 kConnected = 1;
+// A device just back on the bus may need a moment before it answers its first request.
+constexpr int kVersionReadAttempts = 3;
+constexpr int kVersionReadPauseMs = 200;
 
 IoDeviceId normalModeIdOf(const IoDeviceId& updateId)
 {
@@ -63,8 +67,14 @@ void UpdateWorker::run() const
     DfuSession session;
     QTemporaryFile copy;
     if (transfer(session, copy)) {
-        finishAfterReset();
+        // What was sent is the copy: its suffix, under the original's name.
+        finishAfterReset(ImageVersion::fromFile(copy.fileName(), imagePath()));
     }
+}
+
+QString UpdateWorker::imagePath() const
+{
+    return firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
 }
 
 void UpdateWorker::fail(Status status, const QString& receiverCause, const QString& headsetCause) const
@@ -75,7 +85,8 @@ void UpdateWorker::fail(Status status, const QString& receiverCause, const QStri
 
 bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
 {
-    if (session.connectDevice(updateId) != kConnected) {
+    // By serial number: another device in update mode that turned up meanwhile is not this one.
+    if (session.connectDevice(updateId, serialNumber) != kConnected) {
         fail(Status::Failed, tr("Pellora couldn’t connect to your receiver in its update mode."),
              tr("Pellora couldn’t connect to your headset in its update mode."));
         return false;
@@ -93,6 +104,13 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
     if (!copy.open() || copy.write(image) != image.size() || !copy.flush()) {
         const QString cause = tr("Pellora couldn’t write a temporary copy of the firmware.");
         fail(Status::IOError, cause, cause);
+        return false;
+    }
+    // An image whose suffix names another version than its file name is not what it claims to
+    // be: which version would the device run? It is not sent.
+    if (ImageVersion::fromFile(copy.fileName(), path).isContradictory()) {
+        const QString cause = ImageVersion::contradictionText();
+        fail(Status::Failed, cause, cause);
         return false;
     }
     if (!session.startUpgrade(copy.fileName())) {
@@ -153,7 +171,7 @@ void UpdateWorker::failTransfer() const
     }
 }
 
-void UpdateWorker::finishAfterReset() const
+void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
 {
     // Only emitted: the status word keeps Updating until the final store.
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
@@ -163,7 +181,30 @@ void UpdateWorker::finishAfterReset() const
              tr("Your headset didn’t come back after the update."));
         return;
     }
+    // Back in normal mode is not enough: it must run the version that was sent.
+    const Version expected = sent.expected();
+    Version running;
+    for (int attempt = 0; attempt < kVersionReadAttempts && !running.isValid(); ++attempt) {
+        if (attempt > 0) {
+            QThread::msleep(kVersionReadPauseMs);
+        }
+        running = mediator->readFirmwareVersion(normal, serialNumber);
+    }
     mediator->sendPostUpdateCommand(normal, serialNumber);
+    if (expected.isValid() && !running.isValid()) {
+        fail(Status::Failed,
+             tr("Your receiver came back but didn’t tell which firmware it runs."),
+             tr("Your headset came back but didn’t tell which firmware it runs."));
+        return;
+    }
+    if (expected.isValid() && !ImageVersion::sameRelease(running, expected)) {
+        const QString runs = running.toString(QStringLiteral("M.m"), 10);
+        const QString sentVersion = expected.toString(QStringLiteral("M.m"), 10);
+        fail(Status::Failed,
+             tr("Your receiver came back running firmware %1, not %2.").arg(runs, sentVersion),
+             tr("Your headset came back running firmware %1, not %2.").arg(runs, sentVersion));
+        return;
+    }
     store(Status::Finished);
 }
 

@@ -11,6 +11,7 @@ class QTemporaryFile;
 namespace UIMediator {
 
 class DfuSession;
+class ImageVersion;
 
 // One firmware update, built on the GUI thread and run on the worker thread. The run reports
 // through the mediator's status word and signals only; it never emits its final status itself.
@@ -36,7 +37,10 @@ private:
 
     // From the library connection to the reset; false when the run has ended.
     bool transfer(DfuSession& session, QTemporaryFile& copy) const;
-    void finishAfterReset() const;
+    // `sent` names the version the device must run once it is back.
+    void finishAfterReset(const ImageVersion& sent) const;
+    // The image to send: the one picked, else the catalogue's.
+    QString imagePath() const;
     // Ends the run with `status`, the cause given for the device in question.
     void fail(Status status, const QString& receiverCause, const QString& headsetCause) const;
     // The library reported a failure during the transfer.

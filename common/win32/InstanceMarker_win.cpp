@@ -58,4 +58,9 @@ QString InstanceMarker::channelName() const
     return userScoped(m_key);
 }
 
+QString InstanceMarker::problem() const
+{
+    return QString(); // the names are the session's own; there is always a place for them
+}
+
 } // namespace Common

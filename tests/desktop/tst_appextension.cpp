@@ -2,8 +2,10 @@
 #include "common/InstanceMarker.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -18,6 +20,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -40,6 +43,9 @@ private slots:
     void serverAnswersClients();
     void commandFunctionsReadTheAnswer_data();
     void commandFunctionsReadTheAnswer();
+    void idleClientsHoldUpNoCommand();
+    void fallbackFolder_data();
+    void fallbackFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -399,6 +405,137 @@ void TestAppExtension::commandFunctionsReadTheAnswer()
     if (listening) {
         QCOMPARE(command, message(close ? 3 : 2));
     }
+}
+
+
+void TestAppExtension::idleClientsHoldUpNoCommand()
+{
+    Common::AppExtension running(kKey);
+    QVERIFY(!running.hasRunningInstance());
+    QSignalSpy activated(&running, &Common::IAppExtension::activateRequested);
+    const QString channel = Common::InstanceMarker(kKey).channelName();
+
+    constexpr int kIdle = 20;
+    int idleConnected = 0;
+    int idleStillOpen = 0;
+    int idleDroppedLater = 0;
+    QByteArray answer;
+    const qint64 longestBlock = runBesideEventLoop([&] {
+        std::vector<std::unique_ptr<RawSocket>> idle;
+        for (int i = 0; i < kIdle; ++i) {
+            auto client = std::make_unique<RawSocket>();
+            idleConnected += client->connectTo(channel) ? 1 : 0;
+            idle.push_back(std::move(client));
+        }
+        RawSocket real;
+        if (real.connectTo(channel) && real.write(message(2))) {
+            answer = real.read(4, kClientWaitMs);
+        }
+        // Served while the idle ones still wait for their time to run out.
+        for (const auto& client : idle) {
+            idleStillOpen += client->waitForHangUp(0) ? 0 : 1;
+        }
+        for (const auto& client : idle) {
+            idleDroppedLater += client->waitForHangUp(kClientWaitMs) ? 1 : 0;
+        }
+    });
+
+    QCOMPARE(idleConnected, kIdle);
+    QCOMPARE(answer, message(1));
+    QCOMPARE(idleStillOpen, kIdle);
+    QCOMPARE(idleDroppedLater, kIdle); // each after its own wait, with no answer
+    QTRY_COMPARE(activated.count(), 1);
+    QVERIFY2(longestBlock < 900, qPrintable(QStringLiteral("blocked %1 ms").arg(longestBlock)));
+}
+
+void TestAppExtension::fallbackFolder_data()
+{
+    QTest::addColumn<QString>("spoiled"); // which candidates are made unusable, and how
+    QTest::addColumn<QString>("chosen");  // "tmp", "cache", or "" for none
+
+    QTest::newRow("runtime folder path too long for a socket") << "long runtime" << "tmp";
+    QTest::newRow("temporary folder open to others") << "tmp open" << "cache";
+    QTest::newRow("temporary folder is a link") << "tmp link" << "cache";
+    QTest::newRow("no folder left") << "tmp open, cache open" << "";
+    QTest::newRow("every path too long") << "long runtime, long tmp, long home" << "";
+}
+
+void TestAppExtension::fallbackFolder()
+{
+    QFETCH(QString, spoiled);
+    QFETCH(QString, chosen);
+    if (QFileInfo(QStringLiteral("/run/user/%1").arg(::getuid())).isDir()) {
+        QSKIP("this user has a runtime folder under /run/user, which comes first");
+    }
+    QTemporaryDir tmp;
+    QTemporaryDir home;
+    QVERIFY(tmp.isValid() && home.isValid());
+    const QString padding = QStringLiteral("/%1").arg(QString(60, QLatin1Char('x')));
+    const QString tmpRoot = tmp.path() + (spoiled.contains("long tmp") ? padding : QString());
+    const QString homeRoot = home.path() + (spoiled.contains("long home") ? padding : QString());
+    QVERIFY(QDir().mkpath(tmpRoot) && QDir().mkpath(homeRoot));
+    const QString tmpFolder = tmpRoot + QStringLiteral("/pellora-%1").arg(::getuid());
+    const QString cacheFolder =
+        homeRoot + QStringLiteral("/.cache/pellora-%1").arg(QSysInfo::machineHostName());
+    if (spoiled.contains("tmp open")) {
+        QVERIFY(QDir().mkpath(tmpFolder));
+        QVERIFY(::chmod(QFile::encodeName(tmpFolder).constData(), 0777) == 0);
+    }
+    if (spoiled.contains("tmp link")) {
+        QVERIFY(QFile::link(home.path(), tmpFolder));
+    }
+    if (spoiled.contains("cache open")) {
+        QVERIFY(QDir().mkpath(cacheFolder));
+        QVERIFY(::chmod(QFile::encodeName(cacheFolder).constData(), 0777) == 0);
+    }
+    const QString longRuntime = m_runtime->path() + padding;
+    QVERIFY(QDir().mkpath(longRuntime));
+
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("TMPDIR", QFile::encodeName(tmpRoot));
+    qputenv("HOME", QFile::encodeName(homeRoot));
+    if (spoiled.contains("long runtime")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longRuntime));
+    } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    auto first = std::make_unique<Common::AppExtension>(kKey);
+    auto second = std::make_unique<Common::AppExtension>(kKey);
+    const QString channel = Common::InstanceMarker(kKey).channelName();
+    const QString problem = Common::InstanceMarker(kKey).problem();
+    qputenv("TMPDIR", oldTmp);
+    qputenv("HOME", oldHome);
+
+    if (chosen.isEmpty()) {
+        // No silent exit: the reason is there for the program to tell the user.
+        QVERIFY2(problem.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(problem));
+        QCOMPARE(first->instanceProblem(), problem);
+        QCOMPARE(channel, QString());
+        return;
+    }
+    QCOMPARE(problem, QString());
+    QCOMPARE(first->instanceProblem(), QString());
+    const QString folder = chosen == QLatin1String("tmp") ? tmpFolder : cacheFolder;
+    QCOMPARE(QFileInfo(channel).absolutePath(), folder);
+    QVERIFY(QFile::encodeName(channel).size() < 108);
+    QVERIFY(QFileInfo::exists(channel));
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther
+                                                | QFile::ExeOther | QFile::WriteGroup),
+             QFile::Permissions());
+    // The two meet there.
+    QVERIFY(!first->hasRunningInstance());
+    QVERIFY(second->hasRunningInstance());
+    QSignalSpy activated(first.get(), &Common::IAppExtension::activateRequested);
+    QByteArray answer;
+    runBesideEventLoop([&] {
+        RawSocket client;
+        if (client.connectTo(channel) && client.write(message(2))) {
+            answer = client.read(4, kClientWaitMs);
+        }
+    });
+    QCOMPARE(answer, message(1));
+    QTRY_COMPARE(activated.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAppExtension)

@@ -9,7 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Sleep control against a mock logind on a private bus that stands in for the system bus. Run
 // with PELLORA_TEST_NO_BUS=1 (and a system bus address that leads nowhere), it checks that a
@@ -26,6 +31,7 @@ private slots:
     void holdingTwiceKeepsOneLock();
     void lockGoesWithItsHolder();
     void sleepControlIsNotCounted();
+    void silentBusHoldsNobodyUp();
 
 private:
     struct Inhibitor {
@@ -56,6 +62,9 @@ void TestLogindInhibitor::initTestCase()
 void TestLogindInhibitor::init()
 {
     const QByteArray function = QTest::currentTestFunction();
+    if (function == "silentBusHoldsNobodyUp") {
+        return; // a bus of its own
+    }
     if (m_noBus && function != "withoutLogind") {
         QSKIP("this run has no bus");
     }
@@ -168,6 +177,50 @@ void TestLogindInhibitor::sleepControlIsNotCounted()
     QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
     QVERIFY(extension.setSystemSleepEnabled(true));
     QVERIFY(inhibitors().isEmpty());
+}
+
+// A bus that takes the connection and never says a word, as a hung bus daemon does: the caller
+// waits a bounded time, goes on without the lock, and the object goes away without hanging.
+void TestLogindInhibitor::silentBusHoldsNobodyUp()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("silent-bus")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    QVERIFY(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 16) == 0); // connections complete in the backlog, unanswered
+
+    const QByteArray oldAddress = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+    QElapsedTimer timer;
+    timer.start();
+    bool held = true;
+    bool extensionHeld = true;
+    {
+        Common::LogindInhibitor inhibitor;
+        held = inhibitor.hold(QStringLiteral("silent"));
+        QVERIFY(!inhibitor.isHeld());
+        inhibitor.release();
+
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        Common::AppExtension extension(QStringLiteral("5a0b9d7e-1c2f-4e3a-8b6d-7f1e2d3c4b5a"));
+        extensionHeld = extension.setSystemSleepEnabled(false);
+        QVERIFY(extension.setSystemSleepEnabled(true));
+    }
+    const qint64 elapsed = timer.elapsed();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress);
+    ::close(listener);
+
+    QVERIFY(!held);
+    QVERIFY(!extensionHeld);
+    // Two requests, each given up after the probe's limit; without a limit this never ends.
+    QVERIFY2(elapsed < 4 * Common::LogindInhibitor::kAnswerWaitMs,
+             qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestLogindInhibitor)

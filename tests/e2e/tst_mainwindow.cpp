@@ -104,6 +104,8 @@ private slots:
 public slots:
     // Notes each page as the stack shows it.
     void pageChanged();
+    // Notes each status line the progress page shows.
+    void statusLineChanged();
 
 private:
     SimReceiver& addReceiver(const Version& firmware = version(1, 40));
@@ -147,6 +149,7 @@ private:
     std::vector<std::unique_ptr<HidSim::SimDevice>> m_devices;
     int m_serial = 0;
     QStringList m_pages;
+    QStringList m_statusLines;
     int m_enumerationsFrom = 0;
     MockLogind m_mock;
     QTemporaryDir m_files;
@@ -184,11 +187,24 @@ void TestMainWindow::pageChanged()
         entry += shown("busyIndicator") ? QStringLiteral(" busy") : QString();
         entry += shown("gauge") ? QStringLiteral(" gauge") : QString();
         entry += QStringLiteral(", ") + text("statusLabel");
+        if (QQuickItem* status = item("statusLabel")) {
+            connect(status, SIGNAL(textChanged(QString)), this, SLOT(statusLineChanged()),
+                    Qt::UniqueConnection);
+            statusLineChanged();
+        }
     } else {
         entry += QStringLiteral(" after %1 enumerations")
                      .arg(HidSim::Simulator::instance().count(Event::Enumerate) - m_enumerationsFrom);
     }
     m_pages.append(entry);
+}
+
+void TestMainWindow::statusLineChanged()
+{
+    const QString line = pageName() == QLatin1String("progressPage") ? text("statusLabel") : QString();
+    if (!line.isEmpty() && (m_statusLines.isEmpty() || m_statusLines.last() != line)) {
+        m_statusLines.append(line);
+    }
 }
 
 void TestMainWindow::cleanup()
@@ -553,6 +569,7 @@ void TestMainWindow::fullUpdate()
     QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"), kPageTimeoutMs);
 
     m_pages.clear();
+    m_statusLines.clear();
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     // As it was created: the busy indicator, no gauge yet.
@@ -566,6 +583,12 @@ void TestMainWindow::fullUpdate()
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     checkRestored();
     QCOMPARE(device.firmware().number(), version(1, 41).number());
+    // The page followed the run: each status line in turn, for the device being updated.
+    const QString name = type == DeviceType::TessolinReceiver ? QStringLiteral("receiver")
+                                                              : QStringLiteral("headset");
+    QCOMPARE(m_statusLines, (QStringList{QStringLiteral("Getting started..."),
+                                         QStringLiteral("Updating your %1...").arg(name),
+                                         QStringLiteral("Rebooting your %1...").arg(name)}));
 
     clickItem("doneButton");
     QVERIFY(openDevicePage(type));
@@ -672,10 +695,19 @@ void TestMainWindow::closeRefusedWhileRunning()
     QVERIFY(shown("busyIndicator"));
     checkHeldOff();
 
+    // The application object itself refuses to close while the worker runs.
+    QCloseEvent refused;
+    QCoreApplication::sendEvent(&m_app, &refused);
+    QVERIFY(!refused.isAccepted());
+    QVERIFY(m_mediator->isRunning());
+
     QVERIFY(m_mediator->cancel());
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("errorPage"));
     checkRestored();
+    QCloseEvent accepted; // accepted unless refused
+    QCoreApplication::sendEvent(&m_app, &accepted);
+    QVERIFY(accepted.isAccepted());
     QVERIFY(m_window->close());
 }
 

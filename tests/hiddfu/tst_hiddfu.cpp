@@ -84,6 +84,12 @@ private slots:
     void stopsARunningTransfer();
     void secondTransferAfterAnInterruptedOne_data();
     void secondTransferAfterAnInterruptedOne();
+    void lyingDeviceFailsTheTransfer_data();
+    void lyingDeviceFailsTheTransfer();
+    void connectBySerial_data();
+    void connectBySerial();
+    void connectBySerialArguments();
+    void readErrorIsAFileError();
 };
 
 void TstHidDfu::transferWritesThePayload_data()
@@ -565,6 +571,239 @@ void TstHidDfu::secondTransferAfterAnInterruptedOne()
     QCOMPARE(device.target().memory(), second);
     QVERIFY(device.target().verified());
     QCOMPARE(device.target().transfersStarted(), 2);
+}
+
+namespace {
+
+// A device in update mode that follows the protocol except for the one lie it is told to tell.
+class LyingDevice {
+public:
+    enum class Lie {
+        ProgressAhead,    // confirms the whole image after the first block
+        VerifiedEarly,    // says "verified" after the first block, then goes on as it should
+        ProgressGoesBack, // confirms two blocks, then one
+        ProgressPastSize, // confirms more bytes than the image has
+    };
+
+    explicit LyingDevice(Lie lie)
+        : m_lie(lie)
+    {
+        Simulator::instance().reset();
+        DeviceSpec spec;
+        spec.vendorId = Settings::kVendorId;
+        spec.productId = DfuTestDevice::kUpdateProduct;
+        spec.serialNumber = QStringLiteral("LIAR-1");
+        InterfaceSpec is;
+        is.usagePage = DfuTestDevice::kUsagePage;
+        is.usage = DfuTestDevice::kUsage;
+        is.onWrite = [this](Port& port, const QByteArray& bytes) { onWrite(port, bytes); };
+        spec.interfaces.append(is);
+        m_id = Simulator::instance().plug(spec);
+    }
+    ~LyingDevice()
+    {
+        hidDfuDisconnect();
+        Simulator::instance().reset();
+    }
+    HidSim::DeviceId id() const { return m_id; }
+    int verifiesReceived() const { return m_verifies; }
+
+private:
+    static QByteArray answer(quint8 type, quint32 value)
+    {
+        QByteArray report(int(P::kReportSize), 0);
+        report[0] = char(type);
+        P::putU32(reinterpret_cast<std::uint8_t*>(report.data()) + P::kValue, value);
+        return report;
+    }
+
+    void onWrite(Port& port, const QByteArray& bytes)
+    {
+        const auto* command = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 1;
+        switch (command[0]) {
+        case P::CmdGetInfo: {
+            QByteArray info(int(P::kReportSize), 0);
+            info[0] = char(P::AnsInfo);
+            info[int(P::kInfoVersion)] = char(P::kVersion);
+            P::putU32(reinterpret_cast<std::uint8_t*>(info.data()) + P::kInfoCapacity, 1 << 20);
+            P::putU16(reinterpret_cast<std::uint8_t*>(info.data()) + P::kInfoWindow, 16);
+            info[int(P::kInfoBlockSize)] = char(P::kBlockSize);
+            port.sendInput(info);
+            break;
+        }
+        case P::CmdStart:
+            m_size = P::getU32(command + P::kStartSize);
+            m_crc = P::getU32(command + P::kStartCrc);
+            m_blocks = 0;
+            port.sendInput(answer(P::AnsReady, m_size));
+            break;
+        case P::CmdData: {
+            ++m_blocks;
+            const quint32 written = std::min<quint32>(m_size, m_blocks * quint32(P::kBlockSize));
+            if (m_blocks == 1 && m_lie == Lie::ProgressAhead) {
+                port.sendInput(answer(P::AnsProgress, m_size));
+            } else if (m_blocks == 1 && m_lie == Lie::VerifiedEarly) {
+                port.sendInput(answer(P::AnsVerified, m_crc));
+                port.sendInput(answer(P::AnsProgress, written));
+            } else if (m_blocks == 2 && m_lie == Lie::ProgressGoesBack) {
+                port.sendInput(answer(P::AnsProgress, written));
+                port.sendInput(answer(P::AnsProgress, written - quint32(P::kBlockSize)));
+            } else if (m_blocks == 1 && m_lie == Lie::ProgressPastSize) {
+                port.sendInput(answer(P::AnsProgress, m_size + 1));
+            } else {
+                port.sendInput(answer(P::AnsProgress, written));
+            }
+            break;
+        }
+        case P::CmdVerify:
+            ++m_verifies;
+            port.sendInput(answer(P::AnsVerified, m_crc));
+            break;
+        case P::CmdReset:
+            port.sendInput(answer(P::AnsResetAck, 0));
+            break;
+        default:
+            break;
+        }
+    }
+
+    Lie m_lie;
+    HidSim::DeviceId m_id = -1;
+    quint32 m_size = 0;
+    quint32 m_crc = 0;
+    quint32 m_blocks = 0;
+    std::atomic<int> m_verifies{0};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LyingDevice::Lie)
+
+void TstHidDfu::lyingDeviceFailsTheTransfer_data()
+{
+    QTest::addColumn<LyingDevice::Lie>("lie");
+    QTest::newRow("progress for bytes not sent") << LyingDevice::Lie::ProgressAhead;
+    QTest::newRow("verified before the last block") << LyingDevice::Lie::VerifiedEarly;
+    QTest::newRow("progress goes back") << LyingDevice::Lie::ProgressGoesBack;
+    QTest::newRow("progress past the size") << LyingDevice::Lie::ProgressPastSize;
+}
+
+void TstHidDfu::lyingDeviceFailsTheTransfer()
+{
+    QFETCH(LyingDevice::Lie, lie);
+    DfuTestDevice files; // for its folder; its own device is taken off the bus
+    const QByteArray image =
+        QFile::encodeName(files.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 40 + 9)));
+    LyingDevice device(lie);
+
+    quint16 connected = 0;
+    hidDfuConnect(Settings::kVendorId, DfuTestDevice::kUpdateProduct, DfuTestDevice::kUsage,
+                  DfuTestDevice::kUsagePage, &connected);
+    QCOMPARE(connected, quint16(1));
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+    QCOMPARE(run.progress.last(), 100);
+    QCOMPARE(run.resultAtEnd, int(HID_DFU_ERR_PROTOCOL));
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_PROTOCOL));
+    // The host never asked for a verification it could not believe.
+    QCOMPARE(device.verifiesReceived(), 0);
+}
+
+void TstHidDfu::connectBySerial_data()
+{
+    QTest::addColumn<int>("otherAt");      // enumeration position of the other device
+    QTest::addColumn<QString>("otherSerial");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("chosen one enumerated last")  << 0  << "DFU-0002" << "DFU-0001" << int(HID_DFU_OK);
+    QTest::newRow("chosen one enumerated first") << -1 << "DFU-0002" << "DFU-0001" << int(HID_DFU_OK);
+    QTest::newRow("the other one")               << 0  << "DFU-0002" << "DFU-0002" << int(HID_DFU_OK);
+    QTest::newRow("same serial twice, first")    << 0  << "DFU-0001" << "DFU-0001"
+                                                 << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
+    QTest::newRow("same serial twice, last")     << -1 << "DFU-0001" << "DFU-0001"
+                                                 << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
+    QTest::newRow("no such serial")              << 0  << "DFU-0002" << "DFU-0003"
+                                                 << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+}
+
+void TstHidDfu::connectBySerial()
+{
+    QFETCH(int, otherAt);
+    QFETCH(QString, otherSerial);
+    QFETCH(QString, asked);
+    QFETCH(int, code);
+
+    DfuTestDevice device;
+    SimDfuTarget otherTarget(DfuTestDevice::kCapacity);
+    DeviceSpec otherSpec = DfuTestDevice::updateModeSpec(otherTarget);
+    otherSpec.serialNumber = otherSerial;
+    const HidSim::DeviceId other = Simulator::instance().plug(otherSpec, otherAt);
+    QCOMPARE(Simulator::instance().devices().indexOf(other), otherAt == 0 ? 0 : 1);
+
+    Simulator::instance().clearEvents();
+    quint16 connected = 7;
+    QCOMPARE(hidDfuConnectSerial(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                                 DfuTestDevice::kUsage, DfuTestDevice::kUsagePage,
+                                 asked.toUtf8().constData(), &connected),
+             code);
+    QCOMPARE(connected, quint16(code == HID_DFU_OK ? 1 : 0));
+    if (code != HID_DFU_OK) {
+        // Refused before anything was opened.
+        QCOMPARE(Simulator::instance().count(Event::Open), 0);
+        QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_NOT_CONNECTED));
+        return;
+    }
+    const QByteArray payload = DfuTestDevice::payload(int(P::kBlockSize) * 50 + 3);
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(device.writeImage(payload)).constData()),
+             int(HID_DFU_OK));
+    QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
+    QCOMPARE(hidDfuGetResult(), int(HID_DFU_OK));
+    const bool chosenIsOther = asked == otherSerial;
+    QCOMPARE((chosenIsOther ? otherTarget : device.target()).memory(), payload);
+    QCOMPARE((chosenIsOther ? device.target() : otherTarget).transfersStarted(), 0);
+    QCOMPARE(Simulator::instance().count(Event::Write, chosenIsOther ? device.id() : other), 0);
+    QCOMPARE(hidDfuDisconnect(), int(HID_DFU_OK));
+}
+
+void TstHidDfu::connectBySerialArguments()
+{
+    DfuTestDevice device;
+    quint16 connected = 7;
+    QCOMPARE(hidDfuConnectSerial(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                                 DfuTestDevice::kUsage, DfuTestDevice::kUsagePage, nullptr,
+                                 &connected),
+             int(HID_DFU_ERR_INVALID_ARGUMENT));
+    QCOMPARE(connected, quint16(0));
+    QCOMPARE(hidDfuConnectSerial(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                                 DfuTestDevice::kUsage, DfuTestDevice::kUsagePage, "DFU-0001",
+                                 nullptr),
+             int(HID_DFU_ERR_INVALID_ARGUMENT));
+    // A serial number that is not UTF-8 names no device.
+    QCOMPARE(hidDfuConnectSerial(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                                 DfuTestDevice::kUsage, DfuTestDevice::kUsagePage, "DFU-\xff",
+                                 &connected),
+             int(HID_DFU_ERR_DEVICE_NOT_FOUND));
+    QCOMPARE(device.connect(), quint16(1));
+    QCOMPARE(hidDfuConnectSerial(Settings::kVendorId, DfuTestDevice::kUpdateProduct,
+                                 DfuTestDevice::kUsage, DfuTestDevice::kUsagePage, "DFU-0001",
+                                 &connected),
+             int(HID_DFU_ERR_ALREADY_CONNECTED));
+}
+
+void TstHidDfu::readErrorIsAFileError()
+{
+    // A regular file of size 0 whose every read fails (EIO): a read error, not a lack of memory.
+    const QByteArray failing = "/proc/self/mem";
+    QFile probe(QString::fromLatin1(failing));
+    if (!probe.open(QIODevice::ReadOnly) || probe.read(1).size() != 0)
+        QSKIP("no file here whose reads fail");
+    probe.close();
+    DfuTestDevice device;
+    QCOMPARE(device.connect(), quint16(1));
+    Simulator::instance().clearEvents();
+    QCOMPARE(hidDfuUpgrade(failing.constData()), int(HID_DFU_ERR_FILE_UNREADABLE));
+    QCOMPARE(Simulator::instance().count(Event::Write, device.id()), 0);
 }
 
 QTEST_GUILESS_MAIN(TstHidDfu)

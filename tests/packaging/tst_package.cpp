@@ -369,10 +369,11 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
     const QString found = QStandardPaths::findExecutable(exec, {prefix.filePath(QStringLiteral("bin"))});
     QCOMPARE(found, prefix.filePath(QStringLiteral("bin/pellora")));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Result version = run(found, {QStringLiteral("--version")}, env);
-    QCOMPARE(version.exitCode, 0);
+    // On the suite's platform (an X server): the program returns from main, and the offscreen
+    // platform leaks its screen when the application object goes.
+    const Result version = run(found, {QStringLiteral("--version")},
+                               QProcessEnvironment::systemEnvironment());
+    QVERIFY2(version.exitCode == 0, version.err.constData());
     QVERIFY2(version.out.trimmed().endsWith(PELLORA_VERSION), version.out.constData());
 }
 

@@ -71,7 +71,8 @@ Version WorkerRig::version(int major, int minor)
     return Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0);
 }
 
-HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware)
+HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware,
+                                            int position)
 {
     auto device = std::make_unique<HidSim::SimReceiver>(
         QStringLiteral("RX-%1").arg(devices.size()), firmware, mode);
@@ -79,7 +80,7 @@ HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& fi
     ref.setModeSwitchDelayMs(kModeSwitchDelayMs);
     // An instantaneous link: the built-in images go across in well under a second.
     ref.setUpdateLinkTiming(HidSim::LinkTiming{});
-    ref.plug();
+    ref.plug(position);
     devices.push_back(std::move(device));
     return ref;
 }

@@ -37,8 +37,10 @@ public:
     static Version version(int major, int minor);
     static QString text(const Version& version) { return version.toString(QStringLiteral("M.m"), 10); }
 
-    // Plugged in, with a short mode switch. Serial numbers "RX-<n>" and "HS-<n>".
-    HidSim::SimReceiver& addReceiver(HidSim::Mode mode, const Version& firmware = version(1, 40));
+    // Plugged in at `position` in enumeration order (-1: last), with a short mode switch. Serial
+    // numbers "RX-<n>" and "HS-<n>".
+    HidSim::SimReceiver& addReceiver(HidSim::Mode mode, const Version& firmware = version(1, 40),
+                                     int position = -1);
     HidSim::SimHeadset& addHeadset(HidSim::Mode mode, const Version& firmware = version(1, 40));
 
     // A valid image file of `size` bytes of payload for the update-mode product, version 1.41.

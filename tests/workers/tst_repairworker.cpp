@@ -48,6 +48,7 @@ private slots:
     void runEnds_data();
     void runEnds();
     void cancelDuringPairing();
+    void pollsPauseBetweenRequests();
     void pairingThatNeverEndsMeetsTheLimit();
     void cancelWhilePairingStarts();
     void refused_data();
@@ -186,6 +187,36 @@ void TestRepairWorker::runEnds()
         QCOMPARE(main, expectedMain(writes - 2));
     }
     checkPairingEnd(receiver, pairingEnd);
+}
+
+// While the receiver keeps pairing, the worker asks again only after its pause: it never spins on
+// a receiver that answers at once.
+void TestRepairWorker::pollsPauseBetweenRequests()
+{
+    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    receiver.setPairing(pairing(Pairing::StillPairing));
+    QVERIFY(rig->mediator->repair());
+    constexpr int kRequests = 6;
+    const auto requests = [&] {
+        QVector<qint64> times;
+        for (const Event& e : WorkerRig::sim().events(Event::Write, receiver.id(),
+                                                      SimReceiver::kMainInterface)) {
+            if (e.data == kStatusRequest.leftJustified(e.data.size(), '\0')) {
+                times.append(e.timeUs);
+            }
+        }
+        return times;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requests().size() >= kRequests, WorkerRig::kRunTimeoutMs);
+    QVERIFY(rig->mediator->cancel());
+
+    const QVector<qint64> times = requests();
+    for (int i = 1; i < times.size(); ++i) {
+        // 100 ms between two requests, less a little for the clock's granularity.
+        QVERIFY2(times[i] - times[i - 1] >= 95000,
+                 qPrintable(QStringLiteral("requests %1 and %2 only %3 us apart")
+                                .arg(i - 1).arg(i).arg(times[i] - times[i - 1])));
+    }
 }
 
 void TestRepairWorker::cancelDuringPairing()

@@ -1,8 +1,12 @@
 #include "WorkerRig.h"
 
+#include "hiddfu/DfuImage.h"
 #include "hiddfu/HidDfu.h"
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
+#include "uimediator/ImageVersion.h"
+
+#include "PelloraSettings.h"
 
 #include <QDir>
 #include <QtTest>
@@ -74,8 +78,14 @@ private slots:
     void causeClearedWhenARunStarts();
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
+    void unchangedPercentageEmittedOnce();
+    void versionAfterUpdate_data();
+    void versionAfterUpdate();
+    void contradictoryImageRefusedByTheWorkerToo();
     void cancelWhileWaitingForUpdateModeIsOverwritten();
     void destroyedDuringTransfer();
+    void otherDeviceInUpdateModeDuringTheSwitch_data();
+    void otherDeviceInUpdateModeDuringTheSwitch();
 
 private:
     // Everything a finished run leaves: no open handle on the device, no temporary copy.
@@ -255,7 +265,7 @@ void TestUpdateWorker::dfuErrorCodes_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("success");
     QTest::newRow("ok") << int(HID_DFU_OK) << true;
-    for (int code = HID_DFU_ERR_NOT_CONNECTED; code >= HID_DFU_ERR_CANCELED; --code) {
+    for (int code = HID_DFU_ERR_NOT_CONNECTED; code >= HID_DFU_ERR_AMBIGUOUS_DEVICE; --code) {
         QTest::addRow("library code %d", code) << code << false;
     }
     QTest::newRow("unknown negative") << -99 << false;
@@ -448,6 +458,124 @@ void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
     checkReleased(receiver.id());
 }
 
+// A slow memory holds each percentage for several polls: each one still reaches the interface
+// once.
+void TestUpdateWorker::unchangedPercentageEmittedOnce()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    SimDfuTarget::Faults faults;
+    faults.flashMsPerBlock = 20; // a progress report every 16 blocks: about three polls apart
+    receiver.dfuTarget().setFaults(faults);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 100 * 61)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Finished);
+    QVERIFY2(rig->progress.size() >= 4, "the transfer was too fast to hold a percentage");
+    for (int i = 1; i < rig->progress.size(); ++i) {
+        QVERIFY2(rig->progress[i] > rig->progress[i - 1],
+                 qPrintable(QStringLiteral("emitted again: %1").arg(rig->progress[i])));
+    }
+    QCOMPARE(rig->progress.last(), 100);
+}
+
+void TestUpdateWorker::versionAfterUpdate_data()
+{
+    QTest::addColumn<quint16>("bcdDevice");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("answersVersion"); // the device answers its version request when back
+    QTest::addColumn<Status>("final");
+    QTest::addColumn<bool>("transferred");
+    QTest::addColumn<QString>("runsAfter");
+    QTest::addColumn<QString>("cause"); // a part of the cause line
+
+    QTest::newRow("suffix and name agree") << quint16(0x0141) << "picked_T1.41.0.dfu" << true
+                                           << Status::Finished << true << "1.41" << "";
+    QTest::newRow("suffix alone names it") << quint16(0x0142) << "picked.dfu" << true
+                                           << Status::Finished << true << "1.42" << "";
+    QTest::newRow("name says 1.41, the device runs another")
+        << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true << Status::Failed << true << ""
+        << ", not 1.41.";
+    QTest::newRow("neither names it") << quint16(0xFFFF) << "picked.dfu" << true
+                                      << Status::Finished << true << "" << "";
+    QTest::newRow("suffix contradicts name")
+        << quint16(0x0142) << "picked_T1.41.0.dfu" << true << Status::None << false << "1.40"
+        << "doesn’t match the version in its name";
+    QTest::newRow("version not readable")
+        << quint16(0x0141) << "picked_T1.41.0.dfu" << false << Status::Failed << true << "1.41"
+        << "didn’t tell which firmware it runs";
+}
+
+// The run ends as Finished only when the device, back in normal mode, runs the version that was
+// sent: the image's suffix says it, else its file name. An image whose two disagree is not sent.
+void TestUpdateWorker::versionAfterUpdate()
+{
+    QFETCH(quint16, bcdDevice);
+    QFETCH(QString, fileName);
+    QFETCH(bool, answersVersion);
+    QFETCH(Status, final);
+    QFETCH(bool, transferred);
+    QFETCH(QString, runsAfter);
+    QFETCH(QString, cause);
+
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    if (!answersVersion) {
+        receiver.setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
+                                 HidSim::WriteHandler());
+    }
+    std::vector<std::uint8_t> payload(6100, 0x5A);
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
+        payload, bcdDevice, WorkerRig::kReceiverUpdateProduct, Settings::kVendorId);
+    const QString picked = rig->writeFile(
+        fileName, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+
+    if (final == Status::None) {
+        // Refused before anything reached the device, and so described beforehand.
+        const QVariantMap described =
+            rig->mediator->describeFirmwareFile(DeviceType::TessolinReceiver, picked);
+        QCOMPARE(described.value(QStringLiteral("usable")).toBool(), false);
+        QCOMPARE(described.value(QStringLiteral("cause")).toString(),
+                 UIMediator::ImageVersion::contradictionText());
+        QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver, picked));
+        QCOMPARE(WorkerRig::sim().count(Event::Write, receiver.id()), 0);
+        QVERIFY2(rig->mediator->failureCause().contains(cause),
+                 qPrintable(rig->mediator->failureCause()));
+        return;
+    }
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, final);
+    QVERIFY2(rig->mediator->failureCause().contains(cause),
+             qPrintable(rig->mediator->failureCause()));
+    QCOMPARE(rig->mediator->failureCause().isEmpty(), cause.isEmpty());
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), transferred ? 1 : 0);
+    if (!runsAfter.isEmpty()) {
+        QCOMPARE(WorkerRig::text(receiver.firmware()), runsAfter);
+    }
+    if (transferred) {
+        QCOMPARE(receiver.mode(), Mode::Normal);
+    }
+    checkReleased(receiver.id());
+}
+
+// The worker's own guard, for a run that did not come through update()'s check.
+void TestUpdateWorker::contradictoryImageRefusedByTheWorkerToo()
+{
+    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
+        std::vector<std::uint8_t>(6100, 0x5A), 0x0142, WorkerRig::kReceiverUpdateProduct,
+        Settings::kVendorId);
+    const QString picked = rig->writeFile(
+        QStringLiteral("picked_T1.41.0.dfu"),
+        QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    QVERIFY(rig->mediator->startUpdateWorker(idOfKind(DeviceKind::ReceiverDfu),
+                                             receiver.serialNumber(), picked));
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(rig->final, Status::Failed);
+    QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
+    QCOMPARE(rig->mediator->failureCause(), UIMediator::ImageVersion::contradictionText());
+    checkReleased(receiver.id());
+}
+
 void TestUpdateWorker::cancelDuringTransfer()
 {
     HidSim::SimHeadset& headset = rig->addHeadset(Mode::Update);
@@ -502,6 +630,34 @@ void TestUpdateWorker::destroyedDuringTransfer()
     rig->mediator.reset();
     QVERIFY(!receiver.dfuTarget().verified());
     checkReleased(receiver.id());
+}
+
+void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch_data()
+{
+    QTest::addColumn<int>("otherAt");
+    QTest::newRow("other one enumerated first") << 0;
+    QTest::newRow("other one enumerated last") << -1;
+}
+
+void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch()
+{
+    QFETCH(int, otherAt);
+    HidSim::SimReceiver& chosen = rig->addReceiver(Mode::Normal);
+    chosen.setModeSwitchDelayMs(300);
+    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
+                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    // While the chosen receiver is off the bus switching over, a second one turns up in update
+    // mode.
+    HidSim::SimReceiver& other = rig->addReceiver(Mode::Update, WorkerRig::version(1, 30), otherAt);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+
+    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(WorkerRig::text(chosen.firmware()), QStringLiteral("1.41"));
+    QCOMPARE(chosen.mode(), Mode::Normal);
+    QCOMPARE(other.mode(), Mode::Update);
+    QCOMPARE(other.dfuTarget().transfersStarted(), 0);
+    QCOMPARE(WorkerRig::writes(other.id(), 0), QVector<QByteArray>());
+    checkReleased(chosen.id());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateWorker)
