@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Registration.h"
 #include "app/TintedImageProvider.h"
+#include "app/Translations.h"
 #include "common/IAppExtension.h"
 
 #include <QCommandLineOption>
@@ -43,6 +44,7 @@ int handleStandardOptions(QCommandLineParser& parser)
 
 int runInterface(Application& app)
 {
+    Translations::install(app);
     loadFonts();
     chooseRenderer();
 
@@ -89,9 +91,20 @@ void prepareEngine(QQmlApplicationEngine& engine, Application& app)
     engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider());
 }
 
+void enableHighDpiScaling()
+{
+    // The window keeps its 540 x 440 logical pixels on any screen; 1.5 stays 1.5 rather than being
+    // rounded to 2, and pictures come from their 2x drawings wherever the ratio is above 1.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 int runPellora(int& argc, char** argv)
 {
     registerTypes();
+    enableHighDpiScaling();
 
     Application app(argc, argv);
 

@@ -5,6 +5,20 @@
 
 namespace {
 constexpr char kPictureFolder[] = "images/";
+
+// The picture at its own size; asked for a larger one (a screen of device pixel ratio above 1), its
+// twice-size copy ("name@2x.png") where there is one, so that it is scaled down rather than up.
+QImage loadPicture(const QString& path, const QSize& requestedSize)
+{
+    QImage image(QStringLiteral(":/") + path);
+    if (image.isNull() || !requestedSize.isValid()
+        || (requestedSize.width() <= image.width() && requestedSize.height() <= image.height())) {
+        return image;
+    }
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QImage sharper(QStringLiteral(":/") + path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+    return sharper.isNull() ? image : sharper;
+}
 } // namespace
 
 TintedImageProvider::TintedImageProvider()
@@ -20,7 +34,7 @@ QImage TintedImageProvider::requestImage(const QString& id, QSize* size, const Q
     QImage image;
     if (slash > 0 && color.isValid() && path.startsWith(QLatin1String(kPictureFolder))
         && !path.contains(QLatin1String(".."))) {
-        image.load(QStringLiteral(":/") + path);
+        image = loadPicture(path, requestedSize);
     }
     if (!image.isNull()) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -25,4 +25,7 @@ set(PELLORA_TEST_ENVIRONMENT
     "QT_AUTO_SCREEN_SCALE_FACTOR=0"
     "QT_ENABLE_HIGHDPI_SCALING=0"
     "QT_LOGGING_RULES=qt.qpa.*=false"
+    # No session bus: Qt's screen reader bridge looks for one in every program that shows a page,
+    # and without an address libdbus would start one through the X server, racing the other tests.
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
     "QML_DISABLE_DISK_CACHE=1")

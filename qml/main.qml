@@ -23,6 +23,9 @@ T.ApplicationWindow {
            ? "%1 %2".arg(Qt.application.name).arg(Qt.application.version)
            : Qt.application.name
 
+    // Set by the first key press: from then on the focused control shows its focus ring.
+    property bool keyboardCues: false
+
     footer: KesLabel {
         horizontalAlignment: Text.AlignHCenter
         text: Qt.platform.os === "osx" ? Qt.application.version : ""
@@ -72,7 +75,11 @@ T.ApplicationWindow {
                 if (!mediator.update(deviceType, path) && mediator.failureCause.length > 0)
                     show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
             } else if (mediator.isUpToDate(deviceType, true)) {
-                show(finalPage)
+                show(finalPage, {
+                    outcome: FinalPage.UpToDate,
+                    deviceType: deviceType,
+                    version: mediator.getVersionString(deviceType, true)
+                })
             }
         }
 
@@ -140,7 +147,11 @@ T.ApplicationWindow {
                 d.operationStarted(deviceType, ProgressPage.Update)
                 break
             case UIFirmwareUpdateMediator.Finished:
-                d.operationEnded(finalPage)
+                d.operationEnded(finalPage, {
+                    outcome: FinalPage.Updated,
+                    deviceType: deviceType,
+                    version: d.mediator.getVersionString(deviceType)
+                })
                 break
             case UIFirmwareUpdateMediator.Timeout:
             case UIFirmwareUpdateMediator.Failed:
@@ -158,7 +169,7 @@ T.ApplicationWindow {
                 d.operationStarted(deviceType, ProgressPage.Repair)
                 break
             case UIFirmwareUpdateMediator.Finished:
-                d.operationEnded(finalPage)
+                d.operationEnded(finalPage, { outcome: FinalPage.Repaired, deviceType: deviceType })
                 break
             case UIFirmwareUpdateMediator.Failed:
                 d.operationEnded(noDeviceRepairPage)
@@ -175,6 +186,7 @@ T.ApplicationWindow {
         id: stack
         objectName: "stack"
         anchors.fill: parent
+        focus: true
         initialItem: welcomePage
     }
 
@@ -210,10 +222,30 @@ T.ApplicationWindow {
             id: page
             objectName: "welcomePage"
 
-            // One enumeration per tick: the first question refreshes, the second reads the cache.
+            // One enumeration per tick: the first question refreshes, the others read the cache. The
+            // versions, for the tiles' accessible names, are read only when a device comes or goes.
             function refresh() {
-                receiverButtonEnabled = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver) !== 0
-                headsetButtonEnabled = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true) !== 0
+                var receiverCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver)
+                var headsetCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
+                receiverButtonEnabled = receiverCount !== 0
+                headsetButtonEnabled = headsetCount !== 0
+                receiverState = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
+                                            receiverState)
+                headsetState = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
+                                           headsetState)
+            }
+
+            function deviceState(deviceType, count, last) {
+                var dfu = count === 1 && d.mediator.isDFU(deviceType, true)
+                if (last && last.count === count && last.dfu === dfu && last.read)
+                    return last
+                return {
+                    read: true,
+                    count: count,
+                    dfu: dfu,
+                    version: count === 1 && !dfu ? d.mediator.getVersionString(deviceType, true) : "",
+                    availableVersion: d.mediator.getAvailableVersionString(deviceType)
+                }
             }
 
             Component.onCompleted: refresh()
@@ -300,9 +332,37 @@ T.ApplicationWindow {
         id: multiDevicePage
 
         MultiDevicePage {
+            id: page
             objectName: "multiDevicePage"
+
+            function devicePage() {
+                if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
+                    return receiverPage
+                if (deviceType === UIFirmwareUpdateMediator.TessolinHeadset)
+                    return headsetPage
+                return null
+            }
+
+            // Lists the devices; once only one is left, moves on to its page by itself.
+            function refresh() {
+                var count = d.mediator.count(deviceType)
+                if (count <= 1 && devicePage())
+                    d.tryContinue(deviceType, devicePage())
+                else
+                    devices = d.mediator.getDevices(deviceType, true)
+            }
+
+            // From the enumeration that brought the page; navigation waits for the first tick.
+            Component.onCompleted: devices = d.mediator.getDevices(deviceType, true)
             onBackClicked: d.show(welcomePage)
             onTryAgainClicked: d.showDevicePage(deviceType)
+
+            Timer {
+                interval: 200
+                repeat: true
+                running: true
+                onTriggered: page.refresh()
+            }
         }
     }
 

@@ -7,8 +7,10 @@ Writes the families "BrownPro" (Regular, Italic, Bold, Bold Italic) and "BrownPr
 Light Italic). The Bitstream Vera licence that DejaVu carries allows changed copies only under names
 without "Bitstream" or "Vera", so every name record that names the family is rewritten; the copyright,
 trademark and licence records stay as they are. The glyphs are cut down to the European scripts and
-common symbols to keep the program small. DejaVu has no light italic: it is the light cut slanted
-like DejaVu's own obliques (11 degrees), with its hinting dropped, which no longer fits the outlines.
+common symbols to keep the program small. The light family, for running text, is cut from DejaVu's
+Book weight: DejaVu's ExtraLight draws strokes thinner than a pixel at the interface's sizes, so white
+text never reaches white on screen (16 px peaks at about 85 %), and between the two DejaVu has no
+weight. `slant` still makes an oblique from an upright cut where a family has none.
 """
 
 import argparse
@@ -29,10 +31,9 @@ CUTS = [
     ("BrownPro-Bold", "DejaVuSans-Bold.ttf", "BrownPro", "Bold", 700, False, True, False),
     ("BrownPro-BoldItalic", "DejaVuSans-BoldOblique.ttf", "BrownPro", "Bold Italic", 700, True, True,
      False),
-    ("BrownPro-Light", "DejaVuSans-ExtraLight.ttf", "BrownPro Light", "Light", 300, False, False,
-     False),
-    ("BrownPro-LightItalic", "DejaVuSans-ExtraLight.ttf", "BrownPro Light", "Light Italic", 300,
-     True, False, True),
+    ("BrownPro-Light", "DejaVuSans.ttf", "BrownPro Light", "Light", 300, False, False, False),
+    ("BrownPro-LightItalic", "DejaVuSans-Oblique.ttf", "BrownPro Light", "Light Italic", 300, True,
+     False, False),
 ]
 
 # Latin, combining marks, Greek, Cyrillic, punctuation, currency, letter-like symbols, arrows and the

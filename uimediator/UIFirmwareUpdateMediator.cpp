@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMutexLocker>
+#include <QVariantMap>
 
 #include <utility>
 
@@ -402,6 +403,27 @@ QString UIFirmwareUpdateMediator::getAvailableVersionString(DeviceType _device_t
     }
     return firmwareVersion(firmwarePath(updateModeId(_device_type)))
         .toString(kVersionPattern, kVersionBase);
+}
+
+QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool _from_cache)
+{
+    QVariantList list;
+    if (!isKnownType(_device_type)) {
+        return list;
+    }
+    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceInfoList found =
+        devices(_from_cache).filteredByIds({normal, updateModeId(_device_type)});
+    for (const Io::IoDeviceInfo& device : found) {
+        const QByteArray path = device.path(normal);
+        const Version version = path.isEmpty() ? Version() : readFirmwareVersion(normal, path);
+        list.append(QVariantMap{
+            {QStringLiteral("serial"), device.serialNumber()},
+            {QStringLiteral("dfu"), path.isEmpty()},
+            {QStringLiteral("version"), version.toString(kVersionPattern, kVersionBase)},
+        });
+    }
+    return list;
 }
 
 UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const

@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QVariantList>
 #include <QThread>
 #include <QVariantMap>
 
@@ -82,6 +83,10 @@ public:
     // Asks the device itself, also with `_from_cache` true: the cache saves the enumeration only.
     Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
+    // Every plugged-in device of the type, in enumeration order, as a map of "serial" (empty when the
+    // device reports none), "dfu" (in update mode) and "version" (read from the device; empty in
+    // update mode or when it does not answer). For the page that asks to unplug all but one.
+    Q_INVOKABLE QVariantList getDevices(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE Status getLastStatus() const;
     // A DeviceAccess value for the one device of the type in the device list of the last
     // enumeration. Right after getVersionString it costs no exchange: the version read told.

@@ -15,6 +15,8 @@ T.BusyIndicator {
         from: 0
         to: 100
         value: 25
+        // A quarter arc that turns, not a figure: the indicator itself is what screen readers see.
+        Accessible.ignored: true
 
         RotationAnimator {
             objectName: "busyRotation"

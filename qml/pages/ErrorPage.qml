@@ -18,6 +18,9 @@ KesPage {
     signal doneClicked()
     signal tryAgainClicked()
 
+    title: qsTr("Something went wrong...")
+    defaultButton: retryOffered ? tryAgainButton : doneButton
+
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.layoutSpacing
@@ -36,13 +39,18 @@ KesPage {
                 anchors.centerIn: parent
                 source: "qrc:/images/warning.png"
                 color: "red"
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("Warning")
             }
         }
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Something went wrong...")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
+            text: root.title
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeXLarge
@@ -51,7 +59,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeRegular
             horizontalAlignment: Text.AlignHCenter
             text: DeviceTexts.forDevice(root.deviceType,
@@ -61,7 +72,10 @@ KesPage {
 
         KesLabel {
             objectName: "cause"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             visible: text.length > 0
             font.pixelSize: Theme.fontSizeRegular
             horizontalAlignment: Text.AlignHCenter
@@ -76,16 +90,20 @@ KesPage {
             spacing: Theme.layoutSpacing
 
             KesButton {
+                id: tryAgainButton
                 objectName: "tryAgainButton"
                 visible: root.retryOffered
                 text: qsTr("TRY AGAIN")
                 highlighted: true
+                Accessible.description: qsTr("Goes back to the device, to try the update again.")
                 onClicked: root.tryAgainClicked()
             }
             KesButton {
+                id: doneButton
                 objectName: "doneButton"
                 text: qsTr("DONE")
                 highlighted: true
+                Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
         }

@@ -33,7 +33,9 @@ KesPage {
         return Versions.parse(version)
     }
 
+    title: qsTr("Headset")
     header: BackHeader { page: root }
+    defaultButton: updateOffered ? updateButton : doneButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,8 +45,11 @@ KesPage {
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Headset")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            text: root.title
+            wrapMode: Text.WordWrap
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeTitle
@@ -53,7 +58,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
             text: root.supportShown ? qsTr("Pellora can’t open your headset. Check that\nPellora’s udev rule is installed, then replug it.")
@@ -67,6 +75,7 @@ KesPage {
             Layout.fillHeight: true
             Layout.fillWidth: true
             source: "qrc:/images/device/headset.png"
+            pictureName: qsTr("Picture of the headset")
             labelOffset: 70
             // A headset that cannot be asked has an unknown version, as one in update mode has.
             dfu: root.dfu || !root.reachable
@@ -88,9 +97,11 @@ KesPage {
                 onUpdateRequested: root.updateClicked(path)
             }
             KesButton {
+                id: doneButton
                 objectName: "doneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 highlighted: true
                 onClicked: root.doneClicked()
             }
@@ -108,6 +119,7 @@ KesPage {
             visible: root.fileInstallOffered
             linkText: qsTr("Install from a file…")
             linkObjectName: "installFromFileLink"
+            linkDescription: qsTr("Installs firmware from a .dfu file that you choose.")
             onActivated: updateButton.chooseFile()
         }
     }

@@ -61,7 +61,9 @@ KesPage {
                                      qsTr("The version your headset runs is not known."))
     }
 
+    title: qsTr("Install from a file")
     header: BackHeader { page: root }
+    defaultButton: usable ? installButton : cancelButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -71,8 +73,11 @@ KesPage {
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Install from a file")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
+            text: root.title
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeTitle
@@ -95,7 +100,10 @@ KesPage {
 
         KesLabel {
             objectName: "target"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             visible: text.length > 0
             text: root.targetText()
             font.pixelSize: Theme.fontSizeLarge
@@ -104,7 +112,10 @@ KesPage {
 
         KesLabel {
             objectName: "change"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             visible: root.usable
             text: root.changeText()
             font.pixelSize: Theme.fontSizeRegular
@@ -113,7 +124,10 @@ KesPage {
 
         KesLabel {
             objectName: "cause"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             visible: !root.usable
             text: root.facts.cause || ""
             font.bold: true
@@ -129,15 +143,19 @@ KesPage {
             spacing: Theme.layoutSpacing
 
             KesButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 text: qsTr("CANCEL")
+                Accessible.description: qsTr("Goes back to the device without installing anything.")
                 onClicked: root.cancelClicked()
             }
             KesButton {
+                id: installButton
                 objectName: "installButton"
                 visible: root.usable
                 text: qsTr("INSTALL")
                 highlighted: true
+                Accessible.description: qsTr("Installs the firmware in this file.")
                 onClicked: root.installClicked()
             }
         }

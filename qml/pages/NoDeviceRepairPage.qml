@@ -10,7 +10,9 @@ KesPage {
     signal backClicked()
     signal tryAgainClicked()
 
+    title: qsTr("Hmm. We’re not seeing your\nheadset...")
     header: BackHeader { page: root }
+    defaultButton: tryAgainButton
     background: RepairBackground {}
 
     ColumnLayout {
@@ -22,11 +24,15 @@ KesPage {
         ColumnLayout {
             Layout.alignment: Qt.AlignRight
             Layout.rightMargin: 30
+            // Beside the ear cup, whose picture ends 260 pixels from the left of the 540.
+            Layout.maximumWidth: 280
             spacing: Theme.layoutSpacing
 
             KesLabel {
                 objectName: "title"
-                text: qsTr("Hmm. We’re not seeing your\nheadset...")
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: root.title
                 font.bold: true
                 font.family: Theme.fontFamilyTitle
                 font.pixelSize: Theme.fontSizeLarge
@@ -34,6 +40,8 @@ KesPage {
 
             KesLabel {
                 objectName: "message"
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
                 text: qsTr("Please make sure you pressed\nthe pairing mode button and\nyour device is blinking.")
                 font.pixelSize: Theme.fontSizeLarge
             }
@@ -45,9 +53,11 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
 
             KesButton {
+                id: tryAgainButton
                 objectName: "tryAgainButton"
                 text: qsTr("TRY AGAIN")
                 highlighted: true
+                Accessible.description: qsTr("Puts the receiver into pairing mode again.")
                 onClicked: root.tryAgainClicked()
             }
         }

@@ -36,7 +36,9 @@ KesPage {
         return Versions.parse(version)
     }
 
+    title: qsTr("Receiver")
     header: BackHeader { page: root }
+    defaultButton: updateOffered ? updateButton : !reachable ? secondDoneButton : dfu ? firstDoneButton : repairButton
 
     ColumnLayout {
         anchors.fill: parent
@@ -46,8 +48,11 @@ KesPage {
 
         KesLabel {
             objectName: "title"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Receiver")
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            text: root.title
+            wrapMode: Text.WordWrap
             font.bold: true
             font.family: Theme.fontFamilyTitle
             font.pixelSize: Theme.fontSizeTitle
@@ -56,7 +61,10 @@ KesPage {
 
         KesLabel {
             objectName: "message"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
             text: root.supportShown ? qsTr("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.")
@@ -71,6 +79,7 @@ KesPage {
             Layout.fillHeight: true
             Layout.fillWidth: true
             source: "qrc:/images/device/dongle.png"
+            pictureName: qsTr("Picture of the receiver")
             labelOffset: 40
             // A receiver that cannot be asked has an unknown version, as one in update mode has.
             dfu: root.dfu || !root.reachable
@@ -86,16 +95,20 @@ KesPage {
             spacing: Theme.layoutSpacing
 
             KesButton {
+                id: repairButton
                 objectName: "repairButton"
                 visible: !root.dfu && root.reachable
                 text: qsTr("RE-PAIR")
                 highlighted: true
+                Accessible.description: qsTr("Pairs the receiver with the headset again.")
                 onClicked: root.repairClicked()
             }
             KesButton {
+                id: firstDoneButton
                 objectName: "firstDoneButton"
                 visible: root.dfu && root.reachable
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
             UpdateButton {
@@ -105,9 +118,11 @@ KesPage {
                 onUpdateRequested: root.updateClicked(path)
             }
             KesButton {
+                id: secondDoneButton
                 objectName: "secondDoneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
         }
@@ -124,6 +139,7 @@ KesPage {
             visible: root.fileInstallOffered
             linkText: qsTr("Install from a file…")
             linkObjectName: "installFromFileLink"
+            linkDescription: qsTr("Installs firmware from a .dfu file that you choose.")
             onActivated: updateButton.chooseFile()
         }
     }

@@ -7,6 +7,8 @@ Item {
 
     // The page whose `backClicked()` the button emits.
     property Item page
+    // The arrow, which Esc presses too (see KesPage).
+    readonly property alias backButton: backButton
 
     implicitWidth: backButton.implicitWidth
     implicitHeight: backButton.implicitHeight
@@ -23,6 +25,8 @@ Item {
             fillMode: Image.Pad
         }
         background: null
+        Accessible.name: qsTr("Back")
+        Accessible.description: qsTr("Goes back to the previous page.")
         onClicked: header.page.backClicked()
     }
 }

@@ -3,7 +3,8 @@ import Kestrova.Theme 1.0
 import "../controls"
 
 // A device to choose on the welcome page: its picture while enabled, a faint one and a label while
-// not, on a rounded panel that lights up under the pointer.
+// not, on a rounded panel that lights up under the pointer. Its accessible name says what is plugged
+// in ("Receiver, firmware 1.40, update 1.41 available").
 KesButton {
     id: control
 
@@ -12,6 +13,9 @@ KesButton {
     property string disabledText
 
     hoverEnabled: true
+    // Qt 5 tells screen readers nothing of a disabled Qt Quick item: a tile without its device is
+    // no button for them, its label reads what the tile's name says ("Receiver, not connected").
+    Accessible.ignored: !enabled
 
     contentItem: Item {
         implicitWidth: picture.implicitWidth
@@ -37,10 +41,14 @@ KesButton {
     KesLabel {
         objectName: "disabledLabel"
         anchors.centerIn: control.background
+        width: Math.min(implicitWidth, control.width - 2 * Theme.layoutMargins)
         visible: !control.enabled
         text: control.disabledText
         font.family: Theme.fontFamilyTitle
         color: Theme.fontColorEnabled
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        Accessible.name: control.Accessible.name
+        Accessible.description: qsTr("Unavailable until the device is plugged in.")
     }
 }

@@ -8,6 +8,7 @@ Item {
     id: area
 
     property alias source: picture.source
+    property string pictureName
     property real labelOffset: 0
     property bool dfu: false
     property string version
@@ -21,6 +22,8 @@ Item {
         id: picture
         anchors.centerIn: parent
         fillMode: Image.Pad
+        Accessible.role: Accessible.Graphic
+        Accessible.name: area.pictureName
     }
 
     Row {
@@ -28,11 +31,12 @@ Item {
         anchors.verticalCenterOffset: area.labelOffset
         spacing: Theme.layoutSpacing
 
+        // Secondary to the texts above it by size and weight, but white: grey would not stand out
+        // from the purple enough to read (it needs a contrast of 4.5:1).
         KesLabel {
             objectName: "versionLabel"
-            enabled: false
             font.pixelSize: Theme.fontSizeXSmall
-            text: area.version.length > 0 ? qsTr("Firmware Version: ") + area.version
+            text: area.version.length > 0 ? qsTr("Firmware Version: %1").arg(area.version)
                                           : area.dfu ? qsTr("Firmware Version: Unknown") : ""
         }
 
@@ -42,6 +46,7 @@ Item {
             visible: availableLabel.visible
             font.pixelSize: Theme.fontSizeXSmall
             text: "-"
+            Accessible.ignored: true
         }
 
         KesLabel {

@@ -4,13 +4,15 @@ import Kestrova.Theme 1.0
 import "../controls"
 
 // A small text link in a row: an optional lead-in in the faint colour, the link in bold, and a
-// chevron. A left click on the link emits `activated()`.
+// chevron. A left click on the link, or Space or Enter while it has the focus, emits `activated()`.
 RowLayout {
     id: row
 
     property string leadText
     property alias linkText: link.text
     property alias linkObjectName: link.objectName
+    // What the link does, for screen readers.
+    property string linkDescription
 
     signal activated()
 
@@ -22,19 +24,29 @@ RowLayout {
         font.pixelSize: Theme.fontSizeXSmall
     }
 
-    KesLabel {
+    // A link that the keyboard reaches too: Tab, then Space or Enter, like a button; drawn as bold
+    // text, with the button's focus ring.
+    KesButton {
         id: link
         Layout.alignment: Qt.AlignVCenter
-        color: Theme.fontColorEnabled
-        font.family: Theme.fontFamilyTitle
         font.pixelSize: Theme.fontSizeXSmall
-        font.bold: true
+        padding: 0
+        flat: true
+        background: null
+        contentItem: KesLabel {
+            text: link.text
+            color: Theme.fontColorEnabled
+            font: link.font
+            Accessible.ignored: true
+        }
+        Accessible.role: Accessible.Link
+        Accessible.description: row.linkDescription
+        onClicked: row.activated()
 
         MouseArea {
             anchors.fill: parent
-            acceptedButtons: Qt.LeftButton
+            acceptedButtons: Qt.NoButton
             cursorShape: Qt.PointingHandCursor
-            onClicked: row.activated()
         }
     }
 

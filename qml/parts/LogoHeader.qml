@@ -12,5 +12,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: 54
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Kestrova"
     }
 }

@@ -9,5 +9,7 @@ Item {
         anchors.top: parent.top
         fillMode: Image.Pad
         source: "qrc:/images/background/repair.png"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: qsTr("The headset’s ear cup, its pairing button circled")
     }
 }

@@ -20,6 +20,8 @@ RowLayout {
 
     KesLabel {
         id: textLabel
+        Layout.fillWidth: true
         font.pixelSize: Theme.fontSizeLarge
+        wrapMode: Text.WordWrap
     }
 }

@@ -25,6 +25,7 @@ Item {
         leadText: qsTr("Still having trouble?")
         linkText: qsTr("Help me")
         linkObjectName: "helpLink"
+        linkDescription: qsTr("Opens the support page in your browser.")
         onActivated: {
             if (!Qt.openUrlExternally(App.supportUrl))
                 root.showAddress()
@@ -65,6 +66,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 linkText: qsTr("Copy")
                 linkObjectName: "copyAddress"
+                linkDescription: qsTr("Copies the address.")
                 onActivated: {
                     address.selectAll()
                     address.copy()

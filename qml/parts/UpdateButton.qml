@@ -9,6 +9,7 @@ KesButton {
 
     text: qsTr("UPDATE")
     highlighted: true
+    Accessible.description: qsTr("Installs the new firmware. Hold Alt to choose a firmware file instead.")
 
     // The file dialog of Alt+UPDATE, for the page's other ways in.
     function chooseFile() {

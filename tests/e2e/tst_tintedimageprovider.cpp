@@ -10,6 +10,8 @@ class TestTintedImageProvider : public QObject {
 private slots:
     void tinted_data();
     void tinted();
+    void sharperCopy_data();
+    void sharperCopy();
     void refused_data();
     void refused();
 };
@@ -52,6 +54,36 @@ void TestTintedImageProvider::tinted()
         }
     }
     QVERIFY(opaqueSeen);
+}
+
+// Asked for twice the size (a 2x screen), the picture comes from its own 2x drawing: its edge
+// pixels match that drawing's, which a scaled-up 1x picture would not.
+void TestTintedImageProvider::sharperCopy_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("sharper");
+    QTest::newRow("arrow") << "ffffff/images/arrow-left.png" << ":/images/arrow-left@2x.png";
+    QTest::newRow("warning") << "ff0000/images/warning.png" << ":/images/warning@2x.png";
+}
+
+void TestTintedImageProvider::sharperCopy()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, sharper);
+    const QImage drawing = QImage(sharper).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!drawing.isNull());
+    TintedImageProvider provider;
+    QSize size;
+    const QImage image =
+        provider.requestImage(id, &size, drawing.size()).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(size, drawing.size());
+    int differences = 0;
+    for (int y = 0; y < drawing.height(); ++y) {
+        for (int x = 0; x < drawing.width(); ++x) {
+            differences += qAbs(qAlpha(image.pixel(x, y)) - qAlpha(drawing.pixel(x, y))) > 1 ? 1 : 0;
+        }
+    }
+    QCOMPARE(differences, 0);
 }
 
 void TestTintedImageProvider::refused_data()

@@ -1,4 +1,5 @@
 #include "KeepGlDriver.h"
+#include "LanguageSwitch.h"
 #include "StandInApp.h"
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
@@ -10,7 +11,8 @@
 #include <QtQuickTest>
 
 // The pages' view of the native side: the application's QML types, the mediator's enumerations and
-// an "App" whose system and keyboard answers each test sets (and resets with `App.reset()`).
+// an "App" whose system and keyboard answers each test sets (and resets with `App.reset()`); and
+// "Language", which switches the translation (`Language.use("de")`, `Language.use("")`).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -29,10 +31,13 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("App"), &m_app);
+        m_language.setEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("Language"), &m_language);
     }
 
 private:
     StandInApp m_app;
+    LanguageSwitch m_language;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(pellora_qmltests, QmlTestSetup)

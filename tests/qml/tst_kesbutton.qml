@@ -34,8 +34,10 @@ TestCase {
         return found
     }
 
+    // A press shows on every button: down, it turns a shade darker than its hovered white.
     function test_colourRule_data() {
         var darkPurple = Qt.darker(Theme.colorPurple, 1.25)
+        var pressed = Qt.darker(Theme.backgroundColorPressed, 1.15)
         return [
             { tag: "disabled", enabled: false, highlighted: false, hover: false, press: false,
               text: darkPurple, background: Theme.backgroundColorDisabled, border: Theme.borderColorDisabled },
@@ -44,15 +46,15 @@ TestCase {
             { tag: "plain", enabled: true, highlighted: false, hover: false, press: false,
               text: Theme.fontColorEnabled, background: Theme.backgroundColorEnabled, border: Theme.borderColorEnabled },
             { tag: "plain pressed", enabled: true, highlighted: false, hover: false, press: true,
-              text: Theme.fontColorEnabled, background: Theme.backgroundColorEnabled, border: Theme.borderColorEnabled },
+              text: Theme.fontColorPressed, background: pressed, border: pressed },
             { tag: "highlighted", enabled: true, highlighted: true, hover: false, press: false,
               text: Theme.fontColorHovered, background: Theme.backgroundColorHovered, border: Theme.borderColorHovered },
             { tag: "hovered", enabled: true, highlighted: false, hover: true, press: false,
               text: Theme.fontColorHovered, background: Theme.backgroundColorHovered, border: Theme.borderColorHovered },
             { tag: "highlighted pressed", enabled: true, highlighted: true, hover: false, press: true,
-              text: Theme.fontColorPressed, background: Theme.backgroundColorPressed, border: Theme.borderColorPressed },
+              text: Theme.fontColorPressed, background: pressed, border: pressed },
             { tag: "hovered pressed", enabled: true, highlighted: false, hover: true, press: true,
-              text: Theme.fontColorPressed, background: Theme.backgroundColorPressed, border: Theme.borderColorPressed },
+              text: Theme.fontColorPressed, background: pressed, border: pressed },
         ]
     }
 

@@ -42,15 +42,58 @@ TestCase {
         var tryAgain = findChild(page, "tryAgainButton")
         compare(tryAgain.text, "TRY AGAIN")
         verify(tryAgain.highlighted)
-        // Two copies of the picture, side by side.
-        var pictures = []
-        for (var i = 0; i < page.contentItem.children[0].children.length; ++i) {
-            var row = page.contentItem.children[0].children[i]
-            for (var j = 0; j < row.children.length; ++j)
-                if (row.children[j].objectName === "devicePicture")
-                    pictures.push(String(row.children[j].source))
+        // Without a device list, two copies of the picture side by side and no labels.
+        var devices = findAll(page, "device")
+        compare(devices.map(function(device) { return String(findChild(device, "devicePicture").source) }),
+                [data.picture, data.picture])
+        compare(devices.filter(function(device) { return findChild(device, "serialLabel").visible }).length, 0)
+        if (data.picture)
+            verify(devices[1].x >= devices[0].x + devices[0].width)
+    }
+
+    // Every child of `item`, at any depth, of the object name.
+    function findAll(item, name) {
+        var found = []
+        for (var i = 0; i < item.children.length; ++i) {
+            if (item.children[i].objectName === name)
+                found.push(item.children[i])
+            found = found.concat(findAll(item.children[i], name))
         }
-        compare(pictures, [data.picture, data.picture])
+        return found
+    }
+
+    // Each device with its serial number and version under its picture; the accessible name says both.
+    function test_deviceList_data() {
+        return [
+            { tag: "two receivers", deviceType: UIFirmwareUpdateMediator.TessolinReceiver,
+              devices: [{ serial: "RX-1", version: "1.40", dfu: false }, { serial: "RX-2", version: "1.38", dfu: false }],
+              serials: ["RX-1", "RX-2"], versions: ["Firmware 1.40", "Firmware 1.38"],
+              names: ["Receiver RX-1, firmware 1.40", "Receiver RX-2, firmware 1.38"] },
+            { tag: "three headsets, one in update mode, one without serial",
+              deviceType: UIFirmwareUpdateMediator.TessolinHeadset,
+              devices: [{ serial: "HS-1", version: "1.40", dfu: false }, { serial: "HS-2", version: "", dfu: true },
+                        { serial: "", version: "", dfu: false }],
+              serials: ["HS-1", "HS-2", "No serial number"], versions: ["Firmware 1.40", "In update mode", ""],
+              names: ["Headset HS-1, firmware 1.40", "Headset HS-2, in update mode", "Headset No serial number"] },
+        ]
+    }
+
+    function test_deviceList(data) {
+        var page = createPage({ deviceType: data.deviceType, devices: data.devices })
+        waitForRendering(page)
+        var devices = findAll(page, "device")
+        compare(devices.length, data.devices.length)
+        for (var i = 0; i < devices.length; ++i) {
+            compare(findChild(devices[i], "serialLabel").text, data.serials[i])
+            verify(findChild(devices[i], "serialLabel").visible)
+            compare(findChild(devices[i], "deviceVersionLabel").text, data.versions[i])
+            compare(findChild(devices[i], "devicePicture").Accessible.name, data.names[i])
+            // Every picture keeps a visible size and stays within the page.
+            var picture = findChild(devices[i], "devicePicture")
+            verify(picture.paintedWidth > 20)
+            var left = picture.mapToItem(page, 0, 0).x
+            verify(left >= 0 && left + picture.width <= page.width)
+        }
     }
 
     function test_default() {

@@ -120,4 +120,75 @@ TestCase {
         verify(findChild(page, "busyIndicator").visible)
         verify(!findChild(page, "gauge").visible)
     }
+
+    // The figure in the ring follows the gauge.
+    function test_percentInTheRing_data() {
+        return [
+            { tag: "0", percents: 0, text: "0%" },
+            { tag: "42.6", percents: 42.6, text: "43%" },
+            { tag: "100", percents: 100, text: "100%" },
+        ]
+    }
+
+    function test_percentInTheRing(data) {
+        var page = createPage({ status: UIFirmwareUpdateMediator.Updating, indeterminate: false })
+        page.percents = data.percents
+        var label = findChild(page, "percentLabel")
+        compare(label.text, data.text)
+        verify(label.visible)
+        var gauge = findChild(page, "gauge")
+        // Inside the ring: centred, narrower than the ring's inner diameter.
+        var centre = label.mapToItem(gauge, label.width / 2, label.height / 2)
+        fuzzyCompare(centre.x, gauge.width / 2, 1)
+        fuzzyCompare(centre.y, gauge.height / 2, 1)
+        verify(label.paintedWidth < gauge.width - 2 * (gauge.padding + gauge.lineWidth))
+        compare(gauge.Accessible.name, "Receiver update")
+        compare(gauge.Accessible.description, data.text)
+    }
+
+    // Time left appears once the transfer has moved on over a second, from the rate since its first
+    // figure; it goes with the transfer.
+    function test_timeLeft_data() {
+        return [
+            { tag: "no rate yet: one figure", samples: [[0, 10]], text: "" },
+            { tag: "no rate yet: under a second", samples: [[0, 10], [800, 20]], text: "" },
+            { tag: "no rate yet: under two percent", samples: [[0, 10], [5000, 11]], text: "" },
+            { tag: "half a minute", samples: [[0, 10], [10000, 40]], text: "Less than a minute left" },
+            { tag: "seventy seconds", samples: [[0, 5], [10000, 17.5]], text: "About a minute left" },
+            { tag: "five minutes", samples: [[0, 5], [60000, 20]], text: "About 5 minutes left" },
+            { tag: "restart measures anew", samples: [[0, 50], [10000, 90], [20000, 5], [30000, 7]],
+              text: "About 8 minutes left" },
+        ]
+    }
+
+    function test_timeLeft(data) {
+        var page = createPage({ status: UIFirmwareUpdateMediator.Updating })
+        var clock = 0
+        page.now = function() { return clock }
+        page.indeterminate = false
+        for (var i = 0; i < data.samples.length; ++i) {
+            clock = data.samples[i][0]
+            page.percents = data.samples[i][1]
+        }
+        var label = findChild(page, "timeLeftLabel")
+        compare(label.text, data.text)
+        compare(label.opacity, data.text.length > 0 ? 1 : 0)
+        var gauge = findChild(page, "gauge")
+        compare(gauge.Accessible.description,
+                data.text.length > 0 ? findChild(page, "percentLabel").text + ", " + data.text
+                                     : findChild(page, "percentLabel").text)
+        // Rebooting: no transfer left to time.
+        page.status = UIFirmwareUpdateMediator.Rebooting
+        compare(label.text, "")
+    }
+
+    // The status line is the page's live region for screen readers: a status bar named by its text.
+    function test_statusLineIsLive() {
+        var page = createPage({ status: UIFirmwareUpdateMediator.Started, deviceType: headset })
+        var line = findChild(page, "statusLine")
+        compare(line.Accessible.role, Accessible.StatusBar)
+        compare(line.Accessible.name, "Getting started...")
+        page.status = UIFirmwareUpdateMediator.Updating
+        compare(line.Accessible.name, "Updating your headset...")
+    }
 }

@@ -113,7 +113,9 @@ TestCase {
         compare(findChild(page, "title").text, "Receiver")
         compare(findChild(page, "message").text, data.message)
         compare(findChild(page, "versionLabel").text, data.versionText)
-        compare(findChild(page, "versionLabel").enabled, false)
+        // White, for contrast on the purple (see tst_legibility); the separator stays grey.
+        compare(String(findChild(page, "versionLabel").color), "#ffffff")
+        compare(findChild(page, "separatorLabel").enabled, false)
         compare(findChild(page, "availableLabel").text, data.availableText)
         compare(findChild(page, "availableLabel").visible, data.availableShown)
         compare(findChild(page, "separatorLabel").visible, data.availableShown)

@@ -103,4 +103,30 @@ TestCase {
         id: spyComponent
         SignalSpy {}
     }
+
+    // The final page names the device and the firmware it runs now.
+    function test_finalOutcome_data() {
+        var R = UIFirmwareUpdateMediator.TessolinReceiver
+        var H = UIFirmwareUpdateMediator.TessolinHeadset
+        return [
+            { tag: "nothing said", properties: {}, text: "" },
+            { tag: "receiver updated", properties: { outcome: 1, deviceType: R, version: "1.41" },
+              text: "Your receiver now runs 1.41." },
+            { tag: "headset updated", properties: { outcome: 1, deviceType: H, version: "1.41" },
+              text: "Your headset now runs 1.41." },
+            { tag: "updated, version unread", properties: { outcome: 1, deviceType: H, version: "" },
+              text: "Your headset has been updated." },
+            { tag: "already up to date", properties: { outcome: 2, deviceType: R, version: "1.41" },
+              text: "Your receiver already runs 1.41." },
+            { tag: "re-paired", properties: { outcome: 3, deviceType: R }, text: "Your receiver and headset are paired again." },
+        ]
+    }
+
+    function test_finalOutcome(data) {
+        var page = createPage("qrc:/pages/FinalPage.qml", data.properties)
+        var line = findChild(page, "outcome")
+        compare(line.text, data.text)
+        compare(line.visible, data.text.length > 0)
+        compare(findChild(page, "title").text, "You're all set!")
+    }
 }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,14 +10,28 @@ class ScreenshotsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // At scale 1 the window's own 540 x 440; on a high-density screen that many logical pixels.
+    void rendersEveryPage_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale 1") << QStringList{} << QSize(540, 440);
+        QTest::newRow("scale 1.5") << QStringList{QStringLiteral("--scale"), QStringLiteral("1.5")} << QSize(810, 660);
+        QTest::newRow("scale 2, German") << QStringList{QStringLiteral("--scale=2"), QStringLiteral("--language"),
+                                                        QStringLiteral("de")}
+                                         << QSize(1080, 880);
+    }
+
     void rendersEveryPage()
     {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
         QTemporaryDir out;
         QVERIFY(out.isValid());
         const QString folder = out.filePath(QStringLiteral("shots"));
         QProcess tool;
         tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tool.start(QStringLiteral(PELLORA_SCREENSHOTS), {folder});
+        tool.start(QStringLiteral(PELLORA_SCREENSHOTS), options + QStringList{folder});
         QVERIFY2(tool.waitForFinished(120000), "the tool did not finish");
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 0);
@@ -27,7 +42,7 @@ private slots:
         for (const QFileInfo& file : files) {
             const QImage image(file.absoluteFilePath());
             QVERIFY2(!image.isNull(), qPrintable(file.fileName()));
-            QCOMPARE(image.size(), QSize(540, 440));
+            QCOMPARE(image.size(), size);
             QCOMPARE(image.pixel(0, image.height() - 1), purple);
             bool drawn = false;
             for (int y = 0; y < image.height() && !drawn; ++y) {
@@ -39,12 +54,27 @@ private slots:
         }
     }
 
-    void refusesAMissingFolder()
+    void refusesWhatItCannotDo_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no folder") << QStringList{};
+        QTest::newRow("a language not compiled in") << QStringList{QStringLiteral("--language"), QStringLiteral("xx"),
+                                                                   QStringLiteral("out")};
+        QTest::newRow("a scale out of range") << QStringList{QStringLiteral("--scale"), QStringLiteral("9"),
+                                                             QStringLiteral("out")};
+    }
+
+    void refusesWhatItCannotDo()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
         QProcess tool;
-        tool.start(QStringLiteral(PELLORA_SCREENSHOTS), QStringList{});
+        tool.setWorkingDirectory(work.path());
+        tool.start(QStringLiteral(PELLORA_SCREENSHOTS), arguments);
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("out/final.png"))));
     }
 };
 

@@ -64,6 +64,13 @@ QImage argb(const QString& path)
     return QImage(path).convertToFormat(QImage::Format_ARGB32);
 }
 
+// The copy for screens of device pixel ratio 2: PICTURE@2x.png beside PICTURE.png.
+QString sharper(const char* path)
+{
+    QString text = QString::fromLatin1(path);
+    return text.insert(text.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+}
+
 } // namespace
 
 // The compiled-in images and fonts, as the interface finds them.
@@ -76,6 +83,8 @@ private slots:
     void images_data();
     void images();
     void collectionHoldsOnlyTheTable();
+    void sharperCopiesShowTheSamePicture_data();
+    void sharperCopiesShowTheSamePicture();
 
     void faintVariants_data();
     void faintVariants();
@@ -108,6 +117,8 @@ void TestResources::images_data()
 
     for (const ImageEntry& entry : kImages) {
         QTest::newRow(entry.path) << QString::fromLatin1(entry.path) << entry.size;
+        const QString twice = sharper(entry.path);
+        QTest::newRow(qPrintable(twice)) << twice << entry.size * 2;
     }
 }
 
@@ -142,6 +153,7 @@ void TestResources::collectionHoldsOnlyTheTable()
     QSet<QString> expected;
     for (const ImageEntry& entry : kImages) {
         expected.insert(QString::fromLatin1(entry.path));
+        expected.insert(sharper(entry.path));
     }
     QSet<QString> found;
     QDirIterator it(QStringLiteral(":/images"), QDir::Files, QDirIterator::Subdirectories);
@@ -149,6 +161,36 @@ void TestResources::collectionHoldsOnlyTheTable()
         found.insert(it.next());
     }
     QCOMPARE(found, expected);
+}
+
+void TestResources::sharperCopiesShowTheSamePicture_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const ImageEntry& entry : kImages) {
+        QTest::newRow(entry.path) << QString::fromLatin1(entry.path);
+    }
+}
+
+// Both sizes come from one drawing: the 2x copy brought down to 1x covers the same pixels, to within
+// the anti-aliasing of its edges. A drawing changed and rendered at one size only fails here.
+void TestResources::sharperCopiesShowTheSamePicture()
+{
+    QFETCH(QString, path);
+    const QImage normal = argb(path);
+    const QImage reduced = argb(sharper(qPrintable(path)))
+                               .scaled(normal.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(reduced.size(), normal.size());
+    qint64 difference = 0;
+    qint64 coverage = 0;
+    for (int y = 0; y < normal.height(); ++y) {
+        for (int x = 0; x < normal.width(); ++x) {
+            difference += qAbs(qAlpha(normal.pixel(x, y)) - qAlpha(reduced.pixel(x, y)));
+            coverage += qAlpha(normal.pixel(x, y));
+        }
+    }
+    QVERIFY(coverage > 0);
+    // Edge pixels differ by their anti-aliasing only: well under a tenth of the picture's coverage.
+    QVERIFY2(difference * 10 < coverage, qPrintable(QStringLiteral("%1 of %2").arg(difference).arg(coverage)));
 }
 
 void TestResources::faintVariants_data()
@@ -159,6 +201,10 @@ void TestResources::faintVariants_data()
     QTest::newRow("dongle") << ":/images/device/dongle.png" << ":/images/device/dongle_disabled.png";
     QTest::newRow("headset") << ":/images/device/headset.png"
                              << ":/images/device/headset_disabled.png";
+    QTest::newRow("dongle 2x") << ":/images/device/dongle@2x.png"
+                               << ":/images/device/dongle_disabled@2x.png";
+    QTest::newRow("headset 2x") << ":/images/device/headset@2x.png"
+                                << ":/images/device/headset_disabled@2x.png";
 }
 
 void TestResources::faintVariants()

@@ -28,6 +28,8 @@ private slots:
     void pollCostsOneEnumeration_data();
     void pollCostsOneEnumeration();
     void cacheStartsEmpty();
+    void devicesOfAType_data();
+    void devicesOfAType();
     void unknownDeviceType_data();
     void unknownDeviceType();
     void deviceTypeOf_data();
@@ -181,6 +183,50 @@ void TestUIMediator::cacheStartsEmpty()
     QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 1);
     QCOMPARE(mediator->count(DeviceType::TessolinReceiver), 0);
     QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 0);
+}
+
+// The several-devices page lists each device with its serial number and version, in bus order,
+// and only the devices of the type asked for.
+void TestUIMediator::devicesOfAType_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<DeviceType>("type");
+    QTest::addColumn<QStringList>("expected"); // serial/version/dfu per device
+
+    const DeviceType R = DeviceType::TessolinReceiver;
+    const DeviceType H = DeviceType::TessolinHeadset;
+    QTest::newRow("none")                   << QStringList{}                          << R << QStringList{};
+    QTest::newRow("two receivers")          << QStringList{"R1.40", "R1.38"}          << R
+                                            << QStringList{"SN0/1.40/0", "SN1/1.38/0"};
+    QTest::newRow("one in update mode")     << QStringList{"R1.40", "RU"}             << R
+                                            << QStringList{"SN0/1.40/0", "SN1//1"};
+    QTest::newRow("headsets among receivers") << QStringList{"R1.40", "H1.20", "H1.21"} << H
+                                              << QStringList{"SN1/1.20/0", "SN2/1.21/0"};
+    QTest::newRow("unknown type")           << QStringList{"R1.40"} << DeviceType::Unknown << QStringList{};
+}
+
+void TestUIMediator::devicesOfAType()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(DeviceType, type);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(bus->plug(devices));
+    QStringList found;
+    const QVariantList list = mediator->getDevices(type);
+    for (const QVariant& entry : list) {
+        const QVariantMap device = entry.toMap();
+        found << QStringLiteral("%1/%2/%3")
+                     .arg(device.value(QStringLiteral("serial")).toString(),
+                          device.value(QStringLiteral("version")).toString())
+                     .arg(device.value(QStringLiteral("dfu")).toBool() ? 1 : 0);
+    }
+    QCOMPARE(found, expected);
+    // From the cache: the same list without a second enumeration.
+    SimulatedBus::sim().clearEvents();
+    QCOMPARE(mediator->getDevices(type, true).size(), expected.size());
+    QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 0);
+    QCOMPARE(SimulatedBus::sim().count(Event::Open), SimulatedBus::sim().count(Event::Close));
 }
 
 void TestUIMediator::unknownDeviceType_data()

@@ -1,5 +1,6 @@
-// Renders one SVG drawing to an 8-bit RGBA PNG of the drawing's own size, optionally with a faint copy
-// of it; or lays finished PNGs out on the window colour for a look at them.
+// Renders one SVG drawing to 8-bit RGBA PNGs of the drawing's own size and of twice its size (OUT@2x.png,
+// which Qt picks on screens of device pixel ratio above 1), optionally with faint copies of both; or
+// lays finished PNGs out on the window colour for a look at them.
 //
 //   pellora-render-art render DRAWING.svg OUT.png [FAINT.png]
 //   pellora-render-art sheet OUT.png IMAGE.png...
@@ -23,6 +24,8 @@ constexpr int kFaintAlpha = 26;
 constexpr QRgb kWindowColour = qRgb(128, 79, 249);
 constexpr int kSheetScale = 2;
 constexpr int kSheetGap = 16;
+// The device pixel ratios a picture is drawn for: 1 and 2 (1.5 screens use the sharper 2x copy).
+constexpr int kScales[] = {1, 2};
 
 QTextStream& err()
 {
@@ -58,6 +61,16 @@ QImage faint(const QImage& source)
     return image;
 }
 
+// PICTURE.png -> PICTURE@2x.png
+QString atScale(const QString& path, int scale)
+{
+    if (scale == 1) {
+        return path;
+    }
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
+}
+
 int render(const QStringList& args)
 {
     if (args.size() < 2 || args.size() > 3) {
@@ -69,18 +82,20 @@ int render(const QStringList& args)
         err() << "cannot read " << args.at(0) << "\n";
         return 1;
     }
-    QImage image(drawing.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        drawing.render(&painter);
-    }
-    if (!save(image, args.at(1))) {
-        return 1;
-    }
-    if (args.size() == 3 && !save(faint(image), args.at(2))) {
-        return 1;
+    for (const int scale : kScales) {
+        QImage image(drawing.defaultSize() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        }
+        if (!save(image, atScale(args.at(1), scale))) {
+            return 1;
+        }
+        if (args.size() == 3 && !save(faint(image), atScale(args.at(2), scale))) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,17 +1,21 @@
 // Renders every page of the interface in its main states into PNG files, one per state, for the
-// documentation and for review. Usage: pellora-screenshots <output folder>
+// documentation and for review.
+// Usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] <output folder>
+// At a scale above 1 the pictures are FACTOR times the window's 540 x 440, as on a high-density
+// screen; the renderer is the program's own.
 
 #include "KeepGlDriver.h"
+#include "LanguageSwitch.h"
 #include "StandInApp.h"
 #include "StandInMediatorEnums.h"
 #include "app/Registration.h"
+#include "app/Startup.h"
+#include "app/TintedImageProvider.h"
 #include "base/Theme.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -61,8 +65,14 @@ std::vector<Shot> shots()
          {{"access", int(E::NoAccess)}, {"availableVersion", "1.41"}}, "debian"},
         {"headset-update", "HeadsetPage", {{"version", "2.10"}, {"availableVersion", "2.12"}}},
         {"headset-up-to-date", "HeadsetPage", {{"version", "2.12"}, {"availableVersion", "2.12"}}},
-        {"multi-receiver", "MultiDevicePage", {{"deviceType", receiver}}},
-        {"multi-headset", "MultiDevicePage", {{"deviceType", headset}}},
+        {"multi-receiver", "MultiDevicePage",
+         {{"deviceType", receiver},
+          {"devices", QVariantList{QVariantMap{{"serial", "RX-20240117-0001"}, {"version", "1.40"}},
+                                   QVariantMap{{"serial", "RX-20240117-0002"}, {"version", "1.38"}}}}}},
+        {"multi-headset", "MultiDevicePage",
+         {{"deviceType", headset},
+          {"devices", QVariantList{QVariantMap{{"serial", "HS-20240117-0001"}, {"version", "1.40"}},
+                                   QVariantMap{{"serial", "HS-20240117-0002"}, {"dfu", true}}}}}},
         {"progress-started", "ProgressPage", {{"deviceType", receiver}, {"status", int(E::Started)}}},
         {"progress-updating", "ProgressPage",
          {{"deviceType", receiver}, {"status", int(E::Updating)}, {"indeterminate", false},
@@ -82,7 +92,7 @@ std::vector<Shot> shots()
                                 {"target", "headset"}, {"version", "1.42"}, {"deviceVersion", "1.40"},
                                 {"change", "update"},
                                 {"cause", "This file is not firmware for your receiver."}}}}},
-        {"final", "FinalPage", {}},
+        {"final", "FinalPage", {{"outcome", 1}, {"deviceType", receiver}, {"version", "1.41"}}},
         {"error-receiver", "ErrorPage", {{"deviceType", receiver}}},
         {"error-headset", "ErrorPage", {{"deviceType", headset}}},
         {"error-file-refused", "ErrorPage",
@@ -94,12 +104,20 @@ std::vector<Shot> shots()
     };
 }
 
-void loadFonts()
+// "--scale 1.5" or "--scale=1.5" from the command line, read before the application object exists
+// (Qt takes the factor from the environment at that point); 0 when absent.
+double scaleArgument(int argc, char** argv)
 {
-    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
-    for (const QFileInfo& font : fonts) {
-        QFontDatabase::addApplicationFont(font.absoluteFilePath());
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--scale" && i + 1 < argc) {
+            return QByteArray(argv[i + 1]).toDouble();
+        }
+        if (arg.startsWith("--scale=")) {
+            return arg.mid(8).toDouble();
+        }
     }
+    return 0;
 }
 
 void settle()
@@ -115,6 +133,13 @@ int main(int argc, char** argv)
 {
     registerTypes();
     StandInMediatorEnums::registerUnlessPresent();
+    const double scale = scaleArgument(argc, argv);
+    if (scale > 0) {
+        // Exactly this factor: none derived from the screen's dots per inch on top of it.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    }
+    enableHighDpiScaling();
 
     QGuiApplication app(argc, argv);
     // The fallback file dialog keeps its state in settings: not in the user's.
@@ -124,11 +149,22 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Renders the pages of the interface to PNG files."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder for the PNG files."));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                         QStringLiteral("Device pixel ratio of the pictures (1 to 4)."),
+                                         QStringLiteral("factor"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("Translation: de, fr or pseudo."),
+                                            QStringLiteral("language"));
+    parser.addOption(scaleOption);
+    parser.addOption(languageOption);
     parser.process(app);
 
     QTextStream err(stderr);
-    if (parser.positionalArguments().size() != 1) {
-        err << "usage: pellora-screenshots <output folder>\n";
+    const QString usage = QStringLiteral(
+        "usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] <output folder>\n");
+    if (parser.positionalArguments().size() != 1
+        || (parser.isSet(scaleOption) && (scale < 1 || scale > 4))) {
+        err << usage;
         return 2;
     }
     const QDir out(parser.positionalArguments().constFirst());
@@ -138,10 +174,18 @@ int main(int argc, char** argv)
     }
 
     loadFonts();
+    chooseRenderer();
 
     StandInApp standIn;
     QQuickView view;
     view.engine()->rootContext()->setContextProperty(QStringLiteral("App"), &standIn);
+    view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider());
+    LanguageSwitch language;
+    language.setEngine(view.engine());
+    if (parser.isSet(languageOption) && !language.use(parser.value(languageOption))) {
+        err << "no translation " << parser.value(languageOption) << "\n" << usage;
+        return 2;
+    }
     view.setColor(Theme().property("colorPurple").value<QColor>());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(kWindowWidth, kWindowHeight);

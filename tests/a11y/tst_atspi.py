@@ -1,0 +1,351 @@
+#!/usr/bin/python3
+"""What a screen reader sees: the demonstration program over simulated devices, read through AT-SPI.
+
+    dbus-run-session -- /usr/bin/python3 tst_atspi.py DEMO SCENARIO_DIR [TEST NAME]
+
+Runs on a private session bus (dbus-run-session) with its own accessibility bus and X server, so
+nothing of the desktop's leaks in and nothing of the test leaks out. Walks the pages the way a screen reader user would, pressing buttons through
+their AT-SPI actions, and checks on every page that no control is unnamed, that the device tiles and
+the back arrow carry the names users hear, that a tile without a device is unavailable, that the
+gauge is a progress bar with a value, and that the status line announces its changes.
+"""
+
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Controls a user acts on or reads: each needs a name.
+NAMED_ROLES = {"push button", "link", "progress bar", "image", "status bar", "page tab",
+               "animation", "list item", "frame"}
+PAGE_TIMEOUT_S = 20.0
+UPDATE_TIMEOUT_S = 240.0
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def start_display():
+    """An X server of this test's own: the bus launcher publishes the accessibility bus on the
+    display's root window, where Qt and the AT-SPI client read it at once, and where it must not
+    reach the other programs of the test suite."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+         "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10.0
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            raise Failure("the X server did not start")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def start_accessibility_bus(runtime):
+    """The accessibility bus of this private session, with its registry running."""
+    launcher = subprocess.Popen(
+        ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+        env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Asked for before the launcher owns its name, the session bus would start one of its own, in
+    # the session's environment: wait for this one without asking.
+    def launched():
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            capture_output=True, text=True)
+        return reply.returncode == 0 and "true" in reply.stdout
+    wait_for(launched, 10.0, "the accessibility bus launcher did not start")
+
+    def address():
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        return reply.stdout.strip() if reply.returncode == 0 else None
+    # Handed to the program, which then connects at once: asked for it over the session bus, it
+    # may register before the answer comes and never appear.
+    os.environ["AT_SPI_BUS_ADDRESS"] = wait_for(address, 10.0, "the accessibility bus did not start")
+    import pyatspi  # only now: it connects to the accessibility bus on import
+    # The registry must run before a program starts, or the program's announcement is lost.
+    pyatspi.Registry.getDesktop(0).childCount
+    return launcher
+
+
+class Session:
+    """One run of the program on the accessibility bus."""
+
+    def __init__(self, demo, scenario, runtime):
+        self.demo = demo
+        self.scenario = scenario
+        self.runtime = runtime
+        self.program = None
+
+    def __enter__(self):
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_QPA_PLATFORM="xcb", LANGUAGE="", LC_ALL="C.UTF-8",
+                   LANG="C.UTF-8")
+        self.program = subprocess.Popen(
+            [self.demo, "--scenario", self.scenario], env=env, stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        return self
+
+    def __exit__(self, *exc):
+        if self.program.poll() is None:
+            self.program.kill()
+        errors = self.program.stderr.read()
+        self.program.wait()
+        if errors.strip():
+            sys.stderr.write(errors)
+        return False
+
+    def desktop(self):
+        import pyatspi
+        return pyatspi.Registry.getDesktop(0)
+
+    def command(self, line):
+        self.program.stdin.write(line + "\n")
+        self.program.stdin.flush()
+
+    def application(self):
+        def found():
+            desktop = self.desktop()
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.get_process_id() == self.program.pid:
+                    return app
+            return None
+        return wait_for(found, PAGE_TIMEOUT_S, "the program never appeared on the bus")
+
+    def page(self, name):
+        """The page (role page tab) of the name, once it is the one shown."""
+        def shown():
+            for node in walk(self.application()):
+                if role(node) == "page tab" and node.name == name and showing(node):
+                    return node
+            return None
+        return wait_for(shown, PAGE_TIMEOUT_S, "page %r never showed" % name)
+
+
+def wait_for(probe, timeout, message):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = probe()
+        except Exception:  # a node can vanish while it is read: the page changed
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(message)
+        time.sleep(0.1)
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def states(node):
+    return node.getState()
+
+
+def showing(node):
+    import pyatspi
+    return states(node).contains(pyatspi.STATE_SHOWING)
+
+
+def walk(node):
+    yield node
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None:
+            yield from walk(child)
+
+
+def controls(page):
+    return [node for node in walk(page) if showing(node)]
+
+
+def find(page, role_name, name=None):
+    for node in controls(page):
+        if role(node) == role_name and (name is None or node.name == name):
+            return node
+    raise Failure("no %s %r on page %r; it holds %s" % (
+        role_name, name, page.name, describe(page)))
+
+
+def describe(page):
+    return json.dumps([[role(node), node.name] for node in controls(page)], ensure_ascii=False)
+
+
+def check_named(page):
+    for node in controls(page):
+        if role(node) in NAMED_ROLES:
+            check(node.name.strip(), "an unnamed %s on page %r: %s" % (
+                role(node), page.name, describe(page)))
+        if role(node) == "push button":
+            check(node.description.strip(), "button %r on page %r has no description" % (
+                node.name, page.name))
+
+
+def press(node):
+    action = node.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) in ("press", "Press"):
+            check(action.doAction(index), "pressing %r failed" % node.name)
+            return
+    raise Failure("%r offers no press action" % node.name)
+
+
+def sensitive(node):
+    import pyatspi
+    return states(node).contains(pyatspi.STATE_SENSITIVE)
+
+
+def test_welcome_and_device_pages(session):
+    welcome = session.page("The latest and greatest.")
+    check_named(welcome)
+    receiver = find(welcome, "push button", "Receiver, firmware 1.40, update 1.41 available")
+    check(sensitive(receiver), "the receiver tile is unavailable")
+    # Qt 5 reports no disabled state for Qt Quick items: a tile without its device is no button.
+    headset = find(welcome, "label", "Headset, not connected")
+    check(not any(role(node) == "push button" and node.name.startswith("Headset")
+                  for node in controls(welcome)), "the headset tile is offered as a button")
+    check(find(welcome, "image", "Kestrova"), "no logo")
+
+    press(receiver)
+    page = session.page("Receiver")
+    check_named(page)
+    find(page, "push button", "Back")
+    find(page, "push button", "UPDATE")
+    find(page, "push button", "RE-PAIR")
+    find(page, "label", "Firmware Version: 1.40")
+
+    press(find(page, "push button", "RE-PAIR"))
+    repair = session.page("Re-pair")
+    check_named(repair)
+    press(find(repair, "push button", "Back"))
+    page = session.page("Receiver")
+    press(find(page, "push button", "Back"))
+    session.page("The latest and greatest.")
+
+
+def test_several_devices(session):
+    welcome = session.page("The latest and greatest.")
+    press(wait_for(lambda: find(welcome, "push button", "Receiver, 2 connected"), PAGE_TIMEOUT_S,
+                   "no tile for two receivers"))
+    page = session.page("You have more than one\nreceiver plugged in...")
+    check_named(page)
+    for serial, version in (("RX-20240117-0001", "1.40"), ("RX-20240117-0002", "1.38")):
+        find(page, "image", "Receiver %s, firmware %s" % (serial, version))
+    session.command("unplug right")
+    page = session.page("Receiver")
+    find(page, "label", "Firmware Version: 1.40")
+
+
+def test_update_progress(session):
+    welcome = session.page("The latest and greatest.")
+    press(find(welcome, "push button", "Headset, firmware 1.40, update 1.41 available"))
+    page = session.page("Headset")
+    press(find(page, "push button", "UPDATE"))
+    progress = session.page("Progress")
+    check_named(progress)
+    status = find(progress, "status bar")
+
+    gauge = wait_for(lambda: find(progress, "progress bar"), PAGE_TIMEOUT_S, "no gauge")
+    check(gauge.name == "Headset update", "the gauge is named %r" % gauge.name)
+    # Qt 5 gives Qt Quick progress bars no value interface: the figure is in the description,
+    # which follows the transfer ("40%", later "75%, Less than a minute left").
+    def figure():
+        text = gauge.description
+        return int(text.split("%")[0]) if "%" in text else None
+    first = wait_for(figure, UPDATE_TIMEOUT_S, "the gauge never showed a figure")
+    wait_for(lambda: (figure() or 0) > first, UPDATE_TIMEOUT_S, "the gauge's figure never moved")
+    check(status.name == "Updating your headset...", "status line reads %r" % status.name)
+
+    final = session.page("You're all set!")
+    check_named(final)
+    find(final, "label", "Your headset now runs 1.41.")
+
+
+def test_status_line_announces(session):
+    """The status line is live: its changes reach the bus as name changes."""
+    import pyatspi
+    from gi.repository import GLib
+    heard = []
+
+    def listener(event):
+        try:
+            if role(event.source) == "status bar":
+                heard.append(event.source.name)
+        except Exception:  # the source is gone: the page changed
+            pass
+
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    welcome = session.page("The latest and greatest.")
+    press(find(welcome, "push button", "Headset, firmware 1.40, update 1.41 available"))
+    press(find(session.page("Headset"), "push button", "UPDATE"))
+
+    deadline = time.monotonic() + UPDATE_TIMEOUT_S
+    context = GLib.MainContext.default()
+    while time.monotonic() < deadline and "Rebooting your headset..." not in heard:
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+    check("Updating your headset..." in heard and "Rebooting your headset..." in heard,
+          "the status line announced only %r" % heard)
+
+
+TESTS = [
+    ("welcome and device pages", "receiver.json", test_welcome_and_device_pages),
+    ("several devices", "two-receivers.json", test_several_devices),
+    ("update progress", "headset.json", test_update_progress),
+    ("status line announces", "headset.json", test_status_line_announces),
+]
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.stderr.write("usage: tst_atspi.py DEMO SCENARIO_DIR [TEST NAME]\n")
+        return 2
+    demo, scenarios = sys.argv[1], sys.argv[2]
+    chosen = [test for test in TESTS if len(sys.argv) == 3 or test[0] == sys.argv[3]]
+    failures = 0
+    runtime = tempfile.mkdtemp(prefix="pellora-atspi-")  # private: mode 0700
+    server, os.environ["DISPLAY"] = start_display()
+    launcher = start_accessibility_bus(runtime)
+    try:
+        for name, scenario, test in chosen:
+            try:
+                with Session(demo, os.path.join(scenarios, scenario), runtime) as session:
+                    test(session)
+                print("PASS   : %s" % name)
+            except Failure as failure:
+                failures += 1
+                print("FAIL!  : %s: %s" % (name, failure))
+    finally:
+        for process in (launcher, server):
+            process.kill()
+            process.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+    print("Totals: %d passed, %d failed" % (len(chosen) - failures, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
