@@ -37,3 +37,10 @@ endfunction()
 # linker searches all of them as one group rather than once each in link-line order.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--out-implib,<TARGET_IMPLIB> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+
+
+# The translations are compiled by this machine's lrelease (qttools5-dev-tools): the .qm files it
+# writes are the same for every platform, and Qt for Windows is built here without qttools. Packages
+# not found for Windows are looked for on this machine too (Qt itself has been found by now).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+list(APPEND CMAKE_PREFIX_PATH "/usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake")
