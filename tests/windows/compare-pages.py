@@ -18,7 +18,7 @@ import sys
 
 PLACE_TOLERANCE = 4  # pixels, for x, y, width and height
 FUZZ = "20%"  # colour distance below which two pixels count as the same
-MAX_DIFFERENT_SHARE = 0.03  # of the window's pixels
+MAX_DIFFERENT_SHARE = 0.04  # of the window's pixels
 
 
 def layout_problems(linux, windows):

@@ -287,10 +287,11 @@ void TestPageWalk::updateStallsAndFails()
                 percents = now;
                 still.start();
             }
-            return still.elapsed() >= 300;
+            // Longer than the transfer's progress interval (500 ms), shorter than its time limit.
+            return still.elapsed() >= 900;
         }(),
         kRunTimeoutMs);
-    QVERIFY(shoot(QStringLiteral("progress-updating"), 200));
+    QVERIFY(shoot(QStringLiteral("progress-updating"), 100));
     QCOMPARE(pageName(), QStringLiteral("progressPage"));
 
     QVERIFY(waitForPage(QStringLiteral("errorPage"), kRunTimeoutMs));
