@@ -1,8 +1,10 @@
 // The program with simulated devices in place of real hidapi: the real interface, no hardware.
 #include "app/Startup.h"
 #include "cli/CommandLine.h"
-#include "demo/DemoConsole.h"
 #include "demo/DemoDevices.h"
+#ifndef Q_OS_WIN
+#include "demo/DemoConsole.h"
+#endif
 #include "demo/DemoFiles.h"
 #include "demo/DemoScenario.h"
 #include "demo/DemoStateFile.h"
@@ -23,6 +25,7 @@ namespace {
 
 DemoDevices* gDevices = nullptr;
 
+#ifndef Q_OS_WIN
 // Runs when the application object is built, once it has an event loop to serve the console.
 void startConsole()
 {
@@ -30,6 +33,7 @@ void startConsole()
         new DemoConsole(*gDevices, STDIN_FILENO, QCoreApplication::instance());
     }
 }
+#endif
 
 // Takes "OPTION FILE" or "OPTION=FILE" out of the arguments; `path` stays empty when absent.
 bool takeFileOption(int& argc, char** argv, const char* option, QString* path)
@@ -113,7 +117,11 @@ int main(int argc, char** argv)
                          files.folder().toLocal8Bit().constData());
         }
         gDevices = devices.get();
+        // Windows starts the demonstration as a GUI program: there is no console to read commands
+        // from.
+#ifndef Q_OS_WIN
         qAddPreRoutine(startConsole);
+#endif
     }
 
     const int code = runPellora(argc, argv);

@@ -1,15 +1,23 @@
 #include "common/InstanceMarker.h"
 
+#include "common/win32/Win32User.h"
+
 #include <QSharedMemory>
 
 namespace Common {
 
 namespace {
 
-// Named sections live in the session's namespace, pipes are machine-wide: both carry the user.
+// Named sections live in the session's namespace, pipes are machine-wide: both carry the user, by
+// the security identifier (account names repeat across domains; the variable USERNAME can be set
+// to anything). Without one, the account name still keeps users of one machine apart.
 QString userScoped(const QString& key)
 {
-    return key + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+    QString user = QString::fromStdString(Win32User::currentUserSid());
+    if (user.isEmpty()) {
+        user = qEnvironmentVariable("USERNAME");
+    }
+    return key + QLatin1Char('-') + user;
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace HidSim;
 namespace P = HidDfu::Protocol;
@@ -287,10 +286,10 @@ void TstHidDfu::refusalsSendNothing()
     else if (kind == "empty path")
         path = "";
     else if (kind == "no access") {
-        if (geteuid() == 0)
-            QSKIP("root reads every file");
         path = good;
         QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::WriteOwner));
+        if (QFile(QFile::decodeName(path)).open(QIODevice::ReadOnly))
+            QSKIP("the file stays readable (root reads every file; Windows has no read permission)");
     } else if (kind == "short")
         path = QFile::encodeName(device.writeFile("short.dfu", bytes.right(15)));
     else if (kind == "raw")

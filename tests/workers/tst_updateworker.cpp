@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using HidSim::Event;
 using HidSim::Mode;
@@ -41,6 +43,15 @@ enum class Setup {
     ResetFails,
     UpdateModeOpenFails,
 };
+
+// Where QDir::tempPath() points: TMPDIR on Linux, TMP and TEMP on Windows.
+void useTemporaryFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(QDir::toNativeSeparators(path));
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+        qputenv(name, native);
+    }
+}
 
 } // namespace
 
@@ -94,7 +105,7 @@ void TestUpdateWorker::initTestCase()
     // The worker's temporary copies land in a folder of their own, so the cases can see that
     // they are gone.
     QVERIFY(QDir(tmp.path()).mkpath(copies()));
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
 }
 
 void TestUpdateWorker::init()
@@ -105,7 +116,7 @@ void TestUpdateWorker::init()
 void TestUpdateWorker::cleanup()
 {
     rig.reset();
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
 }
 
 int TestUpdateWorker::count(const QVector<QByteArray>& reports, const QByteArray& report)
@@ -197,7 +208,7 @@ void TestUpdateWorker::runEnds()
         break;
     case Setup::NoTemporaryFolder:
         // A temporary folder that is a plain file: nothing can be created in it, not even by root.
-        qputenv("TMPDIR", QFile::encodeName(rig->writeFile(QStringLiteral("not-a-folder"), "x")));
+        useTemporaryFolder(rig->writeFile(QStringLiteral("not-a-folder"), "x"));
         break;
     case Setup::PickedWithoutSuffix:
         picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
@@ -272,7 +283,7 @@ void TestUpdateWorker::runEnds()
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Normal, WorkerRig::kRunTimeoutMs);
         QCOMPARE(WorkerRig::text(device.firmware()), QStringLiteral("1.41"));
     }
-    qputenv("TMPDIR", QFile::encodeName(copies()));
+    useTemporaryFolder(copies());
     checkReleased(id);
 }
 
@@ -363,8 +374,10 @@ void TestUpdateWorker::refusedBeforeTheSwitch_data()
     QTest::newRow("damaged") << R << Mode::Normal << "damaged" << "This file is damaged.";
     QTest::newRow("no suffix") << H << Mode::Normal << "no suffix" << "This is not a firmware file.";
     QTest::newRow("missing") << R << Mode::Normal << "missing" << "This file can’t be read.";
+#ifdef Q_OS_UNIX // special files in the file system; Windows has none
     QTest::newRow("pipe") << R << Mode::Normal << "pipe" << "This is not a firmware file.";
     QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero" << "This is not a firmware file.";
+#endif
     QTest::newRow("device already in update mode") << R << Mode::Update << "headset image" << wrongReceiver;
 }
 
@@ -395,9 +408,11 @@ void TestUpdateWorker::refusedBeforeTheSwitch()
         picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
     } else if (file == QLatin1String("missing")) {
         picked = rig->folder() + QStringLiteral("/missing.dfu");
+#ifdef Q_OS_UNIX
     } else if (file == QLatin1String("pipe")) {
         picked = rig->folder() + QStringLiteral("/pipe.dfu");
         QCOMPARE(::mkfifo(QFile::encodeName(picked).constData(), 0600), 0);
+#endif
     } else {
         picked = file;
     }
