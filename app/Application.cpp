@@ -17,8 +17,8 @@ Application::Application(int& argc, char** argv)
     publishIdentity();
     m_ioContext = std::make_shared<Io::IoContext>();
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
-    m_firmwareUpdateMediator =
-        std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner, nullptr);
+    m_firmwareUpdateMediator = std::make_unique<UIMediator::UIFirmwareUpdateMediator>(
+        m_ioContext, m_deviceScanner, nullptr);
     // From here on the device list comes from the system's device notifications, off this thread.
     m_deviceScanner->startWatching();
 
@@ -32,8 +32,10 @@ Application::Application(int& argc, char** argv)
 
 void Application::publishIdentity()
 {
-    QCoreApplication::setApplicationVersion(::applicationVersion.toString(QStringLiteral("M.m.p.b"), 10));
-    QCoreApplication::setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
+    QCoreApplication::setApplicationVersion(
+        ::applicationVersion.toString(QStringLiteral("M.m.p.b"), 10));
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
 }
@@ -99,7 +101,8 @@ QUrl Application::supportUrl() const
 bool Application::event(QEvent* e)
 {
     // No closing while an update or a re-pair runs.
-    if (e->type() == QEvent::Close && m_firmwareUpdateMediator && m_firmwareUpdateMediator->isRunning()) {
+    if (e->type() == QEvent::Close && m_firmwareUpdateMediator
+        && m_firmwareUpdateMediator->isRunning()) {
         e->ignore();
         return true;
     }

@@ -12,7 +12,7 @@ class IoDeviceScanner;
 } // namespace Io
 namespace Common {
 class IAppExtension;
-}
+} // namespace Common
 
 namespace UIMediator {
 class UIFirmwareUpdateMediator;

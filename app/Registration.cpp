@@ -9,8 +9,9 @@
 
 void registerTypes()
 {
-    qmlRegisterSingletonType<Theme>("Kestrova.Theme", 1, 0, "Theme",
-                                    [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme(); });
+    qmlRegisterSingletonType<Theme>(
+        "Kestrova.Theme", 1, 0, "Theme",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme(); });
     qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
         "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));

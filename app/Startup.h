@@ -11,7 +11,8 @@ int runPellora(int& argc, char** argv);
 // The pieces of that sequence that tests of the interface run too: the interface fonts, the
 // renderer (before the first window) and the engine's context property "App" and image provider.
 void loadFonts();
-// Before the application object: the window keeps its size in logical pixels on high-density screens.
+// Before the application object: the window keeps its size in logical pixels on high-density
+// screens.
 void enableHighDpiScaling();
 void chooseRenderer();
 void prepareEngine(QQmlApplicationEngine& engine, Application& app);

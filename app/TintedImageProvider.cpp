@@ -16,7 +16,8 @@ QImage loadPicture(const QString& path, const QSize& requestedSize)
         return image;
     }
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QImage sharper(QStringLiteral(":/") + path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+    const QImage sharper(QStringLiteral(":/") + path.left(dot) + QStringLiteral("@2x")
+                         + path.mid(dot));
     return sharper.isNull() ? image : sharper;
 }
 } // namespace

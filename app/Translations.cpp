@@ -24,8 +24,8 @@ QTranslator* Translations::install(QCoreApplication& app, const QLocale& locale)
 QStringList Translations::available()
 {
     QStringList languages;
-    const QStringList files = QDir(kFolder).entryList({kName + QStringLiteral("_*.qm")}, QDir::Files,
-                                                      QDir::Name);
+    const QStringList files = QDir(kFolder).entryList({kName + QStringLiteral("_*.qm")},
+                                                      QDir::Files, QDir::Name);
     for (const QString& file : files) {
         languages << file.mid(kName.size() + 1).chopped(3);
     }

@@ -9,7 +9,10 @@ class Version {
 public:
     constexpr Version() = default;
     constexpr Version(quint32 number, quint32 build)
-        : m_number(number & kNumberMask), m_build(build) {}
+        : m_number(number & kNumberMask)
+        , m_build(build)
+    {
+    }
 
     static constexpr quint32 makeNumber(quint8 major, quint8 minor, quint8 patch)
     {

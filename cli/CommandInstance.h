@@ -8,7 +8,7 @@
 
 namespace Common {
 class IAppExtension;
-}
+} // namespace Common
 
 namespace Cli {
 

@@ -10,12 +10,20 @@ namespace {
 
 // Options that the window's application object takes out of the arguments itself before the
 // parser sees them; the decision must not take them for options it does not know.
-const QStringList kWindowOptionsWithValue{
-    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
-    QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("qwindowtitle"),
-    QStringLiteral("title"), QStringLiteral("session"), QStringLiteral("display"),
-    QStringLiteral("name"), QStringLiteral("visual")};
+const QStringList kWindowOptionsWithValue{QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("icon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("visual")};
 const QStringList kWindowFlags{QStringLiteral("reverse"), QStringLiteral("testability"),
                                QStringLiteral("nograb"), QStringLiteral("dograb"),
                                QStringLiteral("sync")};
@@ -40,7 +48,8 @@ QStringList withoutWindowOptions(const QStringList& arguments)
             ++i; // and its value
             continue;
         }
-        if (i > 0 && (kWindowFlags.contains(name) || name.startsWith(QLatin1String("qmljsdebugger=")))) {
+        if (i > 0
+            && (kWindowFlags.contains(name) || name.startsWith(QLatin1String("qmljsdebugger=")))) {
             continue;
         }
         if (arguments[i] == QLatin1String("--")) {
@@ -60,19 +69,19 @@ QString tr(const char* text)
 } // namespace
 
 CommandLine::CommandLine(const QStringList& arguments)
-    : m_arguments(withoutWindowOptions(arguments)),
-      m_parser(std::make_unique<QCommandLineParser>()),
-      m_closeOption(QStringList{QStringLiteral("c"), QStringLiteral("close")},
-                    QStringLiteral("Close application instance.")),
-      m_jsonOption(QStringLiteral("json"),
-                   tr("With a command: machine-readable output, one JSON object per line.")),
-      m_yesOption(QStringList{QStringLiteral("y"), QStringLiteral("yes")},
-                  tr("With update or repair: start without asking.")),
-      m_fileOption(QStringLiteral("file"),
+    : m_arguments(withoutWindowOptions(arguments))
+    , m_parser(std::make_unique<QCommandLineParser>())
+    , m_closeOption(QStringList{QStringLiteral("c"), QStringLiteral("close")},
+                    QStringLiteral("Close application instance."))
+    , m_jsonOption(QStringLiteral("json"),
+                   tr("With a command: machine-readable output, one JSON object per line."))
+    , m_yesOption(QStringList{QStringLiteral("y"), QStringLiteral("yes")},
+                  tr("With update or repair: start without asking."))
+    , m_fileOption(QStringLiteral("file"),
                    tr("With update: install this .dfu file instead of the built-in image."),
-                   QStringLiteral("FILE")),
-      m_helpOption(QStringLiteral("help")),
-      m_versionOption(QStringLiteral("version"))
+                   QStringLiteral("FILE"))
+    , m_helpOption(QStringLiteral("help"))
+    , m_versionOption(QStringLiteral("version"))
 {
     addOptions();
     decide();
@@ -91,17 +100,18 @@ QStringList CommandLine::argumentsOf(int argc, char** argv)
 
 void CommandLine::addOptions()
 {
-    m_parser->setApplicationDescription(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
+    m_parser->setApplicationDescription(
+        QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     m_helpOption = m_parser->addHelpOption();
     m_versionOption = m_parser->addVersionOption();
     m_parser->addOption(m_closeOption);
     m_parser->addOption(m_jsonOption);
     m_parser->addOption(m_yesOption);
     m_parser->addOption(m_fileOption);
-    m_parser->addPositionalArgument(
-        QStringLiteral("command"),
-        tr("list, update receiver|headset, or repair (see Commands); without one the window opens."),
-        QStringLiteral("[command]"));
+    m_parser->addPositionalArgument(QStringLiteral("command"),
+                                    tr("list, update receiver|headset, or repair (see Commands); "
+                                       "without one the window opens."),
+                                    QStringLiteral("[command]"));
 }
 
 bool CommandLine::isCommand() const
@@ -158,7 +168,8 @@ void CommandLine::decide()
     }
     if (command == QLatin1String("update")) {
         const QString target = words.value(1);
-        if (words.size() != 2 || (target != QLatin1String("receiver") && target != QLatin1String("headset"))) {
+        if (words.size() != 2
+            || (target != QLatin1String("receiver") && target != QLatin1String("headset"))) {
             refuse(tr("update takes the device to update: receiver or headset."));
         } else if (hasFile && m_file.isEmpty()) {
             refuse(tr("--file needs the name of a .dfu file."));
@@ -190,7 +201,8 @@ int CommandLine::runStandard()
         return 1;
     }
     if (m_parser->isSet(m_versionOption)) {
-        std::printf("%s %s\n", qPrintable(name), qPrintable(QCoreApplication::applicationVersion()));
+        std::printf("%s %s\n", qPrintable(name),
+                    qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
     // --help-all, with Qt's own options, which only the parser itself can print.
@@ -200,18 +212,18 @@ int CommandLine::runStandard()
 
 QString CommandLine::helpText() const
 {
-    return m_parser->helpText() + tr(
-        "\n"
-        "Commands:\n"
-        "  list [--json]                 the devices plugged in, their firmware, and whether\n"
-        "                                an update is offered\n"
-        "  update receiver|headset [--file FILE] [--yes] [--json]\n"
-        "                                install firmware on the one device of that kind\n"
-        "  repair [--yes] [--json]       pair the receiver with the headset again\n"
-        "\n"
-        "Exit codes: 0 done, 1 usage error, 2 no device or several, 3 file refused,\n"
-        "4 failed, 5 device did not come back in time, 6 busy (another Pellora drives the\n"
-        "devices), 7 stopped (Ctrl-C, --close, or answered no).\n");
+    return m_parser->helpText()
+        + tr("\n"
+             "Commands:\n"
+             "  list [--json]                 the devices plugged in, their firmware, and whether\n"
+             "                                an update is offered\n"
+             "  update receiver|headset [--file FILE] [--yes] [--json]\n"
+             "                                install firmware on the one device of that kind\n"
+             "  repair [--yes] [--json]       pair the receiver with the headset again\n"
+             "\n"
+             "Exit codes: 0 done, 1 usage error, 2 no device or several, 3 file refused,\n"
+             "4 failed, 5 device did not come back in time, 6 busy (another Pellora drives the\n"
+             "devices), 7 stopped (Ctrl-C, --close, or answered no).\n");
 }
 
 } // namespace Cli

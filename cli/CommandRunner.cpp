@@ -114,15 +114,17 @@ int CommandRunner::run(CommandLine& commandLine)
         return toInt(ExitCode::Success);
     case CommandLine::Action::Usage:
         // The parser's own form for the options it refuses.
-        printTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + commandLine.error()
-                            + QLatin1Char('\n'));
+        printTo(stderr,
+                QCoreApplication::applicationName() + QStringLiteral(": ") + commandLine.error()
+                    + QLatin1Char('\n'));
         return toInt(ExitCode::Usage);
     case CommandLine::Action::Close: {
         Common::AppExtension extension(instanceKey());
         const QString problem = extension.instanceProblem();
         if (!problem.isEmpty()) {
-            printTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + problem
-                                + QLatin1Char('\n'));
+            printTo(stderr,
+                    QCoreApplication::applicationName() + QStringLiteral(": ") + problem
+                        + QLatin1Char('\n'));
             return toInt(ExitCode::Usage);
         }
         if (extension.hasRunningInstance()) {

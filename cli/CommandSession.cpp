@@ -7,9 +7,10 @@
 namespace Cli {
 
 CommandSession::CommandSession()
-    : m_context(std::make_shared<Io::IoContext>()),
-      m_scanner(std::make_shared<Io::IoDeviceScanner>(m_context, nullptr)),
-      m_mediator(std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
+    : m_context(std::make_shared<Io::IoContext>())
+    , m_scanner(std::make_shared<Io::IoDeviceScanner>(m_context, nullptr))
+    , m_mediator(
+          std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
 {
 }
 

@@ -25,7 +25,8 @@ Confirmation::Answer Confirmation::ask(Output& output, const QString& question, 
         return Answer::Yes;
     }
     const QString answer = QString::fromLocal8Bit(line).trimmed().toLower();
-    return answer == QLatin1String("y") || answer == QLatin1String("yes") ? Answer::Yes : Answer::No;
+    return answer == QLatin1String("y") || answer == QLatin1String("yes") ? Answer::Yes
+                                                                          : Answer::No;
 }
 
 } // namespace Cli

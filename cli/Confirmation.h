@@ -18,7 +18,8 @@ public:
 
     // `question` ends with what the user types, e.g. "[y/N] ". With `enterOnly` any line (Enter)
     // is a yes, for "press Enter when ready".
-    static Answer ask(Output& output, const QString& question, bool assumeYes, bool enterOnly = false);
+    static Answer ask(Output& output, const QString& question, bool assumeYes,
+                      bool enterOnly = false);
 };
 
 } // namespace Cli

@@ -19,7 +19,8 @@ constexpr int kServerDecidesTimeout = -1;
 // The desktop entry's name: the organisation domain reversed, then the program.
 QString applicationId()
 {
-    QStringList parts = QCoreApplication::organizationDomain().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    QStringList parts = QCoreApplication::organizationDomain().split(QLatin1Char('.'),
+                                                                     Qt::SkipEmptyParts);
     std::reverse(parts.begin(), parts.end());
     parts << QStringLiteral("pellora");
     return parts.join(QLatin1Char('.'));
@@ -34,7 +35,8 @@ bool show(const QString& summary, const QString& body)
         return false;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QString id = applicationId();
     call << QCoreApplication::applicationName() << 0u << id << summary << body << QStringList()

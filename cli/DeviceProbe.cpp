@@ -15,7 +15,8 @@ using DeviceType = CommandSession::DeviceType;
 
 IoDeviceId normalModeId(DeviceType type)
 {
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver : DeviceKind::Headset);
+    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver
+                                                         : DeviceKind::Headset);
 }
 
 IoDeviceId updateModeId(DeviceType type)
@@ -50,7 +51,8 @@ QVector<DeviceReport> DeviceProbe::probeAll()
     const IoDeviceInfoList devices = m_session.scanner().scan();
     for (const Io::IoDeviceInfo& device : devices) {
         for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
-            if (!device.path(normalModeId(type)).isEmpty() || !device.path(updateModeId(type)).isEmpty()) {
+            if (!device.path(normalModeId(type)).isEmpty()
+                || !device.path(updateModeId(type)).isEmpty()) {
                 reports << probe(device, type);
                 break;
             }
@@ -72,11 +74,13 @@ DeviceReport DeviceProbe::probe(const Io::IoDeviceInfo& device, DeviceType type)
     }
     // The protocol's look-ups keep their list here; the version request itself needs none.
     UIMediator::DeviceListCache cache;
-    const UIMediator::DeviceProtocol protocol(m_session.context(), m_session.scannerHandle(), cache);
+    const UIMediator::DeviceProtocol protocol(m_session.context(), m_session.scannerHandle(),
+                                              cache);
     report.firmware = protocol.readFirmwareVersion(normal, path);
     if (!report.firmware.isValid()) {
         Io::HIDDevice probe(m_session.context(), normal, path);
-        report.access = probe.open() ? DeviceReport::Access::NoAnswer : DeviceReport::Access::NoAccess;
+        report.access = probe.open() ? DeviceReport::Access::NoAnswer
+                                     : DeviceReport::Access::NoAccess;
     }
     return report;
 }

@@ -55,8 +55,8 @@ QString alignedTable(const QVector<QStringList>& rows)
 } // namespace
 
 ListCommand::ListCommand(CommandSession& session, Output& output)
-    : m_session(session),
-      m_output(output)
+    : m_session(session)
+    , m_output(output)
 {
 }
 
@@ -73,10 +73,11 @@ ExitCode ListCommand::run()
         row.available = mediator.getAvailableVersionString(report.type);
         // Updates go to exactly one device of a type, as in the window; the window's own rule
         // decides for that one.
-        const int sameType = int(std::count_if(reports.begin(), reports.end(),
-                                               [&](const DeviceReport& r) { return r.type == report.type; }));
+        const int sameType =
+            int(std::count_if(reports.begin(), reports.end(),
+                              [&](const DeviceReport& r) { return r.type == report.type; }));
         row.offered = sameType == 1 && report.access == DeviceReport::Access::Ok
-                      && mediator.canUpdate(report.type);
+            && mediator.canUpdate(report.type);
         rows << row;
     }
 
@@ -86,10 +87,12 @@ ExitCode ListCommand::run()
             const DeviceReport& r = row.report;
             QJsonObject device;
             device.insert(QStringLiteral("kind"), CommandSession::kindName(r.type));
-            device.insert(QStringLiteral("mode"), r.updateMode ? QStringLiteral("update") : QStringLiteral("normal"));
+            device.insert(QStringLiteral("mode"),
+                          r.updateMode ? QStringLiteral("update") : QStringLiteral("normal"));
             device.insert(QStringLiteral("serial"), r.serialNumber);
             device.insert(QStringLiteral("firmware"),
-                          r.firmware.isValid() ? QJsonValue(versionText(r.firmware)) : QJsonValue());
+                          r.firmware.isValid() ? QJsonValue(versionText(r.firmware))
+                                               : QJsonValue());
             device.insert(QStringLiteral("access"), DeviceReport::accessName(r.access));
             device.insert(QStringLiteral("available"),
                           row.available.isEmpty() ? QJsonValue() : QJsonValue(row.available));
@@ -122,14 +125,16 @@ ExitCode ListCommand::run()
         }
         table << QStringList{CommandSession::kindName(r.type),
                              r.updateMode ? tr("update") : tr("normal"),
-                             r.serialNumber.isEmpty() ? QStringLiteral("-") : r.serialNumber, firmware,
+                             r.serialNumber.isEmpty() ? QStringLiteral("-") : r.serialNumber,
+                             firmware,
                              row.available.isEmpty() ? QStringLiteral("-") : row.available,
                              row.offered ? tr("offered") : QStringLiteral("-")};
     }
     m_output.say(alignedTable(table));
     if (noAccess) {
-        m_output.say(tr("No access: Pellora cannot open the device. On Linux, install the udev rule "
-                        "that comes with Pellora, then plug the device in again."));
+        m_output.say(
+            tr("No access: Pellora cannot open the device. On Linux, install the udev rule "
+               "that comes with Pellora, then plug the device in again."));
     }
     if (noAnswer) {
         m_output.say(tr("No answer: the device does not answer. Plug it in again."));

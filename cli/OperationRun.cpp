@@ -10,12 +10,13 @@ constexpr int kInterruptPollMs = 50;
 } // namespace
 
 OperationRun::OperationRun(Common::IAppExtension& extension, QObject* parent)
-    : QObject(parent),
-      m_extension(extension)
+    : QObject(parent)
+    , m_extension(extension)
 {
     m_poll.setInterval(kInterruptPollMs);
     connect(&m_poll, &QTimer::timeout, this, &OperationRun::poll);
-    connect(&m_extension, &Common::IAppExtension::closeRequested, this, &OperationRun::stopRequested);
+    connect(&m_extension, &Common::IAppExtension::closeRequested, this,
+            &OperationRun::stopRequested);
 }
 
 OperationRun::~OperationRun()

@@ -6,7 +6,7 @@
 
 namespace Common {
 class IAppExtension;
-}
+} // namespace Common
 
 namespace Cli {
 

@@ -29,7 +29,7 @@ Output::Style Output::styleFor(bool json)
         return Style::Json;
     }
     return ConsolePlatform::isTerminal(ConsolePlatform::Stream::Output) ? Style::Terminal
-                                                                         : Style::Plain;
+                                                                        : Style::Plain;
 }
 
 void Output::endProgress()

@@ -6,12 +6,12 @@
 
 namespace Cli {
 
-RepairCommand::RepairCommand(CommandSession& session, Common::IAppExtension& extension, Output& output,
-                             QObject* parent)
-    : QObject(parent),
-      m_session(session),
-      m_extension(extension),
-      m_output(output)
+RepairCommand::RepairCommand(CommandSession& session, Common::IAppExtension& extension,
+                             Output& output, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_extension(extension)
+    , m_output(output)
 {
 }
 
@@ -22,7 +22,8 @@ ExitCode RepairCommand::run(bool assumeYes)
     UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
     const int count = mediator.count(DeviceType::TessolinReceiver);
     if (count == 0) {
-        return end(ExitCode::DeviceCount, QStringLiteral("no-device"), tr("No receiver is plugged in."));
+        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                   tr("No receiver is plugged in."));
     }
     if (count > 1) {
         return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
@@ -36,9 +37,10 @@ ExitCode RepairCommand::run(bool assumeYes)
 
     switch (mediator.deviceAccess(DeviceType::TessolinReceiver, true)) {
     case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
-        return end(ExitCode::Failed, QStringLiteral("no-access"),
-                   tr("Pellora cannot open the receiver. On Linux, install the udev rule that comes "
-                      "with Pellora, then plug the receiver in again."));
+        return end(
+            ExitCode::Failed, QStringLiteral("no-access"),
+            tr("Pellora cannot open the receiver. On Linux, install the udev rule that comes "
+               "with Pellora, then plug the receiver in again."));
     case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
         return end(ExitCode::Failed, QStringLiteral("no-answer"),
                    tr("The receiver does not answer. Plug it in again and try once more."));
@@ -69,7 +71,8 @@ ExitCode RepairCommand::run(bool assumeYes)
     run.begin();
     if (!mediator.repair()) {
         m_run = nullptr;
-        return end(ExitCode::Failed, QStringLiteral("failed"), tr("The re-pair could not be started."));
+        return end(ExitCode::Failed, QStringLiteral("failed"),
+                   tr("The re-pair could not be started."));
     }
     run.exec();
     disconnect(&mediator, nullptr, this, nullptr);
@@ -134,9 +137,10 @@ ExitCode RepairCommand::finalResult(Status status)
                    tr("Canceled: the pairing was stopped and the receiver left pairing mode."));
     case Status::Failed:
         return end(ExitCode::Failed, QStringLiteral("not-paired"),
-                   cause.isEmpty() ? tr("Failed: the receiver found no headset. Turn the headset on, "
-                                        "put it into pairing mode and run the re-pair again.")
-                                   : tr("Failed: %1").arg(cause));
+                   cause.isEmpty()
+                       ? tr("Failed: the receiver found no headset. Turn the headset on, "
+                            "put it into pairing mode and run the re-pair again.")
+                       : tr("Failed: %1").arg(cause));
     case Status::IOError:
     default:
         return end(ExitCode::Failed, QStringLiteral("failed"),

@@ -9,7 +9,7 @@
 
 namespace Common {
 class IAppExtension;
-}
+} // namespace Common
 
 namespace Cli {
 

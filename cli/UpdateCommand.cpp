@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-
 namespace Cli {
 
 namespace {
@@ -33,12 +32,12 @@ IoDeviceId updateModeId(DeviceType type)
 
 } // namespace
 
-UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension, Output& output,
-                             QObject* parent)
-    : QObject(parent),
-      m_session(session),
-      m_extension(extension),
-      m_output(output)
+UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension,
+                             Output& output, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_extension(extension)
+    , m_output(output)
 {
 }
 
@@ -102,10 +101,11 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
                        tr("Pellora has no firmware image for the %1.").arg(m_name));
         }
         if (!mediator.canUpdate(type, true)) {
-            return end(ExitCode::Success, QStringLiteral("up-to-date"),
-                       tr("The %1 runs firmware %2, the version Pellora installs: nothing to update.")
-                           .arg(m_name, current),
-                       QJsonObject{{QStringLiteral("version"), current}});
+            return end(
+                ExitCode::Success, QStringLiteral("up-to-date"),
+                tr("The %1 runs firmware %2, the version Pellora installs: nothing to update.")
+                    .arg(m_name, current),
+                QJsonObject{{QStringLiteral("version"), current}});
         }
     }
 
@@ -140,8 +140,9 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
         const QString cause = mediator.failureCause();
         m_run = nullptr;
         return end(ExitCode::Failed, QStringLiteral("failed"),
-                   cause.isEmpty() ? tr("The %1 could not be switched into update mode.").arg(m_name)
-                                   : cause);
+                   cause.isEmpty()
+                       ? tr("The %1 could not be switched into update mode.").arg(m_name)
+                       : cause);
     }
     run.exec();
     disconnect(&mediator, nullptr, this, nullptr);
@@ -177,7 +178,8 @@ QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) c
     }
     return kind.isEmpty()
         ? tr("Pellora installs %1 on the %2, which runs firmware %3.").arg(what, m_name, running)
-        : tr("Pellora installs %1 on the %2, which runs firmware %3: %4.").arg(what, m_name, running, kind);
+        : tr("Pellora installs %1 on the %2, which runs firmware %3: %4.")
+              .arg(what, m_name, running, kind);
 }
 
 void UpdateCommand::emitStatus(Status status)
@@ -200,7 +202,8 @@ void UpdateCommand::onStatus(Status status, DeviceType /*type*/)
         m_phase = status;
         m_meter.start();
         emitStatus(status);
-        m_output.say(tr("Updating: writing the firmware to the %1. Keep it plugged in.").arg(m_name));
+        m_output.say(
+            tr("Updating: writing the firmware to the %1. Keep it plugged in.").arg(m_name));
         if (m_stopRequested) {
             stopTransfer();
         }
@@ -266,8 +269,9 @@ void UpdateCommand::onStopRequested()
     if (m_phase == Status::Updating) {
         stopTransfer();
     } else {
-        m_output.say(tr("Stopping once the transfer has begun: the %1 is on its way into update mode.")
-                         .arg(m_name));
+        m_output.say(
+            tr("Stopping once the transfer has begun: the %1 is on its way into update mode.")
+                .arg(m_name));
     }
 }
 
@@ -316,31 +320,34 @@ ExitCode UpdateCommand::finalResult(Status status)
                    QJsonObject{{QStringLiteral("version"), version}});
     }
     case Status::Timeout:
-        return end(ExitCode::NotBack, QStringLiteral("timeout"),
-                   m_phase == Status::Rebooting
-                       ? tr("Timeout: the %1 did not come back after its restart. Plug it in again; "
-                            "if it stays in update mode, run the update again.")
-                             .arg(m_name)
-                       : tr("Timeout: the %1 did not appear in update mode. Plug it in again and run "
-                            "the update again.")
-                             .arg(m_name));
+        return end(
+            ExitCode::NotBack, QStringLiteral("timeout"),
+            m_phase == Status::Rebooting
+                ? tr("Timeout: the %1 did not come back after its restart. Plug it in again; "
+                     "if it stays in update mode, run the update again.")
+                      .arg(m_name)
+                : tr("Timeout: the %1 did not appear in update mode. Plug it in again and run "
+                     "the update again.")
+                      .arg(m_name));
     case Status::Canceled: {
         const bool back = waitForRestart();
         m_run->dropPendingStops();
         return end(ExitCode::Stopped, QStringLiteral("stopped"),
-                   back ? tr("Canceled: the update was stopped and the %1 restarted. Run the update "
-                             "again to finish it.")
-                              .arg(m_name)
-                        : tr("Canceled: the update was stopped; the %1 was told to restart but is "
-                             "not back yet. Plug it in again, then run the update again.")
-                              .arg(m_name));
+                   back
+                       ? tr("Canceled: the update was stopped and the %1 restarted. Run the update "
+                            "again to finish it.")
+                             .arg(m_name)
+                       : tr("Canceled: the update was stopped; the %1 was told to restart but is "
+                            "not back yet. Plug it in again, then run the update again.")
+                             .arg(m_name));
     }
     case Status::IOError:
         return end(ExitCode::Failed, QStringLiteral("failed"),
-                   cause.isEmpty() ? tr("IOError: the %1 could not be reached, or the image could not "
-                                        "be read. Run the update again.")
-                                         .arg(m_name)
-                                   : tr("IOError: %1 Run the update again.").arg(cause));
+                   cause.isEmpty()
+                       ? tr("IOError: the %1 could not be reached, or the image could not "
+                            "be read. Run the update again.")
+                             .arg(m_name)
+                       : tr("IOError: %1 Run the update again.").arg(cause));
     case Status::Failed:
     default:
         return end(ExitCode::Failed, QStringLiteral("failed"),
@@ -354,7 +361,8 @@ ExitCode UpdateCommand::finalResult(Status status)
     }
 }
 
-ExitCode UpdateCommand::end(ExitCode code, const QString& result, const QString& line, QJsonObject extra)
+ExitCode UpdateCommand::end(ExitCode code, const QString& result, const QString& line,
+                            QJsonObject extra)
 {
     if (code == ExitCode::Success) {
         m_output.say(line);

@@ -12,7 +12,7 @@
 
 namespace Common {
 class IAppExtension;
-}
+} // namespace Common
 
 namespace Cli {
 
@@ -37,7 +37,7 @@ public:
 
 private:
     struct Image {
-        QString path;  // empty: the catalogue's image
+        QString path; // empty: the catalogue's image
         Version version;
         qint64 size = 0;
     };

@@ -44,7 +44,8 @@ void AppExtension::listen()
 {
     const QString name = instance_marker.channelName();
     if (name.isEmpty()) {
-        qCWarning(lcInstance).noquote() << "no channel name: a second start cannot reach this instance";
+        qCWarning(lcInstance).noquote()
+            << "no channel name: a second start cannot reach this instance";
         return;
     }
     // Only the marker's holder may take the name over: a socket left there is a crashed
@@ -53,7 +54,8 @@ void AppExtension::listen()
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
-        qCWarning(lcInstance).noquote() << "cannot listen on" << name << ":" << server->errorString();
+        qCWarning(lcInstance).noquote()
+            << "cannot listen on" << name << ":" << server->errorString();
     }
     connect(
         server, &QLocalServer::newConnection, server, [this, server] { handleConnection(server); },
@@ -101,11 +103,13 @@ bool AppExtension::sendCommand(quint32 command)
     if (socket.state() != QLocalSocket::ConnectedState
         || socket.write(InstanceMessageReader::encode(command)) != kMessageSize
         || !socket.waitForBytesWritten(kWaitMs)) {
-        qCWarning(lcInstance).noquote() << "the running instance cannot be reached:" << socket.errorString();
+        qCWarning(lcInstance).noquote()
+            << "the running instance cannot be reached:" << socket.errorString();
         return false;
     }
     if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
-        qCWarning(lcInstance).noquote() << "the running instance did not answer:" << socket.errorString();
+        qCWarning(lcInstance).noquote()
+            << "the running instance did not answer:" << socket.errorString();
         return false;
     }
     InstanceMessageReader answer;

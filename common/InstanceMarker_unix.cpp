@@ -33,7 +33,7 @@ QString socketName(const QString& key)
 bool socketFits(const QString& directory, const QString& key)
 {
     return QFile::encodeName(directory + QLatin1Char('/') + socketName(key)).size()
-           < int(sizeof(sockaddr_un{}.sun_path));
+        < int(sizeof(sockaddr_un{}.sun_path));
 }
 
 // A directory only this user can reach: ours, not a link, nobody else may enter or write it.
@@ -42,7 +42,7 @@ bool isPrivate(const QString& directory)
     struct stat info {};
     const QByteArray path = QFile::encodeName(directory);
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 // Makes `directory` (its parent must exist) private to this user unless it is there already;
@@ -81,7 +81,8 @@ Choice sessionDirectory(const QString& key)
     }
     refused.append(temporary);
     const QString cacheRoot = QDir::homePath() + QStringLiteral("/.cache");
-    const QString cache = cacheRoot + QStringLiteral("/pellora-%1").arg(QSysInfo::machineHostName());
+    const QString cache = cacheRoot
+        + QStringLiteral("/pellora-%1").arg(QSysInfo::machineHostName());
     if (socketFits(cache, key) && QDir().mkpath(cacheRoot) && makePrivate(cache)) {
         return {cache, QString()};
     }
@@ -129,7 +130,8 @@ bool InstanceMarker::acquire()
     // The lock file stays behind on purpose: removing it would let two processes lock two files.
     const QByteArray path =
         QFile::encodeName(m_handle->directory + QLatin1Char('/') + lockName(m_key));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return false;
     }

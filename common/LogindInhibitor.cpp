@@ -46,9 +46,9 @@ int requestLock(const QString& who)
         || !(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
         return -1;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
-                                                       QLatin1String(kInterface),
-                                                       QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                       QLatin1String(kInterface), QStringLiteral("Inhibit"));
     call << QLatin1String(kWhat) << (who.isEmpty() ? QLatin1String(kFallbackWho) : who)
          << QLatin1String(kWhy) << QLatin1String(kMode);
     const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);

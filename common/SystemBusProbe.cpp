@@ -109,7 +109,8 @@ SystemBusProbe::Result SystemBusProbe::probe(int timeoutMs) const
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     target.sun_family = AF_UNIX;
     std::memcpy(target.sun_path, m_socket.constData(), std::size_t(m_socket.size()));
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(m_socket.size())
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path)
+                                       + std::size_t(m_socket.size())
                                        + (m_socket.startsWith('\0') ? 0 : 1));
 
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));

@@ -15,10 +15,10 @@ public:
     explicit SystemBusProbe(const QByteArray& address = QByteArray());
 
     enum class Result {
-        Answers,    // it answered the authentication request in time
-        Silent,     // it took the connection but said nothing in time, or broke it off
+        Answers,     // it answered the authentication request in time
+        Silent,      // it took the connection but said nothing in time, or broke it off
         Unreachable, // no socket there, or it refused the connection
-        Unknown,    // an address this probe cannot try (not a Unix socket): nothing was tried
+        Unknown,     // an address this probe cannot try (not a Unix socket): nothing was tried
     };
     Result probe(int timeoutMs) const;
 

@@ -17,7 +17,10 @@ constexpr int kReadChunk = 4096;
 } // namespace
 
 DemoConsole::DemoConsole(DemoDevices& devices, int fd, QObject* parent)
-    : QObject(parent), m_devices(devices), m_fd(fd), m_interactive(isatty(fd) == 1)
+    : QObject(parent)
+    , m_devices(devices)
+    , m_fd(fd)
+    , m_interactive(isatty(fd) == 1)
 {
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) {

@@ -10,7 +10,8 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         entry.name = d.name;
         entry.kind = d.kind;
         if (d.kind == DemoScenario::Kind::Receiver) {
-            auto receiver = std::make_unique<HidSim::SimReceiver>(d.serialNumber, d.firmware, d.mode);
+            auto receiver = std::make_unique<HidSim::SimReceiver>(d.serialNumber, d.firmware,
+                                                                  d.mode);
             receiver->setPairing(d.pairing);
             entry.device = std::move(receiver);
         } else {
@@ -70,15 +71,18 @@ QString DemoDevices::describe(const Entry& entry) const
     const HidSim::SimDevice& d = *entry.device;
     const QString serial = d.serialNumber().isNull() ? QStringLiteral("(no serial number)")
                                                      : d.serialNumber();
-    const QString firmware = d.firmware().isValid() ? d.firmware().toString(QStringLiteral("M.m"), 10)
-                                                    : QStringLiteral("(none)");
-    const QString access = entry.access == DemoScenario::Access::Denied ? QStringLiteral(", cannot be opened")
-        : entry.access == DemoScenario::Access::NoAnswer                ? QStringLiteral(", does not answer")
-                                                                        : QString();
+    const QString firmware = d.firmware().isValid()
+        ? d.firmware().toString(QStringLiteral("M.m"), 10)
+        : QStringLiteral("(none)");
+    const QString access = entry.access == DemoScenario::Access::Denied
+        ? QStringLiteral(", cannot be opened")
+        : entry.access == DemoScenario::Access::NoAnswer ? QStringLiteral(", does not answer")
+                                                         : QString();
     return QStringLiteral("%1: %2 %3, firmware %4, %5 mode, %6%7")
         .arg(entry.name, DemoScenario::kindName(entry.kind), serial, firmware,
              d.mode() == HidSim::Mode::Normal ? QStringLiteral("normal") : QStringLiteral("update"),
-             d.isPlugged() ? QStringLiteral("plugged in") : QStringLiteral("not plugged in"), access);
+             d.isPlugged() ? QStringLiteral("plugged in") : QStringLiteral("not plugged in"),
+             access);
 }
 
 QVector<DemoStateFile::DeviceState> DemoDevices::states() const
@@ -135,7 +139,8 @@ QString DemoDevices::execute(const QString& line)
     }
     if (command == QLatin1String("list")) {
         const QStringList lines = describe();
-        return lines.isEmpty() ? QStringLiteral("no simulated devices") : lines.join(QLatin1Char('\n'));
+        return lines.isEmpty() ? QStringLiteral("no simulated devices")
+                               : lines.join(QLatin1Char('\n'));
     }
     const bool plug = command == QLatin1String("plug");
     const bool unplug = command == QLatin1String("unplug");
@@ -168,7 +173,8 @@ QString DemoDevices::execute(const QString& line)
         if (target != QLatin1String("normal") && target != QLatin1String("update")) {
             return QStringLiteral("usage: mode DEVICE normal|update");
         }
-        device.switchMode(target == QLatin1String("normal") ? HidSim::Mode::Normal : HidSim::Mode::Update);
+        device.switchMode(target == QLatin1String("normal") ? HidSim::Mode::Normal
+                                                            : HidSim::Mode::Update);
     }
     return describe(*entry);
 }

@@ -27,7 +27,8 @@ DemoFiles::DemoFiles(const QVector<DemoScenario::File>& files)
         return;
     }
     if (!m_dir.isValid()) {
-        m_error = QStringLiteral("cannot create a folder for the scenario's files: %1").arg(m_dir.errorString());
+        m_error = QStringLiteral("cannot create a folder for the scenario's files: %1")
+                      .arg(m_dir.errorString());
         return;
     }
     for (const DemoScenario::File& file : files) {
@@ -51,10 +52,13 @@ QByteArray DemoFiles::contents(const DemoScenario::File& file)
     }
     const quint16 product = file.forDevice == QLatin1String("headset")
         ? idOfKind(DeviceKind::HeadsetDfu).productId()
-        : file.forDevice == QLatin1String("receiver") ? idOfKind(DeviceKind::ReceiverDfu).productId()
-                                                      : HidDfu::DfuImage::kAnyProduct;
-    const auto release = quint16((bcd(file.firmware.major() % 100) << 8) | bcd(file.firmware.minor() % 100));
-    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, release, product, kDeviceVendorId);
+        : file.forDevice == QLatin1String("receiver")
+        ? idOfKind(DeviceKind::ReceiverDfu).productId()
+        : HidDfu::DfuImage::kAnyProduct;
+    const auto release = quint16((bcd(file.firmware.major() % 100) << 8)
+                                 | bcd(file.firmware.minor() % 100));
+    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, release, product,
+                                                              kDeviceVendorId);
     if (file.damaged) {
         bytes[bytes.size() / 2] ^= 0x5a; // the suffix's CRC no longer matches
     }

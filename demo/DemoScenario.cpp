@@ -19,7 +19,8 @@ constexpr int kMaxFiles = 16;
 // "M.m" or "M.m.p", each part 0 to 255.
 bool parseVersion(const QString& text, Version* version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})(?:\\.(\\d{1,3}))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})(?:\\.(\\d{1,3}))?$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch()) {
         return false;
@@ -121,7 +122,8 @@ QString parseUpdateFaults(const QJsonValue& value, HidSim::SimDfuTarget::Faults*
     for (const auto& n : numbers) {
         if (!wholeNumber(o, QString::fromLatin1(n.key), 0, n.high, n.field)) {
             return QStringLiteral("\"update\".\"%1\" must be a whole number from 0 to %2")
-                .arg(QString::fromLatin1(n.key)).arg(n.high);
+                .arg(QString::fromLatin1(n.key))
+                .arg(n.high);
         }
     }
     const struct {
@@ -178,7 +180,8 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull()) {
         return fail(QStringLiteral("not valid JSON: %1 at offset %2")
-                        .arg(parseError.errorString()).arg(parseError.offset));
+                        .arg(parseError.errorString())
+                        .arg(parseError.offset));
     }
     if (!doc.isObject() || !doc.object().value(QStringLiteral("devices")).isArray()) {
         return fail(QStringLiteral("expected an object with a \"devices\" array"));
@@ -189,8 +192,10 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
     }
 
     DemoScenario scenario;
-    if (!wholeNumber(doc.object(), QStringLiteral("deviceWaitMs"), 0, kMaxDelayMs, &scenario.m_deviceWaitMs)) {
-        return fail(QStringLiteral("\"deviceWaitMs\" must be a whole number from 0 to %1").arg(kMaxDelayMs));
+    if (!wholeNumber(doc.object(), QStringLiteral("deviceWaitMs"), 0, kMaxDelayMs,
+                     &scenario.m_deviceWaitMs)) {
+        return fail(QStringLiteral("\"deviceWaitMs\" must be a whole number from 0 to %1")
+                        .arg(kMaxDelayMs));
     }
     QSet<QString> names;
     int count[2] = {0, 0};
@@ -215,11 +220,14 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         const QJsonValue name = o.value(QStringLiteral("name"));
         if (name.isUndefined()) {
             d.name = kindName(d.kind) + (n > 1 ? QString::number(n) : QString());
-        } else if (name.isString() && QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"))
-                                          .match(name.toString()).hasMatch()) {
+        } else if (name.isString()
+                   && QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"))
+                          .match(name.toString())
+                          .hasMatch()) {
             d.name = name.toString();
         } else {
-            return fail(where + QStringLiteral("\"name\" must be 1 to 32 letters, digits, '-' or '_'"));
+            return fail(where
+                        + QStringLiteral("\"name\" must be 1 to 32 letters, digits, '-' or '_'"));
         }
         if (names.contains(d.name)) {
             return fail(where + QStringLiteral("the name \"%1\" is taken").arg(d.name));
@@ -230,8 +238,9 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         if (serial.isString() && serial.toString().size() <= kMaxSerialLength) {
             d.serialNumber = serial.toString();
         } else if (!serial.isUndefined() && !serial.isNull()) {
-            return fail(where + QStringLiteral("\"serial\" must be a string of at most %1 characters")
-                                    .arg(kMaxSerialLength));
+            return fail(where
+                        + QStringLiteral("\"serial\" must be a string of at most %1 characters")
+                              .arg(kMaxSerialLength));
         }
 
         const QJsonValue firmware = o.value(QStringLiteral("firmware"));
@@ -262,19 +271,24 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
             && delay.toDouble() == double(int(delay.toDouble()))) {
             d.modeSwitchDelayMs = int(delay.toDouble());
         } else if (!delay.isUndefined()) {
-            return fail(where + QStringLiteral("\"modeSwitchDelayMs\" must be a whole number from 0 to %1")
-                                    .arg(kMaxDelayMs));
+            return fail(
+                where
+                + QStringLiteral("\"modeSwitchDelayMs\" must be a whole number from 0 to %1")
+                      .arg(kMaxDelayMs));
         }
 
-        if (!wholeNumber(o, QStringLiteral("linkIntervalUs"), 0, kMaxLinkIntervalUs, &d.linkIntervalUs)) {
-            return fail(where + QStringLiteral("\"linkIntervalUs\" must be a whole number from 0 to %1")
-                                    .arg(kMaxLinkIntervalUs));
+        if (!wholeNumber(o, QStringLiteral("linkIntervalUs"), 0, kMaxLinkIntervalUs,
+                         &d.linkIntervalUs)) {
+            return fail(where
+                        + QStringLiteral("\"linkIntervalUs\" must be a whole number from 0 to %1")
+                              .arg(kMaxLinkIntervalUs));
         }
 
         const QJsonValue pairing = o.value(QStringLiteral("pairing"));
         if (!pairing.isUndefined()) {
             if (d.kind != Kind::Receiver) {
-                return fail(where + QStringLiteral("only a receiver pairs: \"pairing\" is for receivers"));
+                return fail(
+                    where + QStringLiteral("only a receiver pairs: \"pairing\" is for receivers"));
             }
             const QString why = parsePairing(pairing, &d.pairing);
             if (!why.isEmpty()) {
@@ -289,7 +303,8 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         } else if (access.toString() == QLatin1String("no-answer")) {
             d.access = Access::NoAnswer;
         } else {
-            return fail(where + QStringLiteral("\"access\" must be \"ok\", \"denied\" or \"no-answer\""));
+            return fail(where
+                        + QStringLiteral("\"access\" must be \"ok\", \"denied\" or \"no-answer\""));
         }
         const QJsonValue update = o.value(QStringLiteral("update"));
         if (!update.isUndefined()) {
@@ -303,7 +318,8 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
 
     const QJsonValue files = doc.object().value(QStringLiteral("files"));
     if (!files.isUndefined() && (!files.isArray() || files.toArray().size() > kMaxFiles)) {
-        return fail(QStringLiteral("\"files\" must be an array of at most %1 files").arg(kMaxFiles));
+        return fail(
+            QStringLiteral("\"files\" must be an array of at most %1 files").arg(kMaxFiles));
     }
     const QJsonArray fileList = files.toArray();
     QSet<QString> fileNames;
@@ -314,8 +330,9 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         f.name = o.value(QStringLiteral("name")).toString();
         if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$")).match(f.name).hasMatch()
             || f.name.startsWith(QLatin1Char('.')) || fileNames.contains(f.name)) {
-            return fail(where + QStringLiteral("\"name\" must be a new file name of 1 to 64 letters, "
-                                               "digits, '.', '-' or '_'"));
+            return fail(where
+                        + QStringLiteral("\"name\" must be a new file name of 1 to 64 letters, "
+                                         "digits, '.', '-' or '_'"));
         }
         fileNames.insert(f.name);
         const QJsonValue target = o.value(QStringLiteral("for"));
@@ -324,7 +341,8 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         }
         if (f.forDevice != QLatin1String("receiver") && f.forDevice != QLatin1String("headset")
             && f.forDevice != QLatin1String("any")) {
-            return fail(where + QStringLiteral("\"for\" must be \"receiver\", \"headset\" or \"any\""));
+            return fail(where
+                        + QStringLiteral("\"for\" must be \"receiver\", \"headset\" or \"any\""));
         }
         const QJsonValue firmware = o.value(QStringLiteral("firmware"));
         if (firmware.isUndefined()) {

@@ -42,7 +42,7 @@ public:
         HidSim::Mode mode = HidSim::Mode::Normal;
         bool plugged = true;
         int modeSwitchDelayMs = 1000;
-        int linkIntervalUs = 1000; // each way, in both modes: USB full speed
+        int linkIntervalUs = 1000;            // each way, in both modes: USB full speed
         HidSim::SimReceiver::Pairing pairing; // receivers only
         HidSim::SimDfuTarget::Faults updateFaults;
         Access access = Access::Ok;

@@ -29,9 +29,11 @@ bool DemoStateFile::save(const QString& path, const QVector<DeviceState>& states
     for (int i = 0; i < devices.size(); ++i) {
         QJsonObject device = devices[i].toObject();
         const DeviceState& state = states[i];
-        device.insert(QStringLiteral("firmware"), state.firmware.toString(QStringLiteral("M.m.p"), 10));
-        device.insert(QStringLiteral("mode"), state.mode == HidSim::Mode::Normal ? QStringLiteral("normal")
-                                                                                 : QStringLiteral("update"));
+        device.insert(QStringLiteral("firmware"),
+                      state.firmware.toString(QStringLiteral("M.m.p"), 10));
+        device.insert(QStringLiteral("mode"),
+                      state.mode == HidSim::Mode::Normal ? QStringLiteral("normal")
+                                                         : QStringLiteral("update"));
         device.insert(QStringLiteral("plugged"), state.plugged);
         devices[i] = device;
     }

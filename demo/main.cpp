@@ -106,8 +106,8 @@ int main(int argc, char** argv)
         return 2;
     }
     // A command answers on its own; the window gets the device lines and the console.
-    const bool window =
-        Cli::CommandLine(Cli::CommandLine::argumentsOf(argc, argv)).action() == Cli::CommandLine::Action::Window;
+    const bool window = Cli::CommandLine(Cli::CommandLine::argumentsOf(argc, argv)).action()
+        == Cli::CommandLine::Action::Window;
     if (window) {
         for (const QString& line : devices->describe()) {
             std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());

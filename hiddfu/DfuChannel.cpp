@@ -10,7 +10,7 @@ namespace HidDfu {
 
 namespace {
 
-constexpr int kWaitSliceMs = 10; // how soon a waiting call notices a stop request
+constexpr int kWaitSliceMs = 10;  // how soon a waiting call notices a stop request
 constexpr int kFlushLimit = 1024; // the host queue holds far fewer; bounds a chattering device
 
 } // namespace
@@ -58,8 +58,8 @@ int DfuChannel::await(std::uint8_t answer, int timeoutMs, Report& report,
     for (;;) {
         if (stop && stop->load())
             return HID_DFU_ERR_CANCELED;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return HID_DFU_ERR_TIMEOUT;
         const int got = receive(report, left < kWaitSliceMs ? int(left) : kWaitSliceMs);

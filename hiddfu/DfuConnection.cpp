@@ -322,8 +322,8 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
         code = channel.receive(report, kIdleWaitMs);
         if (code == 1)
             code = take(report);
-        if (code == HID_DFU_OK && Clock::now() - lastProgress
-                > std::chrono::milliseconds(kProgressTimeoutMs))
+        if (code == HID_DFU_OK
+            && Clock::now() - lastProgress > std::chrono::milliseconds(kProgressTimeoutMs))
             code = HID_DFU_ERR_TIMEOUT;
     }
 

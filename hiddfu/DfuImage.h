@@ -14,7 +14,7 @@ public:
         None,
         NoSuffix, // too short, wrong signature, bLength or bcdDFU
         BadCrc,
-        Empty,    // a valid suffix with no payload in front of it
+        Empty, // a valid suffix with no payload in front of it
     };
 
     static constexpr std::size_t kSuffixSize = 16;

@@ -14,8 +14,8 @@ constexpr std::uint8_t kVersion = 1;
 // Host to device: byte 0 of an output report.
 enum Command : std::uint8_t {
     CmdGetInfo = 0x01,
-    CmdStart = 0x02,  // u32 payload size, u32 payload CRC, u16 bcdDevice
-    CmdData = 0x03,   // u16 block sequence, kBlockSize payload bytes
+    CmdStart = 0x02, // u32 payload size, u32 payload CRC, u16 bcdDevice
+    CmdData = 0x03,  // u16 block sequence, kBlockSize payload bytes
     CmdVerify = 0x04,
     CmdReset = 0x05,
     CmdAbort = 0x06,
@@ -28,7 +28,7 @@ enum Answer : std::uint8_t {
     AnsProgress = 0x83, // u32 bytes written to memory, contiguous from offset 0
     AnsVerified = 0x84, // u32 CRC the device computed over what it wrote
     AnsResetAck = 0x85,
-    AnsError = 0x8F,    // u8 error, u8 command it answers, u32 detail
+    AnsError = 0x8F, // u8 error, u8 command it answers, u32 detail
 };
 
 enum DeviceError : std::uint8_t {

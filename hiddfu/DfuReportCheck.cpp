@@ -72,8 +72,7 @@ int DfuReportCheck::verifyPhase(const Report& report, bool& done) const
         return getU32(&report[kValue]) == m_crc ? HID_DFU_OK : HID_DFU_ERR_VERIFY;
     case AnsError:
         done = true;
-        return report[kErrorCode] == ErrCrcMismatch ? HID_DFU_ERR_VERIFY
-                                                    : HID_DFU_ERR_DEVICE_ERROR;
+        return report[kErrorCode] == ErrCrcMismatch ? HID_DFU_ERR_VERIFY : HID_DFU_ERR_DEVICE_ERROR;
     case AnsProgress:
         // A periodic Progress sent before the device saw Verify: it can only repeat the size.
         return getU32(&report[kValue]) == m_size ? HID_DFU_OK : HID_DFU_ERR_PROTOCOL;

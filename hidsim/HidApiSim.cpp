@@ -75,7 +75,11 @@ namespace {
 
 class PortImpl final : public Port {
 public:
-    PortImpl(DeviceId device, int interfaceIndex) : m_device(device), m_interfaceIndex(interfaceIndex) {}
+    PortImpl(DeviceId device, int interfaceIndex)
+        : m_device(device)
+        , m_interfaceIndex(interfaceIndex)
+    {
+    }
     DeviceId device() const override { return m_device; }
     int interfaceIndex() const override { return m_interfaceIndex; }
     void sendInput(const QByteArray& report) override
@@ -95,8 +99,8 @@ private:
 using HidSim::Clock;
 using HidSim::Event;
 using HidSim::Fault;
-using HidSim::Simulator;
 using HidSim::freeInfo;
+using HidSim::Simulator;
 
 using SimPrivate = HidSim::Access::Private;
 
@@ -109,7 +113,8 @@ SimPrivate* sim()
 
 // One interface's entry as hidapi hands it out (calloc'ed, freed by hid_free_enumeration);
 // null when out of memory.
-hid_device_info* newDeviceInfo(const HidSim::DeviceSpec& spec, int interfaceIndex, const QByteArray& path)
+hid_device_info* newDeviceInfo(const HidSim::DeviceSpec& spec, int interfaceIndex,
+                               const QByteArray& path)
 {
     const HidSim::InterfaceSpec& is = spec.interfaces[interfaceIndex];
     auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
@@ -258,7 +263,8 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path)
     return h;
 }
 
-HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsigned short product_id,
+HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id,
+                                                 unsigned short product_id,
                                                  const wchar_t* serial_number)
 {
     HidSim::noteCall("hid_open");
@@ -309,7 +315,8 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     }
     SimPrivate* p = sim();
     std::unique_lock<std::mutex> guard(p->mutex);
-    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length))
+                                  : QByteArray();
     const HidSim::InterfaceSpec* is = p->interfaceOf(dev);
     if (!is) {
         dev->error = L"Device disconnected";
@@ -341,8 +348,9 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
         // late (within the catch-up limit) still gets it; after a longer pause the next frame.
         const qint64 now = p->nowUs();
         const qint64 catchUp = qint64(HidSim::LinkTiming::kCatchUpFrames) * interval;
-        const qint64 slot = iface.nextOutUs >= now - catchUp ? iface.nextOutUs
-                                                             : HidSim::frameAtOrAfter(now, interval);
+        const qint64 slot = iface.nextOutUs >= now - catchUp
+            ? iface.nextOutUs
+            : HidSim::frameAtOrAfter(now, interval);
         iface.nextOutUs = slot + HidSim::linkTimeUs(wire, interval);
         acceptedUs = slot;
         // Wakes early only when the device goes away.
@@ -373,8 +381,8 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     return result;
 }
 
-int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length,
-                                                 int milliseconds)
+int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data,
+                                                 size_t length, int milliseconds)
 {
     HidSim::noteCall("hid_read_timeout");
     if (!dev) {
@@ -478,7 +486,8 @@ int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const u
     }
     SimPrivate* p = sim();
     std::lock_guard<std::mutex> guard(p->mutex);
-    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length)) : QByteArray();
+    const QByteArray given = data ? QByteArray(reinterpret_cast<const char*>(data), int(length))
+                                  : QByteArray();
     int result = int(length);
     if (!p->interfaceOf(dev) || !data || length < 1 || length > kMaxWriteLength) {
         dev->error = L"Device disconnected or invalid argument";
@@ -488,7 +497,8 @@ int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const u
     return result;
 }
 
-int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length)
+int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned char* data,
+                                                       size_t length)
 {
     HidSim::noteCall("hid_get_feature_report");
     if (!dev) {
@@ -505,7 +515,8 @@ int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned
     const HidSim::FeatureHandler handler = is->onGetFeature;
     const HidSim::DeviceId device = dev->device;
     const int index = dev->interfaceIndex;
-    const QByteArray request(reinterpret_cast<const char*>(data), int(std::min(length, kMaxWriteLength)));
+    const QByteArray request(reinterpret_cast<const char*>(data),
+                             int(std::min(length, kMaxWriteLength)));
     guard.unlock();
     QByteArray answer;
     if (handler) {
@@ -521,7 +532,8 @@ int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned
     } else {
         dev->error = L"Broken pipe";
     }
-    p->record(Event::GetFeature, device, index, dev->path, answer.left(std::max(result, 0)), result);
+    p->record(Event::GetFeature, device, index, dev->path, answer.left(std::max(result, 0)),
+              result);
     return result;
 }
 
@@ -575,7 +587,8 @@ int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string,
     return deviceString(dev, StringKind::Product, string, maxlen);
 }
 
-int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
+int HID_API_EXPORT_CALL hid_get_serial_number_string(hid_device* dev, wchar_t* string,
+                                                     size_t maxlen)
 {
     HidSim::noteCall("hid_get_serial_number_string");
     return deviceString(dev, StringKind::Serial, string, maxlen);

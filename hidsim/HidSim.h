@@ -1,8 +1,8 @@
 #pragma once
 
 // Simulated HID devices. The library that carries this header also provides the C functions of
-// hidapi (hid_init, hid_enumerate, hid_open_path, hid_write, hid_read_timeout, ...) over devices that
-// exist only in memory, with the semantics of hidapi's Linux hidraw backend. Tests and the
+// hidapi (hid_init, hid_enumerate, hid_open_path, hid_write, hid_read_timeout, ...) over devices
+// that exist only in memory, with the semantics of hidapi's Linux hidraw backend. Tests and the
 // demonstration program link it in place of the real hidapi; this header is how they plug devices
 // in and out, give them behaviour, inject faults and read back what crossed the bus.
 //
@@ -86,22 +86,22 @@ public:
 // One thing that crossed the simulated bus, in the order it happened.
 struct Event {
     enum Type {
-        Init,          // hid_init
-        Exit,          // hid_exit
-        Enumerate,     // hid_enumerate (device -1)
-        Open,          // hid_open_path that got a handle
-        OpenFailed,    // hid_open_path that did not
-        Close,         // hid_close
-        Write,         // hid_write: data as it reached the device (the host's bytes when the
-                       // write failed), result as returned
-        Read,          // hid_read_timeout / hid_read that returned a report: data as delivered
-        ReadTimeout,   // a read that returned 0
-        ReadFailed,    // a read that returned -1 (device gone, handle closed)
-        SendFeature,   // hid_send_feature_report
-        GetFeature,    // hid_get_feature_report
-        InputDropped,  // a device's input report that found a host queue full
-        Plug,          // the device appeared on the bus
-        Unplug,        // the device left the bus
+        Init,         // hid_init
+        Exit,         // hid_exit
+        Enumerate,    // hid_enumerate (device -1)
+        Open,         // hid_open_path that got a handle
+        OpenFailed,   // hid_open_path that did not
+        Close,        // hid_close
+        Write,        // hid_write: data as it reached the device (the host's bytes when the
+                      // write failed), result as returned
+        Read,         // hid_read_timeout / hid_read that returned a report: data as delivered
+        ReadTimeout,  // a read that returned 0
+        ReadFailed,   // a read that returned -1 (device gone, handle closed)
+        SendFeature,  // hid_send_feature_report
+        GetFeature,   // hid_get_feature_report
+        InputDropped, // a device's input report that found a host queue full
+        Plug,         // the device appeared on the bus
+        Unplug,       // the device left the bus
     };
     Type type = Enumerate;
     DeviceId device = -1;
@@ -171,7 +171,8 @@ public:
     void removeNotificationListener(int token);
     // A system without a device monitor: listeners cannot be added. Until reset().
     void setNotificationsAvailable(bool available);
-    // Plugs and unplugs from now on are not announced, as when notifications are lost. Until reset().
+    // Plugs and unplugs from now on are not announced, as when notifications are lost. Until
+    // reset().
     void setNotificationsLost(bool lost);
 
     // Every hid_* call made from `thread` from now on is counted, whatever the record keeps; a

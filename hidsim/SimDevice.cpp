@@ -33,7 +33,8 @@ struct SimDevice::State {
     std::map<std::pair<Mode, int>, FeatureHandler> featureHandlers;
     std::unique_ptr<SimDfuTarget> dfu;
     // Held by a reboot for its whole run, which the simulator's scheduler thread makes; a device
-    // being destroyed takes it in retire(), so it waits for a reboot in flight and stops later ones.
+    // being destroyed takes it in retire(), so it waits for a reboot in flight and stops later
+    // ones.
     std::mutex lifeMutex;
     bool retired = false;
 };
@@ -56,10 +57,11 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
                 return;
             }
             if (reboot.updated) {
-                setFirmware(Version(Version::makeNumber(
-                                        quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8))),
-                                        quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice))), 0),
-                                    0));
+                setFirmware(
+                    Version(Version::makeNumber(
+                                quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8))),
+                                quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice))), 0),
+                            0));
             }
             switchMode(reboot.updated ? Mode::Normal : Mode::Update, kRebootDelayMs);
         });
@@ -155,13 +157,15 @@ DeviceSpec SimDevice::spec(Mode mode) const
     const Identity ident = identity(mode);
     DeviceSpec spec;
     spec.vendorId = kDeviceVendorId;
-    spec.productId =
-        ident.interfaces.isEmpty() ? 0 : knownInterface(ident.interfaces.first()).id.productId();
+    spec.productId = ident.interfaces.isEmpty()
+        ? 0
+        : knownInterface(ident.interfaces.first()).id.productId();
     spec.manufacturer = QStringLiteral("Kestrova");
     spec.product = ident.product;
     std::lock_guard<std::mutex> guard(m_state->mutex);
     spec.serialNumber = m_state->serialNumber;
-    spec.releaseNumber = quint16(bcd(m_state->firmware.major()) << 8 | bcd(m_state->firmware.minor()));
+    spec.releaseNumber = quint16(bcd(m_state->firmware.major()) << 8
+                                 | bcd(m_state->firmware.minor()));
     // The handlers are looked up at each report, so they can change while the device is plugged.
     const std::weak_ptr<State> weak = m_state;
     for (int i = 0; i < ident.interfaces.size(); ++i) {

@@ -21,7 +21,10 @@ struct DeviceMonitor::State {
     int listener = -1;
 };
 
-DeviceMonitor::DeviceMonitor() : m_state(std::make_unique<State>()) {}
+DeviceMonitor::DeviceMonitor()
+    : m_state(std::make_unique<State>())
+{
+}
 
 DeviceMonitor::~DeviceMonitor()
 {
@@ -52,9 +55,9 @@ bool DeviceMonitor::isActive() const
 DeviceMonitor::Wait DeviceMonitor::wait(int timeoutMs)
 {
     std::unique_lock<std::mutex> guard(m_state->mutex);
-    m_state->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0), [this] {
-        return m_state->woken || m_state->notifications != m_state->seen;
-    });
+    m_state->changed.wait_for(
+        guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+        [this] { return m_state->woken || m_state->notifications != m_state->seen; });
     if (m_state->woken) {
         m_state->woken = false;
         return Wait::Woken;

@@ -57,9 +57,9 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     std::size_t written = 0;  // blocks
     std::size_t reported = 0; // blocks covered by the last Progress
     FlashTiming flash;
-    qint64 busyUntilUs = 0;     // when the memory's last operation ends
+    qint64 busyUntilUs = 0; // when the memory's last operation ends
     bool flashScheduled = false;
-    std::size_t erased = 0;     // sectors
+    std::size_t erased = 0; // sectors
     bool verified = false;
     bool muted = false;
     bool unplugScheduled = false;

@@ -37,8 +37,8 @@ public:
     };
 
     struct Reboot {
-        bool updated = false;    // the whole image was written and its CRC checked
-        quint16 bcdDevice = 0;   // the image's firmware version, when `updated`
+        bool updated = false;  // the whole image was written and its CRC checked
+        quint16 bcdDevice = 0; // the image's firmware version, when `updated`
     };
     // Runs on the simulator's scheduler thread shortly after the reset was acknowledged; the
     // owner re-enumerates the device (normal mode when `updated`, update mode otherwise).
@@ -56,10 +56,10 @@ public:
     void setFaults(const Faults& faults);
     void setFlashTiming(const FlashTiming& timing);
     FlashTiming flashTiming() const;
-    QByteArray memory() const;    // what the current or last transfer wrote, in order
-    bool verified() const;        // the last transfer's CRC matched
-    int overruns() const;         // Data reports that arrived with the device's buffer full
-    int sectorsErased() const;    // by the current or last transfer
+    QByteArray memory() const; // what the current or last transfer wrote, in order
+    bool verified() const;     // the last transfer's CRC matched
+    int overruns() const;      // Data reports that arrived with the device's buffer full
+    int sectorsErased() const; // by the current or last transfer
     int transfersStarted() const;
 
     static int bcdToDecimal(quint8 bcd); // 0x41 -> 41

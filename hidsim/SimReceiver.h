@@ -21,9 +21,9 @@ public:
             StillPairing // byte 2 says "still pairing" for ever
         };
         Outcome outcome = Paired;
-        int pendingAnswers = 0;     // "still pairing" answers before the outcome
-        quint8 failureCode = 0x08;  // 0x08 or 0x20
-        bool answers = true;        // false: status requests get no answer at all
+        int pendingAnswers = 0;    // "still pairing" answers before the outcome
+        quint8 failureCode = 0x08; // 0x08 or 0x20
+        bool answers = true;       // false: status requests get no answer at all
     };
     static constexpr quint8 kStillPairing = 0x10;
 

@@ -184,7 +184,8 @@ Simulator& Simulator::instance()
     return simulator;
 }
 
-Simulator::Simulator() : d(new Private)
+Simulator::Simulator()
+    : d(new Private)
 {
     d->scheduler = std::thread([this] { d->runScheduler(); });
 }

@@ -49,7 +49,8 @@ inline qint64 frameAtOrAfter(qint64 us, int interval)
 // Link time of a report of `bytes` on the wire: one frame per packet.
 inline qint64 linkTimeUs(int bytes, int interval)
 {
-    const int packets = std::max(1, (bytes + LinkTiming::kPacketSize - 1) / LinkTiming::kPacketSize);
+    const int packets = std::max(1,
+                                 (bytes + LinkTiming::kPacketSize - 1) / LinkTiming::kPacketSize);
     return qint64(packets) * interval;
 }
 

@@ -40,7 +40,8 @@ struct DeviceMonitor::State {
         if (!context)
             return false;
         monitor = udev_monitor_new_from_netlink(context, "udev");
-        if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0
+        if (!monitor
+            || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0
             || udev_monitor_enable_receiving(monitor) < 0)
             return false;
         monitorFd = udev_monitor_get_fd(monitor);
@@ -56,7 +57,8 @@ struct DeviceMonitor::State {
     }
 };
 
-DeviceMonitor::DeviceMonitor() : m_state(std::make_unique<State>())
+DeviceMonitor::DeviceMonitor()
+    : m_state(std::make_unique<State>())
 {
     m_state->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -127,7 +129,8 @@ std::uint64_t DeviceMonitor::fingerprint() const
         const std::string path = std::string("/sys/class/hidraw/") + entry->d_name;
         char target[512];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        links.push_back(std::string(entry->d_name) + '>' + (n > 0 ? std::string(target, size_t(n)) : std::string()));
+        links.push_back(std::string(entry->d_name) + '>'
+                        + (n > 0 ? std::string(target, size_t(n)) : std::string()));
     }
     ::closedir(dir);
     std::sort(links.begin(), links.end());

@@ -14,14 +14,17 @@ using Clock = std::chrono::steady_clock;
 
 int msUntil(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
 } // namespace
 
 DeviceWatch::DeviceWatch(Enumerate enumerate, const Timing& timing)
-    : m_enumerate(std::move(enumerate)), m_timing(timing), m_monitor(std::make_unique<DeviceMonitor>())
+    : m_enumerate(std::move(enumerate))
+    , m_timing(timing)
+    , m_monitor(std::make_unique<DeviceMonitor>())
 {
 }
 

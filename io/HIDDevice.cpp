@@ -17,7 +17,9 @@ constexpr int kSkipInputTimeoutMs = 1000;
 namespace Io {
 
 HIDDevice::HIDDevice(IIoContext::Shared context, const IoDeviceId& id, const QByteArray& path)
-    : m_context(std::move(context)), m_id(id), m_path(path)
+    : m_context(std::move(context))
+    , m_id(id)
+    , m_path(path)
 {
 }
 
@@ -51,7 +53,8 @@ void HIDDevice::noteError(const char* call)
     // Without a handle hidapi answers with the text of its last failed open.
     const wchar_t* text = hid_error(m_handle);
     m_errorText = text ? QString::fromWCharArray(text) : QString();
-    qCDebug(lcIo).noquote() << call << "failed on" << m_id.toString() << m_path << ":" << m_errorText;
+    qCDebug(lcIo).noquote() << call << "failed on" << m_id.toString() << m_path << ":"
+                            << m_errorText;
 }
 
 QString HIDDevice::errorText() const

@@ -4,7 +4,10 @@
 
 namespace Io {
 
-IoContext::IoContext() : m_initialized(hid_init() == 0) {}
+IoContext::IoContext()
+    : m_initialized(hid_init() == 0)
+{
+}
 
 IoContext::~IoContext()
 {

@@ -10,7 +10,12 @@ class IoDeviceId {
 public:
     constexpr IoDeviceId() = default;
     constexpr IoDeviceId(quint16 vendorId, quint16 productId, quint16 usagePage, quint16 usage)
-        : m_vendorId(vendorId), m_productId(productId), m_usagePage(usagePage), m_usage(usage) {}
+        : m_vendorId(vendorId)
+        , m_productId(productId)
+        , m_usagePage(usagePage)
+        , m_usage(usage)
+    {
+    }
 
     constexpr quint16 vendorId() const { return m_vendorId; }
     constexpr quint16 productId() const { return m_productId; }

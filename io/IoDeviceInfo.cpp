@@ -3,7 +3,9 @@
 namespace Io {
 
 IoDeviceInfo::IoDeviceInfo(quint16 vendorId, quint16 productId, const QString& serialNumber)
-    : m_serialNumber(serialNumber), m_vendorId(vendorId), m_productId(productId)
+    : m_serialNumber(serialNumber)
+    , m_vendorId(vendorId)
+    , m_productId(productId)
 {
 }
 

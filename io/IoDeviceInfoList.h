@@ -17,7 +17,10 @@ public:
 
     using QVector<Io::IoDeviceInfo>::QVector;
     IoDeviceInfoList() = default;
-    IoDeviceInfoList(const QVector<Io::IoDeviceInfo>& other) : QVector<Io::IoDeviceInfo>(other) {}
+    IoDeviceInfoList(const QVector<Io::IoDeviceInfo>& other)
+        : QVector<Io::IoDeviceInfo>(other)
+    {
+    }
 
     // Empty when the predicate holds no callable.
     IoDeviceInfoList filtered(const Predicate& predicate) const;

@@ -10,7 +10,8 @@
 namespace Io {
 
 IoDeviceScanner::IoDeviceScanner(IIoContext::Shared context, QObject* parent)
-    : QObject(parent), m_context(std::move(context))
+    : QObject(parent)
+    , m_context(std::move(context))
 {
 }
 
@@ -95,7 +96,8 @@ IoDeviceInfoList IoDeviceScanner::scan()
 
         bool joined = false;
         for (IoDeviceInfo& info : result) {
-            if (info.matches(entry->vendor_id, entry->product_id, serial) && info.path(id).isEmpty()) {
+            if (info.matches(entry->vendor_id, entry->product_id, serial)
+                && info.path(id).isEmpty()) {
                 info.addInterface(id, path);
                 joined = true;
                 break;

@@ -95,8 +95,8 @@ int main(int argc, char** argv)
     const std::uint32_t mixed = static_cast<std::uint32_t>(seed) ^ std::uint32_t(vendor << 16)
         ^ std::uint32_t(product) ^ std::uint32_t(bcd * 0x9E3779B1u);
     const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
-        makePayload(std::size_t(size) - HidDfu::DfuImage::kSuffixSize, mixed),
-        std::uint16_t(bcd), std::uint16_t(product), std::uint16_t(vendor));
+        makePayload(std::size_t(size) - HidDfu::DfuImage::kSuffixSize, mixed), std::uint16_t(bcd),
+        std::uint16_t(product), std::uint16_t(vendor));
 
     std::FILE* out = std::fopen(output, "wb");
     if (!out) {

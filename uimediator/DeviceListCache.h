@@ -6,7 +6,7 @@
 
 namespace Io {
 class IoDeviceScanner;
-}
+} // namespace Io
 
 namespace UIMediator {
 

@@ -28,7 +28,9 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
                                DeviceListCache& devices)
-    : m_context(std::move(context)), m_scanner(std::move(scanner)), m_devices(devices)
+    : m_context(std::move(context))
+    , m_scanner(std::move(scanner))
+    , m_devices(devices)
 {
 }
 
@@ -67,7 +69,8 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     return Reports::versionFromAnswer(kind == DeviceKind::Receiver, answer.data(), answer.size());
 }
 
-Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id, const QString& serialNumber) const
+Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id,
+                                              const QString& serialNumber) const
 {
     const IoDeviceInfoList found =
         m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber);
@@ -108,7 +111,8 @@ bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& pat
 
 bool DeviceProtocol::sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const
 {
-    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id) == DeviceType::TessolinHeadset
+    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id)
+            == DeviceType::TessolinHeadset
         ? idOfKind(DeviceKind::Headset)
         : IoDeviceId();
     return sendCommand(target, serialNumber, Reports::kHeadsetPostUpdate.data(),
@@ -117,7 +121,8 @@ bool DeviceProtocol::sendPostUpdateCommand(const IoDeviceId& id, const QString& 
 
 bool DeviceProtocol::sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const
 {
-    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id) == DeviceType::TessolinReceiver
+    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id)
+            == DeviceType::TessolinReceiver
         ? idOfKind(DeviceKind::ReceiverAux)
         : IoDeviceId();
     return sendCommand(target, serialNumber, Reports::kReceiverPairingEnd.data(),
@@ -150,7 +155,10 @@ bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNu
     clock.start();
     quint64 seen = m_scanner->generation();
     for (;;) {
-        if (!m_devices.refresh(*m_scanner).filteredByIds({id}).filteredBySerialNumber(serialNumber).isEmpty()) {
+        if (!m_devices.refresh(*m_scanner)
+                 .filteredByIds({id})
+                 .filteredBySerialNumber(serialNumber)
+                 .isEmpty()) {
             return true;
         }
         // A watching scanner ends the wait as soon as a new list is in; otherwise this sleeps.

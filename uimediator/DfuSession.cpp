@@ -145,8 +145,8 @@ quint16 DfuSession::connectDevice(const IoDeviceId& id)
 {
     quint16 connected = 0;
     // Usage before usage page: the library's order.
-    const int result =
-        hidDfuConnect(id.vendorId(), id.productId(), id.usage(), id.usagePage(), &connected);
+    const int result = hidDfuConnect(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
+                                     &connected);
     check("hidDfuConnect", result);
     return connected;
 }
@@ -155,8 +155,8 @@ quint16 DfuSession::connectDevice(const IoDeviceId& id, const QString& serialNum
 {
     quint16 connected = 0;
     const QByteArray serial = serialNumber.toUtf8();
-    const int result = hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(), id.usagePage(),
-                                           serial.constData(), &connected);
+    const int result = hidDfuConnectSerial(id.vendorId(), id.productId(), id.usage(),
+                                           id.usagePage(), serial.constData(), &connected);
     check("hidDfuConnectSerial", result);
     return connected;
 }

@@ -29,7 +29,10 @@ Problem problemOf(RegularFileReader::Outcome outcome)
 
 } // namespace
 
-FirmwareFileCheck::FirmwareFileCheck(const IoDeviceId& updateId) : target(updateId) {}
+FirmwareFileCheck::FirmwareFileCheck(const IoDeviceId& updateId)
+    : target(updateId)
+{
+}
 
 FirmwareFileFacts FirmwareFileCheck::check(const QString& path) const
 {
@@ -67,7 +70,8 @@ FirmwareFileFacts FirmwareFileCheck::check(const QString& path, QByteArray* cont
     facts.productId = image.idProduct();
     facts.bcdDevice = image.bcdDevice();
     if (!target.isValid() || facts.vendorId != target.vendorId()
-        || (facts.productId != target.productId() && facts.productId != HidDfu::DfuImage::kAnyProduct)) {
+        || (facts.productId != target.productId()
+            && facts.productId != HidDfu::DfuImage::kAnyProduct)) {
         facts.problem = Problem::WrongDevice;
     } else if (image.error() == HidDfu::DfuImage::Error::Empty) {
         facts.problem = Problem::Empty;

@@ -26,12 +26,12 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 RepairWorker::RepairWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& receiverId_,
                            const QByteArray& path_, const QString& serialNumber_)
-    : mediator(mediator_),
-      deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_)),
-      receiverId(receiverId_),
-      path(path_),
-      serialNumber(serialNumber_),
-      timeLimitMs(mediator_->repairTimeLimitMs())
+    : mediator(mediator_)
+    , deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_))
+    , receiverId(receiverId_)
+    , path(path_)
+    , serialNumber(serialNumber_)
+    , timeLimitMs(mediator_->repairTimeLimitMs())
 {
 }
 
@@ -70,7 +70,8 @@ void RepairWorker::run() const
     // would be lost, and a receiver that never ends its pairing would keep this run, and the
     // cancel() or destructor waiting for it, going for good.
     qint32 expected = static_cast<qint32>(Status::Started);
-    if (mediator->status.compare_exchange_strong(expected, static_cast<qint32>(Status::Repairing))) {
+    if (mediator->status.compare_exchange_strong(expected,
+                                                 static_cast<qint32>(Status::Repairing))) {
         emit mediator->repairStatusChanged(Status::Repairing, deviceType);
     }
 
@@ -85,8 +86,8 @@ void RepairWorker::run() const
             store(Status::IOError);
             break;
         }
-        const Reports::PairingState state =
-            Reports::pairingStateFromAnswer(answer.data(), answer.size());
+        const Reports::PairingState state = Reports::pairingStateFromAnswer(answer.data(),
+                                                                            answer.size());
         if (state == Reports::PairingState::Failed) {
             qCWarning(lcRepair) << "the receiver found no headset";
             store(Status::Failed);
@@ -99,7 +100,8 @@ void RepairWorker::run() const
             // A stop request that has come in is kept.
             if (clock.elapsed() > timeLimitMs) {
                 expected = static_cast<qint32>(Status::Repairing);
-                mediator->status.compare_exchange_strong(expected, static_cast<qint32>(Status::Failed));
+                mediator->status.compare_exchange_strong(expected,
+                                                         static_cast<qint32>(Status::Failed));
             }
         }
         const Status now = current();

@@ -65,8 +65,8 @@ qint32 toInt32(const QString& text)
         bool ok = false;
         const QString prefix = t.left(2).toLower();
         const int base = prefix == QLatin1String("0x") ? 16
-            : prefix == QLatin1String("0o")           ? 8
-            : prefix == QLatin1String("0b")           ? 2
+            : prefix == QLatin1String("0o")            ? 8
+            : prefix == QLatin1String("0b")            ? 2
                                                        : 10;
         if (base != 10) {
             const QString digits = t.mid(2);
@@ -95,10 +95,10 @@ bool isKnownType(DeviceType type)
 UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared context,
                                                    Io::IoDeviceScanner::Shared scanner,
                                                    QObject* parent)
-    : IUIMediator(parent),
-      io_context(std::move(context)),
-      device_scanner(std::move(scanner)),
-      protocol(io_context, device_scanner, cached_devices)
+    : IUIMediator(parent)
+    , io_context(std::move(context))
+    , device_scanner(std::move(scanner))
+    , protocol(io_context, device_scanner, cached_devices)
 {
     versions = std::make_unique<VersionCache>(
         QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset),
@@ -339,7 +339,8 @@ bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_ca
 QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_type,
                                                            const QString& _firmware_path)
 {
-    const FirmwareFileFacts facts = FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
+    const FirmwareFileFacts facts =
+        FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
     QString target;
     if (facts.hasSuffix) {
         switch (facts.deviceKind()) {
@@ -350,7 +351,8 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
             target = QStringLiteral("headset");
             break;
         default:
-            target = facts.vendorId == kDeviceVendorId && facts.productId == HidDfu::DfuImage::kAnyProduct
+            target = facts.vendorId == kDeviceVendorId
+                    && facts.productId == HidDfu::DfuImage::kAnyProduct
                 ? QStringLiteral("any")
                 : QStringLiteral("other");
             break;
@@ -373,8 +375,8 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
         break;
     }
     // A file that names two versions is refused as update() refuses it.
-    const bool contradictory =
-        facts.isUsable() && ImageVersion::fromFile(_firmware_path).isContradictory();
+    const bool contradictory = facts.isUsable()
+        && ImageVersion::fromFile(_firmware_path).isContradictory();
     return {
         {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable() && !contradictory},
         {QStringLiteral("cause"),
@@ -392,8 +394,8 @@ int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
     return static_cast<int>(deviceAccess(static_cast<DeviceType>(_device_type), true));
 }
 
-UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(DeviceType _device_type,
-                                                                              bool _from_cache)
+UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
+    DeviceType _device_type, bool _from_cache)
 {
     if (!isKnownType(_device_type)) {
         return DeviceAccess::Absent;
@@ -408,7 +410,8 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(De
     if (device_scanner->isWatching()) {
         // What the background reader found when the device appeared; nothing is sent from here.
         const IoDeviceId id = path.isEmpty() ? updateMode : normal;
-        switch (versions->reading(id, found.first().serialNumber(), found.first().path(id)).access) {
+        switch (
+            versions->reading(id, found.first().serialNumber(), found.first().path(id)).access) {
         case VersionCache::Access::NoAccess:
             return DeviceAccess::NoAccess;
         case VersionCache::Access::NoAnswer:
@@ -421,8 +424,9 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(De
     }
     if (path.isEmpty()) {
         // In update mode there is no version to read: whether its interface opens tells.
-        return protocol.canOpen(updateMode, found.first().path(updateMode)) ? DeviceAccess::Ok
-                                                                            : DeviceAccess::NoAccess;
+        return protocol.canOpen(updateMode, found.first().path(updateMode))
+            ? DeviceAccess::Ok
+            : DeviceAccess::NoAccess;
     }
     if (access_seen.enumeration != enumerations || access_seen.path != path) {
         deviceVersion(_device_type, true);
@@ -588,13 +592,13 @@ Version UIFirmwareUpdateMediator::firmwareVersion(const QString& path) const
 }
 
 Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
-                                                     bool* opened) const
+                                                      bool* opened) const
 {
     return protocol.readFirmwareVersion(id, path, opened);
 }
 
 Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id,
-                                                     const QString& serialNumber) const
+                                                      const QString& serialNumber) const
 {
     return protocol.readFirmwareVersionOf(id, serialNumber);
 }

@@ -11,8 +11,8 @@
 
 #include <QMutex>
 #include <QString>
-#include <QVariantList>
 #include <QThread>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -84,9 +84,9 @@ public:
     // Asks the device itself, also with `_from_cache` true: the cache saves the enumeration only.
     Q_INVOKABLE QString getVersionString(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE QString getAvailableVersionString(DeviceType _device_type) const;
-    // Every plugged-in device of the type, in enumeration order, as a map of "serial" (empty when the
-    // device reports none), "dfu" (in update mode) and "version" (read from the device; empty in
-    // update mode or when it does not answer). For the page that asks to unplug all but one.
+    // Every plugged-in device of the type, in enumeration order, as a map of "serial" (empty when
+    // the device reports none), "dfu" (in update mode) and "version" (read from the device; empty
+    // in update mode or when it does not answer). For the page that asks to unplug all but one.
     Q_INVOKABLE QVariantList getDevices(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE Status getLastStatus() const;
     // Whether the pages show `_available` as newer than `_current`, both version texts as the
@@ -106,7 +106,8 @@ public:
     // for: "receiver", "headset", "any", "other", or empty without a suffix), "version" (the
     // file's), "deviceVersion" (the device's; empty when unknown) and "change" ("update",
     // "reinstall", "downgrade" or "unknown"). Reads the file as the update would, nothing else.
-    Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type, const QString& _firmware_path);
+    Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type,
+                                                 const QString& _firmware_path);
 
     DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
     QString failureCause() const;

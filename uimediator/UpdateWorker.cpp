@@ -3,8 +3,8 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DfuSession.h"
 #include "uimediator/FirmwareFileCheck.h"
-#include "uimediator/MediatorLogging.h"
 #include "uimediator/ImageVersion.h"
+#include "uimediator/MediatorLogging.h"
 #include "uimediator/RegularFileReader.h"
 
 #include <QTemporaryFile>
@@ -40,13 +40,13 @@ int UpdateWorker::deviceWaitMs()
 UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
                            const QString& serialNumber_, const QString& firmwarePath_,
                            const IoDeviceId& switchId_, const QByteArray& switchPath_)
-    : mediator(mediator_),
-      deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_)),
-      updateId(updateId_),
-      serialNumber(serialNumber_),
-      firmwarePath(firmwarePath_),
-      switchId(switchId_),
-      switchPath(switchPath_)
+    : mediator(mediator_)
+    , deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_))
+    , updateId(updateId_)
+    , serialNumber(serialNumber_)
+    , firmwarePath(firmwarePath_)
+    , switchId(switchId_)
+    , switchPath(switchPath_)
 {
 }
 
@@ -66,13 +66,14 @@ void UpdateWorker::run() const
     // The switch is device I/O, so it is made here rather than on the GUI thread; a device that
     // cannot be switched ends the run as Failed.
     if (switchId.isValid() && !mediator->enterUpdateMode(switchId, switchPath)) {
-        qCWarning(lcUpdate).noquote() << "the device could not be switched to update mode:"
-                                      << switchId.toString();
+        qCWarning(lcUpdate).noquote()
+            << "the device could not be switched to update mode:" << switchId.toString();
         store(Status::Failed);
         return;
     }
     if (!mediator->waitForDevice(updateId, serialNumber, deviceWaitMs())) {
-        qCWarning(lcUpdate).noquote() << "the device did not appear in update mode:" << updateId.toString();
+        qCWarning(lcUpdate).noquote()
+            << "the device did not appear in update mode:" << updateId.toString();
         fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),
              tr("Your headset didn’t switch to its update mode in time."));
         return;
@@ -92,9 +93,11 @@ QString UpdateWorker::imagePath() const
     return firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
 }
 
-void UpdateWorker::fail(Status status, const QString& receiverCause, const QString& headsetCause) const
+void UpdateWorker::fail(Status status, const QString& receiverCause,
+                        const QString& headsetCause) const
 {
-    mediator->setFailureCause(deviceType == DeviceType::TessolinHeadset ? headsetCause : receiverCause);
+    mediator->setFailureCause(deviceType == DeviceType::TessolinHeadset ? headsetCause
+                                                                        : receiverCause);
     store(status);
 }
 
@@ -194,7 +197,8 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
     emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
     const IoDeviceId normal = normalModeIdOf(updateId);
     if (!mediator->waitForDevice(normal, serialNumber, deviceWaitMs())) {
-        qCWarning(lcUpdate).noquote() << "the device did not come back in normal mode:" << normal.toString();
+        qCWarning(lcUpdate).noquote()
+            << "the device did not come back in normal mode:" << normal.toString();
         fail(Status::Timeout, tr("Your receiver didn’t come back after the update."),
              tr("Your headset didn’t come back after the update."));
         return;
@@ -210,8 +214,7 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
     }
     mediator->sendPostUpdateCommand(normal, serialNumber);
     if (expected.isValid() && !running.isValid()) {
-        fail(Status::Failed,
-             tr("Your receiver came back but didn’t tell which firmware it runs."),
+        fail(Status::Failed, tr("Your receiver came back but didn’t tell which firmware it runs."),
              tr("Your headset came back but didn’t tell which firmware it runs."));
         return;
     }

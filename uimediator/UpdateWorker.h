@@ -26,7 +26,8 @@ public:
     // first, on the worker's thread.
     UpdateWorker(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
                  const QString& serialNumber, const QString& firmwarePath,
-                 const IoDeviceId& switchId = IoDeviceId(), const QByteArray& switchPath = QByteArray());
+                 const IoDeviceId& switchId = IoDeviceId(),
+                 const QByteArray& switchPath = QByteArray());
 
     void run() const;
 

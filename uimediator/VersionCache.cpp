@@ -8,7 +8,8 @@
 namespace UIMediator {
 
 VersionCache::VersionCache(QList<IoDeviceId> ids, Reader reader)
-    : m_ids(std::move(ids)), m_reader(std::move(reader))
+    : m_ids(std::move(ids))
+    , m_reader(std::move(reader))
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -26,8 +27,8 @@ VersionCache::~VersionCache()
 VersionCache::Key VersionCache::keyOf(const IoDeviceId& id, const QString& serialNumber,
                                       const QByteArray& path)
 {
-    return Key(quint32(id.vendorId()) << 16 | id.productId(), quint32(id.usagePage()) << 16 | id.usage(),
-               serialNumber, path);
+    return Key(quint32(id.vendorId()) << 16 | id.productId(),
+               quint32(id.usagePage()) << 16 | id.usage(), serialNumber, path);
 }
 
 void VersionCache::track(const IoDeviceInfoList& devices)

@@ -49,7 +49,8 @@ public:
     // Forgets every reading and asks the present devices again.
     void rereadAll();
     // What is known of the interface `id` of the device with `serialNumber` at `path`.
-    Reading reading(const IoDeviceId& id, const QString& serialNumber, const QByteArray& path) const;
+    Reading reading(const IoDeviceId& id, const QString& serialNumber,
+                    const QByteArray& path) const;
     // How many readings have been made; for tests.
     int readingsMade() const;
     // Blocks until nothing is pending (or `timeoutMs` passed); for tests. True when idle.

@@ -6,8 +6,7 @@
 
 namespace Common {
 
-struct DesktopPlatform::State {
-};
+struct DesktopPlatform::State {};
 
 DesktopPlatform::DesktopPlatform() = default;
 

@@ -11,7 +11,8 @@ namespace Io {
 namespace {
 
 // The device interface class of HID collections.
-constexpr GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+constexpr GUID kHidInterfaceClass = {
+    0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 constexpr const wchar_t* kWindowClass = L"PelloraDeviceMonitor";
 
 bool isHidInterface(LPARAM lParam)
@@ -70,7 +71,8 @@ struct DeviceMonitor::State {
     }
 };
 
-DeviceMonitor::DeviceMonitor() : m_state(std::make_unique<State>())
+DeviceMonitor::DeviceMonitor()
+    : m_state(std::make_unique<State>())
 {
     m_state->wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
@@ -100,8 +102,8 @@ bool DeviceMonitor::start()
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     filter.dbcc_classguid = kHidInterfaceClass;
-    m_state->notification =
-        RegisterDeviceNotificationW(m_state->window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    m_state->notification = RegisterDeviceNotificationW(m_state->window, &filter,
+                                                        DEVICE_NOTIFY_WINDOW_HANDLE);
     if (!m_state->notification) {
         DestroyWindow(m_state->window);
         m_state->window = nullptr;

@@ -28,8 +28,7 @@ private:
                       const QProcessEnvironment& extra = QProcessEnvironment());
 };
 
-TestStartup::Result TestStartup::run(const QStringList& arguments,
-                                     const QProcessEnvironment& extra)
+TestStartup::Result TestStartup::run(const QStringList& arguments, const QProcessEnvironment& extra)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,8 +55,8 @@ TestStartup::Result TestStartup::run(const QStringList& arguments,
     result.exitCode = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
-    result.leftInRuntimeDir = QDir(runtimeDir.path()).entryList(QDir::AllEntries | QDir::System
-                                                                | QDir::NoDotAndDotDot);
+    result.leftInRuntimeDir =
+        QDir(runtimeDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     return result;
 }
 
@@ -69,14 +68,17 @@ void TestStartup::commandLine_data()
     QTest::addColumn<QString>("expectedErr");
 
     QTest::newRow("--version") << QStringList{"--version"} << 0
-                               << "Pellora - Headset Pairing & Update Utility 1.0.0.135\n" << "";
+                               << "Pellora - Headset Pairing & Update Utility 1.0.0.135\n"
+                               << "";
     QTest::newRow("-v") << QStringList{"-v"} << 0
-                        << "Pellora - Headset Pairing & Update Utility 1.0.0.135\n" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Close application instance." << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1
-                                    << "" << "Unknown option 'frobnicate'.";
-    QTest::newRow("value given to --close") << QStringList{"--close=now"} << 1
-                                            << "" << "Unexpected value after '--close'.";
+                        << "Pellora - Headset Pairing & Update Utility 1.0.0.135\n"
+                        << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Close application instance."
+                            << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1 << ""
+                                    << "Unknown option 'frobnicate'.";
+    QTest::newRow("value given to --close") << QStringList{"--close=now"} << 1 << ""
+                                            << "Unexpected value after '--close'.";
 }
 
 void TestStartup::commandLine()
@@ -126,8 +128,8 @@ void TestStartup::noPrivateFolder()
     QTemporaryDir tmp;
     QTemporaryDir home;
     const QString taken = tmp.path() + QStringLiteral("/pellora-%1").arg(::getuid());
-    const QString cache =
-        home.path() + QStringLiteral("/.cache/pellora-%1").arg(QSysInfo::machineHostName());
+    const QString cache = home.path()
+        + QStringLiteral("/.cache/pellora-%1").arg(QSysInfo::machineHostName());
     QVERIFY(QDir().mkpath(taken) && QDir().mkpath(cache));
     for (const QString& folder : {taken, cache}) {
         const QByteArray path = QFile::encodeName(folder);

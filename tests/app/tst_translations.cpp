@@ -43,8 +43,8 @@ void TestTranslations::forLocale()
 
     QTranslator* installed = Translations::install(*QCoreApplication::instance(), QLocale(locale));
     const QString shown = QCoreApplication::translate("WelcomePage", "The latest and greatest.");
-    const QString argument =
-        QCoreApplication::translate("DevicePicture", "Firmware Version: %1").arg(QStringLiteral("1.40"));
+    const QString argument = QCoreApplication::translate("DevicePicture", "Firmware Version: %1")
+                                 .arg(QStringLiteral("1.40"));
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;

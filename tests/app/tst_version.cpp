@@ -26,11 +26,11 @@ void TestVersion::packing_data()
     QTest::addColumn<int>("patch");
     QTest::addColumn<quint32>("number");
 
-    QTest::newRow("1.0.0")            << 1   << 0  << 0 << quint32(65536);
-    QTest::newRow("1.41.0")           << 1   << 41 << 0 << quint32(76032);
-    QTest::newRow("patch in low bits") << 0  << 0  << 7 << quint32(7);
-    QTest::newRow("300 keeps 44")     << 300 << 0  << 0 << quint32(44u << 16);
-    QTest::newRow("minor 256 is 0")   << 1   << 256 << 1 << quint32(65537);
+    QTest::newRow("1.0.0") << 1 << 0 << 0 << quint32(65536);
+    QTest::newRow("1.41.0") << 1 << 41 << 0 << quint32(76032);
+    QTest::newRow("patch in low bits") << 0 << 0 << 7 << quint32(7);
+    QTest::newRow("300 keeps 44") << 300 << 0 << 0 << quint32(44u << 16);
+    QTest::newRow("minor 256 is 0") << 1 << 256 << 1 << quint32(65537);
 }
 
 void TestVersion::packing()
@@ -53,16 +53,18 @@ void TestVersion::formatting_data()
     QTest::addColumn<QString>("text");
 
     const quint32 v1_41 = Version::makeNumber(1, 41, 0);
-    QTest::newRow("application")        << Version::makeNumber(1, 0, 0) << 135u << "M.m.p.b" << 10 << "1.0.0.135";
-    QTest::newRow("major.minor")        << v1_41 << 0u   << "M.m"     << 10 << "1.41";
-    QTest::newRow("all four, build 0")  << v1_41 << 0u   << "M.m.p.b" << 10 << "1.41.0.0";
-    QTest::newRow("invalid, long")      << 0u    << 0u   << "M.m.p.b" << 10 << "";
-    QTest::newRow("invalid with build") << 0u    << 135u << "M.m"     << 10 << "";
-    QTest::newRow("letter twice")       << Version::makeNumber(1, 2, 3) << 0u << "M-M" << 10 << "1-1";
-    QTest::newRow("other characters")   << Version::makeNumber(1, 2, 3) << 4u << "v(M.m)/p:b!" << 10 << "v(1.2)/3:4!";
-    QTest::newRow("case sensitive")     << Version::makeNumber(1, 2, 3) << 4u << "P.B" << 10 << "P.B";
-    QTest::newRow("base 16")            << Version::makeNumber(1, 41, 0) << 255u << "M.m.b" << 16 << "1.29.ff";
-    QTest::newRow("patch only valid")   << 1u    << 0u   << "M.m.p"   << 10 << "0.0.1";
+    QTest::newRow("application") << Version::makeNumber(1, 0, 0) << 135u << "M.m.p.b" << 10
+                                 << "1.0.0.135";
+    QTest::newRow("major.minor") << v1_41 << 0u << "M.m" << 10 << "1.41";
+    QTest::newRow("all four, build 0") << v1_41 << 0u << "M.m.p.b" << 10 << "1.41.0.0";
+    QTest::newRow("invalid, long") << 0u << 0u << "M.m.p.b" << 10 << "";
+    QTest::newRow("invalid with build") << 0u << 135u << "M.m" << 10 << "";
+    QTest::newRow("letter twice") << Version::makeNumber(1, 2, 3) << 0u << "M-M" << 10 << "1-1";
+    QTest::newRow("other characters")
+        << Version::makeNumber(1, 2, 3) << 4u << "v(M.m)/p:b!" << 10 << "v(1.2)/3:4!";
+    QTest::newRow("case sensitive") << Version::makeNumber(1, 2, 3) << 4u << "P.B" << 10 << "P.B";
+    QTest::newRow("base 16") << Version::makeNumber(1, 41, 0) << 255u << "M.m.b" << 16 << "1.29.ff";
+    QTest::newRow("patch only valid") << 1u << 0u << "M.m.p" << 10 << "0.0.1";
 }
 
 void TestVersion::formatting()
@@ -85,14 +87,14 @@ void TestVersion::greaterThan_data()
         return Version(Version::makeNumber(quint8(major), quint8(minor), quint8(patch)), build);
     };
     QTest::newRow("number decides first") << v(1, 41, 0, 0) << v(1, 40, 9, 1000) << true;
-    QTest::newRow("lower number")         << v(1, 40, 9, 1000) << v(1, 41, 0, 0) << false;
-    QTest::newRow("build breaks a tie")   << v(1, 41, 0, 5) << v(1, 41, 0, 4) << true;
-    QTest::newRow("lower build")          << v(1, 41, 0, 4) << v(1, 41, 0, 5) << false;
-    QTest::newRow("equal")                << v(1, 41, 0, 4) << v(1, 41, 0, 4) << false;
-    QTest::newRow("valid > invalid")      << v(0, 0, 1, 0) << Version() << true;
-    QTest::newRow("invalid > valid")      << Version() << v(0, 0, 1, 0) << false;
-    QTest::newRow("invalid > invalid")    << Version() << Version() << false;
-    QTest::newRow("major beats minor")    << v(2, 0, 0, 0) << v(1, 255, 255, 0) << true;
+    QTest::newRow("lower number") << v(1, 40, 9, 1000) << v(1, 41, 0, 0) << false;
+    QTest::newRow("build breaks a tie") << v(1, 41, 0, 5) << v(1, 41, 0, 4) << true;
+    QTest::newRow("lower build") << v(1, 41, 0, 4) << v(1, 41, 0, 5) << false;
+    QTest::newRow("equal") << v(1, 41, 0, 4) << v(1, 41, 0, 4) << false;
+    QTest::newRow("valid > invalid") << v(0, 0, 1, 0) << Version() << true;
+    QTest::newRow("invalid > valid") << Version() << v(0, 0, 1, 0) << false;
+    QTest::newRow("invalid > invalid") << Version() << Version() << false;
+    QTest::newRow("major beats minor") << v(2, 0, 0, 0) << v(1, 255, 255, 0) << true;
 }
 
 void TestVersion::greaterThan()
@@ -110,7 +112,8 @@ void TestVersion::valueType()
     QVERIFY(!Version().isValid());
     QVERIFY(!Version(0, 135).isValid());
     QVERIFY(Version(1, 0).isValid());
-    QCOMPARE(applicationVersion.toString(QStringLiteral("M.m.p.b"), 10), QStringLiteral("1.0.0.135"));
+    QCOMPARE(applicationVersion.toString(QStringLiteral("M.m.p.b"), 10),
+             QStringLiteral("1.0.0.135"));
 }
 
 QTEST_APPLESS_MAIN(TestVersion)

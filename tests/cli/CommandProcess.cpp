@@ -18,7 +18,8 @@ QStringList CommandProcess::Result::statuses() const
 CommandProcess::CommandProcess()
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString CommandProcess::statePath() const
@@ -73,7 +74,8 @@ QProcessEnvironment CommandProcess::windowEnvironment() const
     return env;
 }
 
-void CommandProcess::start(QProcess& process, const QStringList& arguments, const QString& program) const
+void CommandProcess::start(QProcess& process, const QStringList& arguments,
+                           const QString& program) const
 {
     process.setProcessEnvironment(environment());
     process.start(program.isEmpty() ? demoProgram() : program, arguments);

@@ -37,8 +37,10 @@ public:
     // screen at exit, which the leak checker reports).
     QProcessEnvironment windowEnvironment() const;
     // Starts the demonstration program (or `program`) with `arguments`; does not wait.
-    void start(QProcess& process, const QStringList& arguments, const QString& program = QString()) const;
-    Result run(const QStringList& arguments, const QString& program = QString(), int timeoutMs = 60000) const;
+    void start(QProcess& process, const QStringList& arguments,
+               const QString& program = QString()) const;
+    Result run(const QStringList& arguments, const QString& program = QString(),
+               int timeoutMs = 60000) const;
     static Result collect(QProcess& process, int timeoutMs = 60000);
 
     static QString demoProgram();

@@ -21,12 +21,14 @@ namespace {
 QString describe(const CommandProcess::Result& r)
 {
     return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3")
-        .arg(r.exitCode).arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
+        .arg(r.exitCode)
+        .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
 }
 
 QStringList runtimeFiles(const CommandProcess& fixture)
 {
-    return QDir(fixture.runtimeDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(fixture.runtimeDir())
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -38,21 +40,30 @@ void TestCliOptions::options_data()
     QTest::addColumn<QString>("out"); // exact when it ends with a line break, else contained
     QTest::addColumn<QString>("err"); // empty: nothing at all on standard error
 
-    const QString version = QStringLiteral("Pellora - Headset Pairing & Update Utility 1.0.0.135\n");
+    const QString version =
+        QStringLiteral("Pellora - Headset Pairing & Update Utility 1.0.0.135\n");
     QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "";
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Close application instance." << "";
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Exit codes: 0 done, 1 usage error" << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1 << ""
-                                    << "Pellora - Headset Pairing & Update Utility: Unknown option 'frobnicate'.";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Close application instance."
+                            << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Exit codes: 0 done, 1 usage error"
+                        << "";
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << 1 << ""
+        << "Pellora - Headset Pairing & Update Utility: Unknown option 'frobnicate'.";
     QTest::newRow("value given to --close") << QStringList{"--close=now"} << 1 << ""
                                             << "Unexpected value after '--close'.";
-    QTest::newRow("--close, no instance") << QStringList{"--close"} << 0 << "" << "";
-    QTest::newRow("-c, no instance") << QStringList{"-c"} << 0 << "" << "";
-    QTest::newRow("unknown command") << QStringList{"flash"} << 1 << "" << "Unknown command 'flash'.";
-    QTest::newRow("update of nothing") << QStringList{"update"} << 1 << "" << "receiver or headset";
+    QTest::newRow("--close, no instance") << QStringList{"--close"} << 0 << ""
+                                          << "";
+    QTest::newRow("-c, no instance") << QStringList{"-c"} << 0 << ""
+                                     << "";
+    QTest::newRow("unknown command") << QStringList{"flash"} << 1 << ""
+                                     << "Unknown command 'flash'.";
+    QTest::newRow("update of nothing") << QStringList{"update"} << 1 << ""
+                                       << "receiver or headset";
     // The real hidapi: whatever this machine has, none of it is a receiver or headset.
-    QTest::newRow("list --json") << QStringList{"list", "--json"} << 0 << "{\"devices\":[]}\n" << "";
+    QTest::newRow("list --json") << QStringList{"list", "--json"} << 0 << "{\"devices\":[]}\n"
+                                 << "";
 }
 
 void TestCliOptions::options()
@@ -89,10 +100,13 @@ void TestCliOptions::closeReachesTheWindow()
     QProcess window;
     window.setProcessEnvironment(windowEnv);
     window.start(CommandProcess::productionProgram(), QStringList{});
-    QTRY_VERIFY_WITH_TIMEOUT(runtimeFiles(fixture).join(' ').contains(QLatin1String(".socket")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(runtimeFiles(fixture).join(' ').contains(QLatin1String(".socket")),
+                             30000);
 
-    const CommandProcess::Result close = fixture.run({"--close"}, CommandProcess::productionProgram());
-    QVERIFY2(close.exitCode == 0 && close.err.isEmpty() && close.out.isEmpty(), qPrintable(describe(close)));
+    const CommandProcess::Result close = fixture.run({"--close"},
+                                                     CommandProcess::productionProgram());
+    QVERIFY2(close.exitCode == 0 && close.err.isEmpty() && close.out.isEmpty(),
+             qPrintable(describe(close)));
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
@@ -106,16 +120,20 @@ void TestCliOptions::onATerminal_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("update, yes") << "update receiver" << QByteArray("y\n") << 0
-        << QStringList{"Pellora updates the receiver from firmware 1.40 to 1.41.\r\nStart the update? [y/N] ",
-                       "\r\x1b[KUpdating the receiver: ", "B/s", " s left",
-                       "Finished: the receiver runs firmware 1.41."};
+                                 << QStringList{"Pellora updates the receiver from firmware 1.40 "
+                                                "to 1.41.\r\nStart the update? [y/N] ",
+                                                "\r\x1b[KUpdating the receiver: ", "B/s", " s left",
+                                                "Finished: the receiver runs firmware 1.41."};
     QTest::newRow("update, no") << "update receiver" << QByteArray("n\n") << 7
+                                << QStringList{"Start the update? [y/N] ", "Nothing was changed."};
+    QTest::newRow("update, end of input")
+        << "update receiver" << QByteArray() << 7
         << QStringList{"Start the update? [y/N] ", "Nothing was changed."};
-    QTest::newRow("update, end of input") << "update receiver" << QByteArray() << 7
-        << QStringList{"Start the update? [y/N] ", "Nothing was changed."};
-    QTest::newRow("repair, Enter") << "repair" << QByteArray("\n") << 0
-        << QStringList{"pairing button until its light blinks.\r\nPress Enter when the light blinks",
-                       "Finished: the receiver and the headset are paired."};
+    QTest::newRow("repair, Enter")
+        << "repair" << QByteArray("\n") << 0
+        << QStringList{
+               "pairing button until its light blinks.\r\nPress Enter when the light blinks",
+               "Finished: the receiver and the headset are paired."};
 }
 
 void TestCliOptions::onATerminal()
@@ -133,7 +151,8 @@ void TestCliOptions::onATerminal()
     QProcess process;
     process.setProcessEnvironment(fixture.environment());
     process.start(QStringLiteral("script"),
-                  {QStringLiteral("-qefc"), CommandProcess::demoProgram() + QLatin1Char(' ') + command,
+                  {QStringLiteral("-qefc"),
+                   CommandProcess::demoProgram() + QLatin1Char(' ') + command,
                    QStringLiteral("/dev/null")});
     QVERIFY(process.waitForStarted(30000));
     QByteArray out;
@@ -149,7 +168,8 @@ void TestCliOptions::onATerminal()
     out += r.out;
     QVERIFY2(!r.crashed && r.exitCode == exitCode, qPrintable(QString::fromUtf8(out + r.err)));
     for (const QString& text : shown) {
-        QVERIFY2(out.contains(text.toUtf8()), qPrintable(text + QStringLiteral("\n---\n") + QString::fromUtf8(out)));
+        QVERIFY2(out.contains(text.toUtf8()),
+                 qPrintable(text + QStringLiteral("\n---\n") + QString::fromUtf8(out)));
     }
 }
 

@@ -33,10 +33,9 @@ void TestCommandDesktop::initTestCase()
 
 QStringList TestCommandDesktop::inhibitors()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(MockLogind::kService),
-                                                       QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.login1.Manager"),
-                                                       QStringLiteral("ListInhibitors"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(MockLogind::kService), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
         return {QStringLiteral("<no answer>")};
@@ -63,10 +62,14 @@ void TestCommandDesktop::heldWhileRunning_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("runningWhen");
 
-    QTest::newRow("update") << QByteArray("\"firmware\": \"1.40\", \"update\": {\"flashMsPerBlock\": 2}")
-                            << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":");
-    QTest::newRow("repair") << QByteArray("\"firmware\": \"1.41\", \"pairing\": {\"outcome\": \"forever\"}")
-                            << QStringList{"repair", "--yes", "--json"} << QByteArray("\"Repairing\"");
+    QTest::newRow("update") << QByteArray(
+        "\"firmware\": \"1.40\", \"update\": {\"flashMsPerBlock\": 2}")
+                            << QStringList{"update", "receiver", "--yes", "--json"}
+                            << QByteArray("\"percent\":");
+    QTest::newRow("repair") << QByteArray(
+        "\"firmware\": \"1.41\", \"pairing\": {\"outcome\": \"forever\"}")
+                            << QStringList{"repair", "--yes", "--json"}
+                            << QByteArray("\"Repairing\"");
 }
 
 void TestCommandDesktop::heldWhileRunning()
@@ -76,8 +79,10 @@ void TestCommandDesktop::heldWhileRunning()
     QFETCH(QByteArray, runningWhen);
 
     CommandProcess fixture;
-    fixture.writeState("{ \"deviceWaitMs\": 3000, \"devices\": [ { \"kind\": \"receiver\", \"serial\": "
-                       "\"RX-1\", \"modeSwitchDelayMs\": 50, \"linkIntervalUs\": 0, " + device + " } ] }");
+    fixture.writeState(
+        "{ \"deviceWaitMs\": 3000, \"devices\": [ { \"kind\": \"receiver\", \"serial\": "
+        "\"RX-1\", \"modeSwitchDelayMs\": 50, \"linkIntervalUs\": 0, "
+        + device + " } ] }");
     // A list takes no lock: it changes nothing.
     QVERIFY(fixture.run({"list"}).exitCode == 0);
     QCOMPARE(inhibitors(), QStringList());
@@ -86,7 +91,8 @@ void TestCommandDesktop::heldWhileRunning()
     fixture.start(running, arguments);
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen), 30000);
-    QCOMPARE(inhibitors(), QStringList{"sleep:idle block Pellora - Headset Pairing & Update Utility"});
+    QCOMPARE(inhibitors(),
+             QStringList{"sleep:idle block Pellora - Headset Pairing & Update Utility"});
 
     QCOMPARE(fixture.run({"--close"}).exitCode, 0);
     QVERIFY(running.waitForFinished(30000));
@@ -108,7 +114,8 @@ void TestCommandDesktop::windowStartedMeanwhile()
                    QStringLiteral("--template"), QStringLiteral("notification_daemon")});
     QVERIFY(notices.waitForStarted(30000));
     const QString service = QStringLiteral("org.freedesktop.Notifications");
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::systemBus().interface()->isServiceRegistered(service), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::systemBus().interface()->isServiceRegistered(service),
+                             30000);
 
     CommandProcess fixture;
     fixture.writeState("{ \"devices\": [ { \"kind\": \"receiver\", \"firmware\": \"1.41\", "
@@ -116,7 +123,8 @@ void TestCommandDesktop::windowStartedMeanwhile()
     QProcess running;
     fixture.start(running, {"repair", "--yes", "--json"});
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""),
+                             30000);
 
     QProcessEnvironment windowEnv = fixture.windowEnvironment();
     windowEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
@@ -126,9 +134,9 @@ void TestCommandDesktop::windowStartedMeanwhile()
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitCode(), 6);
 
-    QDBusMessage calls = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
-                                                        QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                        QStringLiteral("GetCalls"));
+    QDBusMessage calls = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(calls, QDBus::Block, 10000);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QStringList seen;
@@ -153,8 +161,10 @@ void TestCommandDesktop::windowStartedMeanwhile()
         }
     }
     list.endArray();
-    QCOMPARE(seen, QStringList{"Pellora is busy: A pellora command is updating or re-pairing a device. Start "
-                               "Pellora again once it has finished."});
+    QCOMPARE(
+        seen,
+        QStringList{"Pellora is busy: A pellora command is updating or re-pairing a device. Start "
+                    "Pellora again once it has finished."});
 
     running.terminate(); // a termination request stops it as Ctrl-C does
     QVERIFY(running.waitForFinished(30000));

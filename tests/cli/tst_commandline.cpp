@@ -35,34 +35,67 @@ void TestCommandLine::decision_data()
     QTest::addColumn<QString>("error");
 
     const Device none = Device::None;
-    QTest::newRow("nothing: the window")      << QStringList{} << Action::Window << none << "" << false << false << "";
-    QTest::newRow("window options of Qt")     << QStringList{"-platform", "offscreen", "-reverse"} << Action::Window << none << "" << false << false << "";
-    QTest::newRow("--close")                  << QStringList{"--close"} << Action::Close << none << "" << false << false << "";
-    QTest::newRow("-c")                       << QStringList{"-c"} << Action::Close << none << "" << false << false << "";
-    QTest::newRow("--version")                << QStringList{"--version"} << Action::Standard << none << "" << false << false << "";
-    QTest::newRow("--help-all")               << QStringList{"--help-all"} << Action::Standard << none << "" << false << false << "";
-    QTest::newRow("--help")                   << QStringList{"--help"} << Action::Help << none << "" << false << false << "";
-    QTest::newRow("unknown option")           << QStringList{"--frobnicate"} << Action::Standard << none << "" << false << false << "";
-    QTest::newRow("value given to --close")   << QStringList{"--close=now"} << Action::Standard << none << "" << false << false << "";
-    QTest::newRow("list")                     << QStringList{"list"} << Action::List << none << "" << false << false << "";
-    QTest::newRow("list --json")              << QStringList{"list", "--json"} << Action::List << none << "" << false << true << "";
-    QTest::newRow("option before command")    << QStringList{"--json", "list"} << Action::List << none << "" << false << true << "";
-    QTest::newRow("Qt option and command")    << QStringList{"-platform", "xcb", "list"} << Action::List << none << "" << false << false << "";
-    QTest::newRow("update receiver")          << QStringList{"update", "receiver"} << Action::Update << Device::Receiver << "" << false << false << "";
-    QTest::newRow("update headset, all")      << QStringList{"update", "headset", "--file", "a.dfu", "--yes", "--json"} << Action::Update << Device::Headset << "a.dfu" << true << true << "";
-    QTest::newRow("--file=, -y")              << QStringList{"update", "receiver", "--file=b.dfu", "-y"} << Action::Update << Device::Receiver << "b.dfu" << true << false << "";
-    QTest::newRow("repair --yes")             << QStringList{"repair", "--yes"} << Action::Repair << none << "" << true << false << "";
-    QTest::newRow("unknown command")          << QStringList{"flash"} << Action::Usage << none << "" << false << false << "Unknown command 'flash'.";
-    QTest::newRow("update without device")    << QStringList{"update"} << Action::Usage << none << "" << false << false << "update takes the device";
-    QTest::newRow("update of something else") << QStringList{"update", "mouse"} << Action::Usage << none << "" << false << false << "update takes the device";
-    QTest::newRow("update of two")            << QStringList{"update", "receiver", "headset"} << Action::Usage << none << "" << false << false << "update takes the device";
-    QTest::newRow("--file without a name")    << QStringList{"update", "receiver", "--file="} << Action::Usage << none << "" << false << false << "--file needs";
-    QTest::newRow("list with an argument")    << QStringList{"list", "all"} << Action::Usage << none << "" << false << false << "list takes no argument";
-    QTest::newRow("list --yes")               << QStringList{"list", "--yes"} << Action::Usage << none << "" << true << false << "list takes only --json";
-    QTest::newRow("repair --file")            << QStringList{"repair", "--file", "a.dfu"} << Action::Usage << none << "a.dfu" << false << false << "--file goes with update";
-    QTest::newRow("--json alone")             << QStringList{"--json"} << Action::Usage << none << "" << false << true << "go with a command";
-    QTest::newRow("--close with a command")   << QStringList{"--close", "list"} << Action::Usage << none << "" << false << false << "--close takes no command";
-    QTest::newRow("after --, a word")         << QStringList{"--", "--json"} << Action::Usage << none << "" << false << false << "Unknown command '--json'.";
+    QTest::newRow("nothing: the window")
+        << QStringList{} << Action::Window << none << "" << false << false << "";
+    QTest::newRow("window options of Qt") << QStringList{"-platform", "offscreen", "-reverse"}
+                                          << Action::Window << none << "" << false << false << "";
+    QTest::newRow("--close") << QStringList{"--close"} << Action::Close << none << "" << false
+                             << false << "";
+    QTest::newRow("-c") << QStringList{"-c"} << Action::Close << none << "" << false << false << "";
+    QTest::newRow("--version") << QStringList{"--version"} << Action::Standard << none << ""
+                               << false << false << "";
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << Action::Standard << none << ""
+                                << false << false << "";
+    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << none << "" << false << false
+                            << "";
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << Action::Standard << none << "" << false << false << "";
+    QTest::newRow("value given to --close")
+        << QStringList{"--close=now"} << Action::Standard << none << "" << false << false << "";
+    QTest::newRow("list") << QStringList{"list"} << Action::List << none << "" << false << false
+                          << "";
+    QTest::newRow("list --json") << QStringList{"list", "--json"} << Action::List << none << ""
+                                 << false << true << "";
+    QTest::newRow("option before command")
+        << QStringList{"--json", "list"} << Action::List << none << "" << false << true << "";
+    QTest::newRow("Qt option and command") << QStringList{"-platform", "xcb", "list"}
+                                           << Action::List << none << "" << false << false << "";
+    QTest::newRow("update receiver") << QStringList{"update", "receiver"} << Action::Update
+                                     << Device::Receiver << "" << false << false << "";
+    QTest::newRow("update headset, all")
+        << QStringList{"update", "headset", "--file", "a.dfu", "--yes", "--json"} << Action::Update
+        << Device::Headset << "a.dfu" << true << true << "";
+    QTest::newRow("--file=, -y") << QStringList{"update", "receiver", "--file=b.dfu", "-y"}
+                                 << Action::Update << Device::Receiver << "b.dfu" << true << false
+                                 << "";
+    QTest::newRow("repair --yes") << QStringList{"repair", "--yes"} << Action::Repair << none << ""
+                                  << true << false << "";
+    QTest::newRow("unknown command") << QStringList{"flash"} << Action::Usage << none << "" << false
+                                     << false << "Unknown command 'flash'.";
+    QTest::newRow("update without device") << QStringList{"update"} << Action::Usage << none << ""
+                                           << false << false << "update takes the device";
+    QTest::newRow("update of something else")
+        << QStringList{"update", "mouse"} << Action::Usage << none << "" << false << false
+        << "update takes the device";
+    QTest::newRow("update of two") << QStringList{"update", "receiver", "headset"} << Action::Usage
+                                   << none << "" << false << false << "update takes the device";
+    QTest::newRow("--file without a name")
+        << QStringList{"update", "receiver", "--file="} << Action::Usage << none << "" << false
+        << false << "--file needs";
+    QTest::newRow("list with an argument") << QStringList{"list", "all"} << Action::Usage << none
+                                           << "" << false << false << "list takes no argument";
+    QTest::newRow("list --yes") << QStringList{"list", "--yes"} << Action::Usage << none << ""
+                                << true << false << "list takes only --json";
+    QTest::newRow("repair --file")
+        << QStringList{"repair", "--file", "a.dfu"} << Action::Usage << none << "a.dfu" << false
+        << false << "--file goes with update";
+    QTest::newRow("--json alone") << QStringList{"--json"} << Action::Usage << none << "" << false
+                                  << true << "go with a command";
+    QTest::newRow("--close with a command")
+        << QStringList{"--close", "list"} << Action::Usage << none << "" << false << false
+        << "--close takes no command";
+    QTest::newRow("after --, a word") << QStringList{"--", "--json"} << Action::Usage << none << ""
+                                      << false << false << "Unknown command '--json'.";
 }
 
 void TestCommandLine::decision()
@@ -79,7 +112,8 @@ void TestCommandLine::decision()
     // A usage error found while reading a command is still a usage error.
     const Action expected = !error.isEmpty() ? Action::Usage : action;
     QCOMPARE(line.action(), expected);
-    QCOMPARE(line.isCommand(), expected == Action::List || expected == Action::Update || expected == Action::Repair);
+    QCOMPARE(line.isCommand(),
+             expected == Action::List || expected == Action::Update || expected == Action::Repair);
     if (expected == Action::Usage) {
         QVERIFY2(line.error().contains(error), qPrintable(line.error()));
         return;
@@ -99,7 +133,8 @@ void TestCommandLine::helpNamesTheCommands()
     QVERIFY(help.contains(QLatin1String("Pellora - Headset Pairing & Update Utility")));
     QVERIFY(help.contains(QLatin1String("-c, --close")));
     QVERIFY(help.contains(QLatin1String("Close application instance.")));
-    for (const char* command : {"list [--json]", "update receiver|headset", "repair [--yes]", "6 busy"}) {
+    for (const char* command :
+         {"list [--json]", "update receiver|headset", "repair [--yes]", "6 busy"}) {
         QVERIFY2(help.contains(QLatin1String(command)), command);
     }
 }
@@ -112,13 +147,17 @@ void TestCommandLine::progressFigures_data()
     QTest::addColumn<qint64>("rate");
     QTest::addColumn<qint64>("left");
 
-    QTest::newRow("half in ten seconds")  << qint64(1200000) << 50  << qint64(10000) << qint64(60000) << qint64(10);
-    QTest::newRow("a tenth in one second") << qint64(723350) << 10 << qint64(1000) << qint64(72335) << qint64(9);
-    QTest::newRow("done")                 << qint64(1000000) << 100 << qint64(20000) << qint64(50000) << qint64(0);
-    QTest::newRow("left rounds up")       << qint64(1000) << 99 << qint64(990) << qint64(1000) << qint64(1);
-    QTest::newRow("size unknown")         << qint64(0) << 50 << qint64(1000) << qint64(-1) << qint64(-1);
-    QTest::newRow("nothing yet")          << qint64(1000000) << 0 << qint64(1000) << qint64(-1) << qint64(-1);
-    QTest::newRow("no time yet")          << qint64(1000000) << 5 << qint64(0) << qint64(-1) << qint64(-1);
+    QTest::newRow("half in ten seconds")
+        << qint64(1200000) << 50 << qint64(10000) << qint64(60000) << qint64(10);
+    QTest::newRow("a tenth in one second")
+        << qint64(723350) << 10 << qint64(1000) << qint64(72335) << qint64(9);
+    QTest::newRow("done") << qint64(1000000) << 100 << qint64(20000) << qint64(50000) << qint64(0);
+    QTest::newRow("left rounds up")
+        << qint64(1000) << 99 << qint64(990) << qint64(1000) << qint64(1);
+    QTest::newRow("size unknown") << qint64(0) << 50 << qint64(1000) << qint64(-1) << qint64(-1);
+    QTest::newRow("nothing yet") << qint64(1000000) << 0 << qint64(1000) << qint64(-1)
+                                 << qint64(-1);
+    QTest::newRow("no time yet") << qint64(1000000) << 5 << qint64(0) << qint64(-1) << qint64(-1);
 }
 
 void TestCommandLine::progressFigures()

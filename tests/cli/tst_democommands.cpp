@@ -32,7 +32,6 @@ private slots:
     void busyWhileTheWindowIsOpen();
     void interrupt_data();
     void interrupt();
-
 };
 
 namespace {
@@ -63,13 +62,16 @@ QString device(const QString& kind, const QString& serial, const QString& firmwa
     return QStringLiteral("{ %1 }").arg(fields);
 }
 
-const QString kReceiver = device(QStringLiteral("receiver"), QStringLiteral("RX-1"), QStringLiteral("1.40"));
-const QString kHeadset = device(QStringLiteral("headset"), QStringLiteral("HS-1"), QStringLiteral("1.40"));
+const QString kReceiver = device(QStringLiteral("receiver"), QStringLiteral("RX-1"),
+                                 QStringLiteral("1.40"));
+const QString kHeadset = device(QStringLiteral("headset"), QStringLiteral("HS-1"),
+                                QStringLiteral("1.40"));
 
 QString describe(const Result& r)
 {
     return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3")
-        .arg(r.exitCode).arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
+        .arg(r.exitCode)
+        .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
 }
 
 // The state the simulated machine was left in: "kind mode firmware [unplugged]" per device.
@@ -78,12 +80,13 @@ QStringList machine(const CommandProcess& fixture)
     QStringList devices;
     for (const QJsonValue& v : fixture.readState().value(QStringLiteral("devices")).toArray()) {
         const QJsonObject o = v.toObject();
-        devices << QStringLiteral("%1 %2 %3%4").arg(o.value(QStringLiteral("kind")).toString(),
-                                                    o.value(QStringLiteral("mode")).toString(),
-                                                    o.value(QStringLiteral("firmware")).toString(),
-                                                    o.value(QStringLiteral("plugged")).toBool()
-                                                        ? QString()
-                                                        : QStringLiteral(" unplugged"));
+        devices << QStringLiteral("%1 %2 %3%4")
+                       .arg(o.value(QStringLiteral("kind")).toString(),
+                            o.value(QStringLiteral("mode")).toString(),
+                            o.value(QStringLiteral("firmware")).toString(),
+                            o.value(QStringLiteral("plugged")).toBool()
+                                ? QString()
+                                : QStringLiteral(" unplugged"));
     }
     return devices;
 }
@@ -95,7 +98,8 @@ QString writeImage(const QTemporaryDir& dir, const QString& name, quint16 produc
     for (std::size_t i = 0; i < payload.size(); ++i) {
         payload[i] = std::uint8_t(i * 7 + 3);
     }
-    std::vector<std::uint8_t> file = HidDfu::DfuImage::build(payload, bcd, product, PELLORA_VENDOR_ID);
+    std::vector<std::uint8_t> file = HidDfu::DfuImage::build(payload, bcd, product,
+                                                             PELLORA_VENDOR_ID);
     if (damage) {
         file[100] ^= 0xFF;
     }
@@ -113,20 +117,27 @@ void TestDemoCommands::listJson_data()
     QTest::addColumn<QStringList>("expected"); // kind mode serial firmware access available offered
 
     QTest::newRow("both at 1.40") << scenario({kReceiver, kHeadset})
-        << QStringList{"receiver normal RX-1 1.40 ok 1.41 true", "headset normal HS-1 1.40 ok 1.41 true"};
-    QTest::newRow("up to date") << scenario({device("receiver", "RX-1", "1.41"), device("headset", "HS-1", "1.41")})
-        << QStringList{"receiver normal RX-1 1.41 ok 1.41 false", "headset normal HS-1 1.41 ok 1.41 false"};
+                                  << QStringList{"receiver normal RX-1 1.40 ok 1.41 true",
+                                                 "headset normal HS-1 1.40 ok 1.41 true"};
+    QTest::newRow("up to date") << scenario(
+        {device("receiver", "RX-1", "1.41"), device("headset", "HS-1", "1.41")})
+                                << QStringList{"receiver normal RX-1 1.41 ok 1.41 false",
+                                               "headset normal HS-1 1.41 ok 1.41 false"};
     QTest::newRow("none plugged in")
         << scenario({device("receiver", "RX-1", "1.40", "\"plugged\": false")}) << QStringList{};
     // Both are read, but an update goes to exactly one device of a kind.
     QTest::newRow("two receivers") << scenario({kReceiver, device("receiver", "RX-2", "1.38")})
-        << QStringList{"receiver normal RX-1 1.40 ok 1.41 false", "receiver normal RX-2 1.38 ok 1.41 false"};
+                                   << QStringList{"receiver normal RX-1 1.40 ok 1.41 false",
+                                                  "receiver normal RX-2 1.38 ok 1.41 false"};
     QTest::newRow("no access, no answer")
         << scenario({device("receiver", "RX-1", "1.40", "\"access\": \"denied\""),
                      device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
-        << QStringList{"receiver normal RX-1 null no-access 1.41 false", "headset normal HS-1 null no-answer 1.41 false"};
-    QTest::newRow("update mode") << scenario({device("receiver", "RX-1", "1.40", "\"mode\": \"update\""), kHeadset})
-        << QStringList{"receiver update RX-1 null ok 1.41 true", "headset normal HS-1 1.40 ok 1.41 true"};
+        << QStringList{"receiver normal RX-1 null no-access 1.41 false",
+                       "headset normal HS-1 null no-answer 1.41 false"};
+    QTest::newRow("update mode") << scenario(
+        {device("receiver", "RX-1", "1.40", "\"mode\": \"update\""), kHeadset})
+                                 << QStringList{"receiver update RX-1 null ok 1.41 true",
+                                                "headset normal HS-1 1.40 ok 1.41 true"};
 }
 
 void TestDemoCommands::listJson()
@@ -145,13 +156,15 @@ void TestDemoCommands::listJson()
         const QJsonObject o = v.toObject();
         const QJsonValue firmware = o.value(QStringLiteral("firmware"));
         devices << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                       .arg(o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("mode")).toString(),
+                       .arg(o.value(QStringLiteral("kind")).toString(),
+                            o.value(QStringLiteral("mode")).toString(),
                             o.value(QStringLiteral("serial")).toString(),
                             firmware.isNull() ? QStringLiteral("null") : firmware.toString(),
                             o.value(QStringLiteral("access")).toString(),
                             o.value(QStringLiteral("available")).toString(),
-                            o.value(QStringLiteral("updateOffered")).toBool() ? QStringLiteral("true")
-                                                                               : QStringLiteral("false"));
+                            o.value(QStringLiteral("updateOffered")).toBool()
+                                ? QStringLiteral("true")
+                                : QStringLiteral("false"));
     }
     QCOMPARE(devices, expected);
 }
@@ -164,7 +177,8 @@ void TestDemoCommands::listTable()
     QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(describe(r)));
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].startsWith(QLatin1String("DEVICE    MODE    SERIAL NUMBER  FIRMWARE  AVAILABLE  UPDATE")),
+    QVERIFY2(lines[0].startsWith(
+                 QLatin1String("DEVICE    MODE    SERIAL NUMBER  FIRMWARE  AVAILABLE  UPDATE")),
              qPrintable(lines[0]));
     QCOMPARE(lines[1].simplified(), QStringLiteral("receiver normal RX-1 1.40 1.41 offered"));
     QCOMPARE(lines[2].simplified(), QStringLiteral("headset normal HS-1 1.41 1.41 -"));
@@ -183,26 +197,44 @@ void TestDemoCommands::update_data()
     QTest::addColumn<QStringList>("after");
 
     QTest::newRow("receiver") << scenario({kReceiver, kHeadset}) << "receiver" << 0 << "updated"
-        << "Started Updating Rebooting Finished" << QStringList{"receiver normal 1.41.0", "headset normal 1.40.0"};
+                              << "Started Updating Rebooting Finished"
+                              << QStringList{"receiver normal 1.41.0", "headset normal 1.40.0"};
     QTest::newRow("headset") << scenario({kReceiver, kHeadset}) << "headset" << 0 << "updated"
-        << "Started Updating Rebooting Finished" << QStringList{"receiver normal 1.40.0", "headset normal 1.41.0"};
-    QTest::newRow("in update mode") << scenario({device("receiver", "RX-1", "1.40", "\"mode\": \"update\"")})
-        << "receiver" << 0 << "updated" << "Started Updating Rebooting Finished" << QStringList{"receiver normal 1.41.0"};
-    QTest::newRow("up to date") << scenario({device("headset", "HS-1", "1.41")}) << "headset" << 0 << "up-to-date"
-        << "" << QStringList{"headset normal 1.41.0"};
-    QTest::newRow("none") << scenario({kHeadset}) << "receiver" << 2 << "no-device" << "" << QStringList{"headset normal 1.40.0"};
-    QTest::newRow("two receivers") << scenario({kReceiver, device("receiver", "RX-2", "1.38")}) << "receiver" << 2
-        << "several-devices" << "" << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
-    QTest::newRow("no access") << scenario({device("receiver", "RX-1", "1.40", "\"access\": \"denied\"")})
-        << "receiver" << 4 << "no-access" << "" << QStringList{"receiver normal 1.40.0"};
-    QTest::newRow("no answer") << scenario({device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
-        << "headset" << 4 << "no-answer" << "" << QStringList{"headset normal 1.40.0"};
-    QTest::newRow("transfer error") << scenario({device("headset", "HS-1", "1.40", "\"update\": {\"errorAtPercent\": 60}")})
-        << "headset" << 4 << "failed" << "Started Updating Failed" << QStringList{"headset update 1.40.0"};
-    QTest::newRow("does not come back") << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"staysAway\": true}")})
-        << "receiver" << 5 << "timeout" << "Started Updating Rebooting Timeout" << QStringList{"receiver update 1.40.0 unplugged"};
-    QTest::newRow("never in update mode") << scenario({device("receiver", "RX-1", "1.40", "\"modeSwitchDelayMs\": 10000")})
-        << "receiver" << 5 << "timeout" << "Started Timeout" << QStringList{"receiver update 1.40.0 unplugged"};
+                             << "Started Updating Rebooting Finished"
+                             << QStringList{"receiver normal 1.40.0", "headset normal 1.41.0"};
+    QTest::newRow("in update mode")
+        << scenario({device("receiver", "RX-1", "1.40", "\"mode\": \"update\"")}) << "receiver" << 0
+        << "updated"
+        << "Started Updating Rebooting Finished" << QStringList{"receiver normal 1.41.0"};
+    QTest::newRow("up to date") << scenario({device("headset", "HS-1", "1.41")}) << "headset" << 0
+                                << "up-to-date"
+                                << "" << QStringList{"headset normal 1.41.0"};
+    QTest::newRow("none") << scenario({kHeadset}) << "receiver" << 2 << "no-device"
+                          << "" << QStringList{"headset normal 1.40.0"};
+    QTest::newRow("two receivers")
+        << scenario({kReceiver, device("receiver", "RX-2", "1.38")}) << "receiver" << 2
+        << "several-devices"
+        << "" << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+    QTest::newRow("no access") << scenario(
+        {device("receiver", "RX-1", "1.40", "\"access\": \"denied\"")})
+                               << "receiver" << 4 << "no-access"
+                               << "" << QStringList{"receiver normal 1.40.0"};
+    QTest::newRow("no answer") << scenario(
+        {device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
+                               << "headset" << 4 << "no-answer"
+                               << "" << QStringList{"headset normal 1.40.0"};
+    QTest::newRow("transfer error")
+        << scenario({device("headset", "HS-1", "1.40", "\"update\": {\"errorAtPercent\": 60}")})
+        << "headset" << 4 << "failed"
+        << "Started Updating Failed" << QStringList{"headset update 1.40.0"};
+    QTest::newRow("does not come back")
+        << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"staysAway\": true}")})
+        << "receiver" << 5 << "timeout"
+        << "Started Updating Rebooting Timeout" << QStringList{"receiver update 1.40.0 unplugged"};
+    QTest::newRow("never in update mode")
+        << scenario({device("receiver", "RX-1", "1.40", "\"modeSwitchDelayMs\": 10000")})
+        << "receiver" << 5 << "timeout"
+        << "Started Timeout" << QStringList{"receiver update 1.40.0 unplugged"};
 }
 
 void TestDemoCommands::update()
@@ -241,7 +273,8 @@ void TestDemoCommands::update()
     }
     if (exitCode != 0) {
         // The message on standard error is the one the result carries.
-        QVERIFY2(r.err.contains(last.value(QStringLiteral("message")).toString().toUtf8()), qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(last.value(QStringLiteral("message")).toString().toUtf8()),
+                 qPrintable(describe(r)));
     }
     QCOMPARE(machine(fixture), after);
 }
@@ -255,19 +288,26 @@ void TestDemoCommands::updateFromFile_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("after");
 
-    const QString facts = QStringLiteral("Pellora installs Headset_T%1.0.dfu (firmware %1 for %2) on the "
-                                         "headset, which runs firmware 1.40: %3.");
+    const QString facts = QStringLiteral(
+        "Pellora installs Headset_T%1.0.dfu (firmware %1 for %2) on the "
+        "headset, which runs firmware 1.40: %3.");
     QTest::newRow("newer") << quint16(0x0A93) << "1.42" << false << 0
-                           << facts.arg("1.42", "the headset", "an update") << "headset normal 1.42.0";
+                           << facts.arg("1.42", "the headset", "an update")
+                           << "headset normal 1.42.0";
     QTest::newRow("the same") << quint16(0x0A93) << "1.40" << false << 0
-                              << facts.arg("1.40", "the headset", "a reinstall") << "headset normal 1.40.0";
+                              << facts.arg("1.40", "the headset", "a reinstall")
+                              << "headset normal 1.40.0";
     QTest::newRow("older") << quint16(0x0A93) << "1.39" << false << 0
-                           << facts.arg("1.39", "the headset", "a downgrade") << "headset normal 1.39.0";
-    QTest::newRow("for any product") << quint16(0xFFFF) << "1.42" << false << 0
-                                     << facts.arg("1.42", "either device", "an update") << "headset normal 1.42.0";
-    QTest::newRow("for the receiver") << quint16(0x0A92) << "1.42" << false << 3 << "not firmware for your headset"
-                                      << "headset normal 1.40.0";
-    QTest::newRow("damaged") << quint16(0x0A93) << "1.42" << true << 3 << "damaged" << "headset normal 1.40.0";
+                           << facts.arg("1.39", "the headset", "a downgrade")
+                           << "headset normal 1.39.0";
+    QTest::newRow("for any product")
+        << quint16(0xFFFF) << "1.42" << false << 0
+        << facts.arg("1.42", "either device", "an update") << "headset normal 1.42.0";
+    QTest::newRow("for the receiver")
+        << quint16(0x0A92) << "1.42" << false << 3 << "not firmware for your headset"
+        << "headset normal 1.40.0";
+    QTest::newRow("damaged") << quint16(0x0A93) << "1.42" << true << 3 << "damaged"
+                             << "headset normal 1.40.0";
 }
 
 void TestDemoCommands::updateFromFile()
@@ -284,14 +324,17 @@ void TestDemoCommands::updateFromFile()
     QTemporaryDir files;
     // "1.42" is bcdDevice 0x0142.
     const quint16 bcd = QString(version).remove(QLatin1Char('.')).toUShort(nullptr, 16);
-    const QString image = writeImage(files, QStringLiteral("Headset_T%1.0.dfu").arg(version), product, bcd, damaged);
+    const QString image = writeImage(files, QStringLiteral("Headset_T%1.0.dfu").arg(version),
+                                     product, bcd, damaged);
     const Result r = fixture.run({"update", "headset", "--file", image, "--yes"});
     QVERIFY2(!r.crashed && r.exitCode == exitCode, qPrintable(describe(r)));
     if (exitCode == 0) {
         // The facts come before anything is sent.
         QVERIFY2(r.out.startsWith(message.toUtf8() + '\n'), qPrintable(describe(r)));
-        QVERIFY2(r.out.contains(QStringLiteral("Finished: the headset runs firmware %1.").arg(version).toUtf8()),
-                 qPrintable(describe(r)));
+        QVERIFY2(
+            r.out.contains(
+                QStringLiteral("Finished: the headset runs firmware %1.").arg(version).toUtf8()),
+            qPrintable(describe(r)));
     } else {
         QVERIFY2(r.err.contains(message.toUtf8()), qPrintable(describe(r)));
         // Refused before the mode switch: the headset never left normal mode.
@@ -321,7 +364,8 @@ void TestDemoCommands::refusedPaths()
     }
     CommandProcess fixture;
     fixture.writeState(scenario({kHeadset}));
-    const Result r = fixture.run({"update", "headset", "--file", path, "--yes", "--json"}, QString(), 20000);
+    const Result r = fixture.run({"update", "headset", "--file", path, "--yes", "--json"},
+                                 QString(), 20000);
     QVERIFY2(!r.crashed && r.exitCode == 3, qPrintable(describe(r)));
     QCOMPARE(r.last().value(QStringLiteral("result")).toString(), QStringLiteral("file-refused"));
     QVERIFY(r.statuses().isEmpty());
@@ -335,17 +379,28 @@ void TestDemoCommands::repair_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("statuses");
 
-    QTest::newRow("paired") << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"paired\", \"after\": 2}")})
-        << 0 << "paired" << "Started Repairing Finished";
-    QTest::newRow("no headset found") << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}")})
-        << 4 << "not-paired" << "Started Repairing Failed";
-    QTest::newRow("no answer") << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"no-answer\"}")})
-        << 4 << "failed" << "Started Repairing IOError";
-    QTest::newRow("in update mode") << scenario({device("receiver", "RX-1", "1.41", "\"mode\": \"update\"")})
-        << 4 << "update-mode" << "";
-    QTest::newRow("no access") << scenario({device("receiver", "RX-1", "1.41", "\"access\": \"denied\"")})
-        << 4 << "no-access" << "";
-    QTest::newRow("no receiver") << scenario({kHeadset}) << 2 << "no-device" << "";
+    QTest::newRow("paired") << scenario({device(
+        "receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"paired\", \"after\": 2}")})
+                            << 0 << "paired"
+                            << "Started Repairing Finished";
+    QTest::newRow("no headset found")
+        << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}")})
+        << 4 << "not-paired"
+        << "Started Repairing Failed";
+    QTest::newRow("no answer") << scenario(
+        {device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"no-answer\"}")})
+                               << 4 << "failed"
+                               << "Started Repairing IOError";
+    QTest::newRow("in update mode")
+        << scenario({device("receiver", "RX-1", "1.41", "\"mode\": \"update\"")}) << 4
+        << "update-mode"
+        << "";
+    QTest::newRow("no access") << scenario(
+        {device("receiver", "RX-1", "1.41", "\"access\": \"denied\"")})
+                               << 4 << "no-access"
+                               << "";
+    QTest::newRow("no receiver") << scenario({kHeadset}) << 2 << "no-device"
+                                 << "";
 }
 
 void TestDemoCommands::repair()
@@ -390,11 +445,13 @@ void TestDemoCommands::noTerminalNoYes()
 void TestDemoCommands::busy()
 {
     CommandProcess fixture;
-    fixture.writeState(scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}"), kHeadset}));
+    fixture.writeState(scenario(
+        {device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}"), kHeadset}));
     QProcess running;
     fixture.start(running, {"repair", "--yes", "--json"});
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""),
+                             30000);
 
     const Result list = fixture.run({"list", "--json"});
     QVERIFY2(list.exitCode == 6, qPrintable(describe(list)));
@@ -411,7 +468,9 @@ void TestDemoCommands::busy()
     window.start(CommandProcess::demoProgram(), QStringList{});
     const Result windowResult = CommandProcess::collect(window);
     QVERIFY2(windowResult.exitCode == 6, qPrintable(describe(windowResult)));
-    QVERIFY2(windowResult.err.contains("Pellora is busy: A pellora command is updating or re-pairing"), qPrintable(describe(windowResult)));
+    QVERIFY2(
+        windowResult.err.contains("Pellora is busy: A pellora command is updating or re-pairing"),
+        qPrintable(describe(windowResult)));
 
     const Result close = fixture.run({"--close"});
     QVERIFY2(close.exitCode == 0 && close.err.isEmpty(), qPrintable(describe(close)));
@@ -432,11 +491,15 @@ void TestDemoCommands::busyWhileTheWindowIsOpen()
     QProcess window;
     window.setProcessEnvironment(fixture.windowEnvironment());
     window.start(CommandProcess::demoProgram(), QStringList{});
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(fixture.runtimeDir()).entryList(QDir::System).join(' ').contains(QLatin1String(".socket")),
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(fixture.runtimeDir())
+                                 .entryList(QDir::System)
+                                 .join(' ')
+                                 .contains(QLatin1String(".socket")),
                              30000);
 
-    for (const QStringList& arguments : {QStringList{"list"}, QStringList{"update", "receiver", "--yes"},
-                                         QStringList{"repair", "--yes", "--json"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"list"}, QStringList{"update", "receiver", "--yes"},
+          QStringList{"repair", "--yes", "--json"}}) {
         const Result r = fixture.run(arguments);
         QVERIFY2(r.exitCode == 6, qPrintable(describe(r)));
         QVERIFY2(r.err.contains("the Pellora window is open"), qPrintable(describe(r)));
@@ -459,16 +522,20 @@ void TestDemoCommands::interrupt_data()
     QTest::newRow("update mid-transfer")
         << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
-        << "the receiver restarted" << "receiver update 1.40.0";
+        << "the receiver restarted"
+        << "receiver update 1.40.0";
     // Before the transfer there is nothing to stop yet: the stop waits for it to begin.
     QTest::newRow("update before the transfer")
-        << scenario({device("receiver", "RX-1", "1.40", "\"modeSwitchDelayMs\": 1000, \"update\": {\"flashMsPerBlock\": 2}")})
+        << scenario({device("receiver", "RX-1", "1.40",
+                            "\"modeSwitchDelayMs\": 1000, \"update\": {\"flashMsPerBlock\": 2}")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"Started\"")
-        << "the receiver restarted" << "receiver update 1.40.0";
+        << "the receiver restarted"
+        << "receiver update 1.40.0";
     QTest::newRow("repair while pairing")
         << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}")})
         << QStringList{"repair", "--yes", "--json"} << QByteArray("\"Repairing\"")
-        << "left pairing mode" << "receiver normal 1.41.0";
+        << "left pairing mode"
+        << "receiver normal 1.41.0";
 }
 
 void TestDemoCommands::interrupt()

@@ -15,21 +15,24 @@ private slots:
     void badScenario();
 
 private:
-    void start(QProcess& process, const QStringList& arguments, const QString& envScenario = QString());
+    void start(QProcess& process, const QStringList& arguments,
+               const QString& envScenario = QString());
 
     // Every process gets a runtime folder of its own, so it meets no instance of another test.
     QTemporaryDir m_runtimeRoot;
     int m_processCount = 0;
 };
 
-void TestDemoProcess::start(QProcess& process, const QStringList& arguments, const QString& envScenario)
+void TestDemoProcess::start(QProcess& process, const QStringList& arguments,
+                            const QString& envScenario)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("PELLORA_DEMO_SCENARIO"));
     const QString runtimeDir = m_runtimeRoot.filePath(QString::number(++m_processCount));
     QDir().mkpath(runtimeDir);
-    QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     if (!envScenario.isEmpty()) {
         env.insert(QStringLiteral("PELLORA_DEMO_SCENARIO"), envScenario);
@@ -46,13 +49,15 @@ void TestDemoProcess::startsWithScenario_data()
 
     const QString dir = QStringLiteral(PELLORA_SCENARIO_DIR "/");
     QTest::newRow("built-in") << QStringList() << QString()
-                              << "pellora-demo: headset: headset HS-20240117-0001, firmware 1.40, normal mode, plugged in";
-    QTest::newRow("option")   << QStringList{"--scenario", dir + "two-receivers.json"} << QString()
-                              << "pellora-demo: right: receiver RX-20240117-0002, firmware 1.38";
-    QTest::newRow("option=")  << QStringList{"--scenario=" + dir + "up-to-date.json"} << QString()
-                              << "firmware 1.41";
-    QTest::newRow("environment") << QStringList() << dir + "receiver-only.json"
-                                 << "headset HS-20240117-0001, firmware 1.40, normal mode, not plugged in";
+                              << "pellora-demo: headset: headset HS-20240117-0001, firmware 1.40, "
+                                 "normal mode, plugged in";
+    QTest::newRow("option") << QStringList{"--scenario", dir + "two-receivers.json"} << QString()
+                            << "pellora-demo: right: receiver RX-20240117-0002, firmware 1.38";
+    QTest::newRow("option=") << QStringList{"--scenario=" + dir + "up-to-date.json"} << QString()
+                             << "firmware 1.41";
+    QTest::newRow("environment")
+        << QStringList() << dir + "receiver-only.json"
+        << "headset HS-20240117-0001, firmware 1.40, normal mode, not plugged in";
 }
 
 void TestDemoProcess::startsWithScenario()
@@ -65,7 +70,8 @@ void TestDemoProcess::startsWithScenario()
     start(process, arguments, envScenario);
     QVERIFY(process.waitForStarted(30000));
     QByteArray err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected.toUtf8()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected.toUtf8()),
+                             60000);
     process.terminate();
     QVERIFY(process.waitForFinished(30000));
 }
@@ -77,8 +83,10 @@ void TestDemoProcess::consoleCommands()
     QVERIFY(process.waitForStarted(30000));
     process.write("unplug receiver\nwhat\n");
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("unknown command \"what\""), 60000);
-    QVERIFY(out.contains("receiver: receiver RX-20240117-0001, firmware 1.40, normal mode, not plugged in"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (out += process.readAllStandardOutput()).contains("unknown command \"what\""), 60000);
+    QVERIFY(out.contains(
+        "receiver: receiver RX-20240117-0001, firmware 1.40, normal mode, not plugged in"));
     // Not a terminal: no banner.
     QVERIFY(!out.contains("type \"help\""));
     process.closeWriteChannel();
@@ -93,10 +101,12 @@ void TestDemoProcess::badScenario_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file") << QStringList{"--scenario", "/nonexistent/scenario.json"} << "cannot read";
+    QTest::newRow("missing file") << QStringList{"--scenario", "/nonexistent/scenario.json"}
+                                  << "cannot read";
     QTest::newRow("no file name") << QStringList{"--scenario"} << "--scenario needs a file name";
-    QTest::newRow("not a scenario") << QStringList{"--scenario", QStringLiteral(PELLORA_SCENARIO_DIR "/../main.cpp")}
-                                    << "not valid JSON";
+    QTest::newRow("not a scenario")
+        << QStringList{"--scenario", QStringLiteral(PELLORA_SCENARIO_DIR "/../main.cpp")}
+        << "not valid JSON";
 }
 
 void TestDemoProcess::badScenario()

@@ -41,43 +41,99 @@ void TestDemoScenario::parse_data()
     QTest::newRow("defaults")
         << QByteArray(R"({"devices":[{"kind":"headset"}]})") << ""
         << "headset: headset (no serial number), firmware 1.40, normal mode, plugged in";
-    QTest::newRow("every field")
-        << QByteArray(R"({"devices":[{"name":"rx_1","kind":"receiver","serial":"S1","firmware":"2.5.1",)"
-                      R"("mode":"update","plugged":false,"modeSwitchDelayMs":0,"pairing":{}}]})")
-        << "" << "rx_1: receiver S1, firmware 2.5, update mode, not plugged in";
-    QTest::newRow("no devices")          << QByteArray(R"({"devices":[]})") << "" << "";
-    QTest::newRow("not json")            << QByteArray("{devices") << "not valid JSON" << "";
-    QTest::newRow("array at top")        << QByteArray("[]") << "\"devices\" array" << "";
-    QTest::newRow("unknown kind")        << QByteArray(R"({"devices":[{"kind":"mouse"}]})") << "\"kind\"" << "";
-    QTest::newRow("missing kind")        << QByteArray(R"({"devices":[{}]})") << "device 1: \"kind\"" << "";
-    QTest::newRow("bad firmware")        << QByteArray(R"({"devices":[{"kind":"headset","firmware":"1.x"}]})") << "\"firmware\"" << "";
-    QTest::newRow("firmware part > 255") << QByteArray(R"({"devices":[{"kind":"headset","firmware":"1.256"}]})") << "\"firmware\"" << "";
-    QTest::newRow("bad mode")            << QByteArray(R"({"devices":[{"kind":"headset","mode":"dfu"}]})") << "\"mode\"" << "";
-    QTest::newRow("negative delay")      << QByteArray(R"({"devices":[{"kind":"headset","modeSwitchDelayMs":-1}]})") << "\"modeSwitchDelayMs\"" << "";
-    QTest::newRow("plugged as text")     << QByteArray(R"({"devices":[{"kind":"headset","plugged":"yes"}]})") << "\"plugged\"" << "";
-    QTest::newRow("name with space")     << QByteArray(R"({"devices":[{"kind":"headset","name":"a b"}]})") << "\"name\"" << "";
-    QTest::newRow("name taken")          << QByteArray(R"({"devices":[{"kind":"headset"},{"kind":"receiver","name":"headset"}]})")
-                                         << "device 2: the name" << "";
-    QTest::newRow("serial as number")    << QByteArray(R"({"devices":[{"kind":"headset","serial":7}]})") << "\"serial\"" << "";
-    QTest::newRow("headset pairing")     << QByteArray(R"({"devices":[{"kind":"headset","pairing":{}}]})") << "only a receiver pairs" << "";
-    QTest::newRow("pairing as text")     << QByteArray(R"({"devices":[{"kind":"receiver","pairing":"yes"}]})") << "\"pairing\" must be an object" << "";
-    QTest::newRow("unknown outcome")     << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"outcome":"maybe"}}]})") << "\"outcome\"" << "";
-    QTest::newRow("negative after")      << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"after":-1}}]})") << "\"after\"" << "";
-    QTest::newRow("failure code 9")      << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"failureCode":9}}]})") << "\"failureCode\"" << "";
-    QTest::newRow("percent above 100")   << QByteArray(R"({"devices":[{"kind":"headset","update":{"errorAtPercent":101}}]})") << "\"errorAtPercent\"" << "";
-    QTest::newRow("fraction of percent") << QByteArray(R"({"devices":[{"kind":"headset","update":{"unplugAtPercent":2.5}}]})") << "\"unplugAtPercent\"" << "";
+    QTest::newRow("every field") << QByteArray(
+        R"({"devices":[{"name":"rx_1","kind":"receiver","serial":"S1","firmware":"2.5.1",)"
+        R"("mode":"update","plugged":false,"modeSwitchDelayMs":0,"pairing":{}}]})")
+                                 << ""
+                                 << "rx_1: receiver S1, firmware 2.5, update mode, not plugged in";
+    QTest::newRow("no devices") << QByteArray(R"({"devices":[]})") << ""
+                                << "";
+    QTest::newRow("not json") << QByteArray("{devices") << "not valid JSON"
+                              << "";
+    QTest::newRow("array at top") << QByteArray("[]") << "\"devices\" array"
+                                  << "";
+    QTest::newRow("unknown kind") << QByteArray(R"({"devices":[{"kind":"mouse"}]})") << "\"kind\""
+                                  << "";
+    QTest::newRow("missing kind") << QByteArray(R"({"devices":[{}]})") << "device 1: \"kind\""
+                                  << "";
+    QTest::newRow("bad firmware") << QByteArray(
+        R"({"devices":[{"kind":"headset","firmware":"1.x"}]})")
+                                  << "\"firmware\""
+                                  << "";
+    QTest::newRow("firmware part > 255")
+        << QByteArray(R"({"devices":[{"kind":"headset","firmware":"1.256"}]})") << "\"firmware\""
+        << "";
+    QTest::newRow("bad mode") << QByteArray(R"({"devices":[{"kind":"headset","mode":"dfu"}]})")
+                              << "\"mode\""
+                              << "";
+    QTest::newRow("negative delay")
+        << QByteArray(R"({"devices":[{"kind":"headset","modeSwitchDelayMs":-1}]})")
+        << "\"modeSwitchDelayMs\""
+        << "";
+    QTest::newRow("plugged as text")
+        << QByteArray(R"({"devices":[{"kind":"headset","plugged":"yes"}]})") << "\"plugged\""
+        << "";
+    QTest::newRow("name with space")
+        << QByteArray(R"({"devices":[{"kind":"headset","name":"a b"}]})") << "\"name\""
+        << "";
+    QTest::newRow("name taken") << QByteArray(
+        R"({"devices":[{"kind":"headset"},{"kind":"receiver","name":"headset"}]})")
+                                << "device 2: the name"
+                                << "";
+    QTest::newRow("serial as number")
+        << QByteArray(R"({"devices":[{"kind":"headset","serial":7}]})") << "\"serial\""
+        << "";
+    QTest::newRow("headset pairing")
+        << QByteArray(R"({"devices":[{"kind":"headset","pairing":{}}]})") << "only a receiver pairs"
+        << "";
+    QTest::newRow("pairing as text")
+        << QByteArray(R"({"devices":[{"kind":"receiver","pairing":"yes"}]})")
+        << "\"pairing\" must be an object"
+        << "";
+    QTest::newRow("unknown outcome")
+        << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"outcome":"maybe"}}]})")
+        << "\"outcome\""
+        << "";
+    QTest::newRow("negative after")
+        << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"after":-1}}]})") << "\"after\""
+        << "";
+    QTest::newRow("failure code 9")
+        << QByteArray(R"({"devices":[{"kind":"receiver","pairing":{"failureCode":9}}]})")
+        << "\"failureCode\""
+        << "";
+    QTest::newRow("percent above 100")
+        << QByteArray(R"({"devices":[{"kind":"headset","update":{"errorAtPercent":101}}]})")
+        << "\"errorAtPercent\""
+        << "";
+    QTest::newRow("fraction of percent")
+        << QByteArray(R"({"devices":[{"kind":"headset","update":{"unplugAtPercent":2.5}}]})")
+        << "\"unplugAtPercent\""
+        << "";
     QTest::newRow("access denied")
         << QByteArray(R"({"devices":[{"kind":"receiver","serial":"S","access":"denied"}]})") << ""
         << "receiver: receiver S, firmware 1.40, normal mode, plugged in, cannot be opened";
     QTest::newRow("no answer")
         << QByteArray(R"({"devices":[{"kind":"headset","serial":"S","access":"no-answer"}]})") << ""
         << "headset: headset S, firmware 1.40, normal mode, plugged in, does not answer";
-    QTest::newRow("unknown access")      << QByteArray(R"({"devices":[{"kind":"headset","access":"root"}]})") << "\"access\"" << "";
-    QTest::newRow("files not a list")    << QByteArray(R"({"devices":[],"files":{}})") << "\"files\"" << "";
-    QTest::newRow("file name with slash") << QByteArray(R"({"devices":[],"files":[{"name":"../x.dfu"}]})") << "file 1: \"name\"" << "";
-    QTest::newRow("file for a mouse")    << QByteArray(R"({"devices":[],"files":[{"name":"x.dfu","for":"mouse"}]})") << "\"for\"" << "";
-    QTest::newRow("file twice")          << QByteArray(R"({"devices":[],"files":[{"name":"x.dfu"},{"name":"x.dfu"}]})") << "file 2: \"name\"" << "";
-    QTest::newRow("flag as number")      << QByteArray(R"({"devices":[{"kind":"headset","update":{"staysAway":1}}]})") << "\"staysAway\"" << "";
+    QTest::newRow("unknown access")
+        << QByteArray(R"({"devices":[{"kind":"headset","access":"root"}]})") << "\"access\""
+        << "";
+    QTest::newRow("files not a list") << QByteArray(R"({"devices":[],"files":{}})") << "\"files\""
+                                      << "";
+    QTest::newRow("file name with slash")
+        << QByteArray(R"({"devices":[],"files":[{"name":"../x.dfu"}]})") << "file 1: \"name\""
+        << "";
+    QTest::newRow("file for a mouse")
+        << QByteArray(R"({"devices":[],"files":[{"name":"x.dfu","for":"mouse"}]})") << "\"for\""
+        << "";
+    QTest::newRow("file twice") << QByteArray(
+        R"({"devices":[],"files":[{"name":"x.dfu"},{"name":"x.dfu"}]})")
+                                << "file 2: \"name\""
+                                << "";
+    QTest::newRow("flag as number")
+        << QByteArray(R"({"devices":[{"kind":"headset","update":{"staysAway":1}}]})")
+        << "\"staysAway\""
+        << "";
 }
 
 void TestDemoScenario::behaviours_data()
@@ -92,20 +148,23 @@ void TestDemoScenario::behaviours_data()
     QTest::addColumn<int>("errorAt");
     QTest::addColumn<bool>("resetFails");
 
-    QTest::newRow("defaults") << QByteArray(R"({"kind":"receiver"})")
-                              << int(Pairing::Paired) << 0 << 0x08 << true << -1 << -1 << false;
-    QTest::newRow("paired after 3") << QByteArray(R"({"kind":"receiver","pairing":{"after":3}})")
-                                    << int(Pairing::Paired) << 3 << 0x08 << true << -1 << -1 << false;
+    QTest::newRow("defaults") << QByteArray(R"({"kind":"receiver"})") << int(Pairing::Paired) << 0
+                              << 0x08 << true << -1 << -1 << false;
+    QTest::newRow("paired after 3")
+        << QByteArray(R"({"kind":"receiver","pairing":{"after":3}})") << int(Pairing::Paired) << 3
+        << 0x08 << true << -1 << -1 << false;
     QTest::newRow("fails with 0x20")
         << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"failed","failureCode":32}})")
         << int(Pairing::Failed) << 0 << 0x20 << true << -1 << -1 << false;
     QTest::newRow("forever") << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"forever"}})")
-                             << int(Pairing::StillPairing) << 0 << 0x08 << true << -1 << -1 << false;
-    QTest::newRow("no answer") << QByteArray(R"({"kind":"receiver","pairing":{"outcome":"no-answer"}})")
+                             << int(Pairing::StillPairing) << 0 << 0x08 << true << -1 << -1
+                             << false;
+    QTest::newRow("no answer") << QByteArray(
+        R"({"kind":"receiver","pairing":{"outcome":"no-answer"}})")
                                << int(Pairing::Paired) << 0 << 0x08 << false << -1 << -1 << false;
-    QTest::newRow("update faults")
-        << QByteArray(R"({"kind":"headset","update":{"unplugAtPercent":0,"errorAtPercent":100,"resetFails":true}})")
-        << int(Pairing::Paired) << 0 << 0x08 << true << 0 << 100 << true;
+    QTest::newRow("update faults") << QByteArray(
+        R"({"kind":"headset","update":{"unplugAtPercent":0,"errorAtPercent":100,"resetFails":true}})")
+                                   << int(Pairing::Paired) << 0 << 0x08 << true << 0 << 100 << true;
 }
 
 void TestDemoScenario::behaviours()
@@ -189,10 +248,12 @@ void TestDemoScenario::access()
     QString why;
     const DemoScenario scenario = DemoScenario::fromJson(
         R"({"devices":[{"kind":"receiver","serial":"R1","access":"denied"},)"
-        R"({"kind":"headset","serial":"H1","access":"no-answer","plugged":false}]})", &why);
+        R"({"kind":"headset","serial":"H1","access":"no-answer","plugged":false}]})",
+        &why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     DemoDevices devices(scenario);
-    QVERIFY(devices.execute(QStringLiteral("plug headset")).contains(QLatin1String("does not answer")));
+    QVERIFY(
+        devices.execute(QStringLiteral("plug headset")).contains(QLatin1String("does not answer")));
     auto context = std::make_shared<Io::IoContext>();
     Io::IoDeviceScanner scanner(context);
     const IoDeviceInfoList list = scanner.scan();
@@ -213,7 +274,8 @@ void TestDemoScenario::files()
     QString why;
     const DemoScenario scenario = DemoScenario::fromJson(
         R"({"devices":[{"kind":"receiver"}],"files":[{"name":"headset_T1.42.0.dfu","for":"headset","firmware":"1.42"},)"
-        R"({"name":"damaged_T1.42.0.dfu","damaged":true},{"name":"newer_T1.42.0.dfu","firmware":"1.42"}]})", &why);
+        R"({"name":"damaged_T1.42.0.dfu","damaged":true},{"name":"newer_T1.42.0.dfu","firmware":"1.42"}]})",
+        &why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QString folder;
     {
@@ -223,9 +285,12 @@ void TestDemoScenario::files()
         QVERIFY(QDir(folder).exists());
         const UIMediator::FirmwareFileCheck check(idOfKind(DeviceKind::ReceiverDfu));
         using Problem = UIMediator::FirmwareFileFacts::Problem;
-        QCOMPARE(check.check(folder + QStringLiteral("/headset_T1.42.0.dfu")).problem, Problem::WrongDevice);
-        QCOMPARE(check.check(folder + QStringLiteral("/damaged_T1.42.0.dfu")).problem, Problem::Damaged);
-        const UIMediator::FirmwareFileFacts newer = check.check(folder + QStringLiteral("/newer_T1.42.0.dfu"));
+        QCOMPARE(check.check(folder + QStringLiteral("/headset_T1.42.0.dfu")).problem,
+                 Problem::WrongDevice);
+        QCOMPARE(check.check(folder + QStringLiteral("/damaged_T1.42.0.dfu")).problem,
+                 Problem::Damaged);
+        const UIMediator::FirmwareFileFacts newer =
+            check.check(folder + QStringLiteral("/newer_T1.42.0.dfu"));
         QCOMPARE(newer.problem, Problem::None);
         QCOMPARE(newer.version().toString(QStringLiteral("M.m"), 10), QStringLiteral("1.42"));
     }
@@ -239,19 +304,32 @@ void TestDemoScenario::commands_data()
     QTest::addColumn<QString>("answer"); // a part of the answer
     QTest::addColumn<int>("plugged");    // simulated devices on the bus afterwards
 
-    QTest::newRow("list")                << "list"                  << "rx: receiver R1" << 2;
-    QTest::newRow("help")                << "help"                  << "plug DEVICE" << 2;
-    QTest::newRow("blank")               << "   "                   << "commands:" << 2;
-    QTest::newRow("unknown")             << "format c:"             << "unknown command \"format\"" << 2;
-    QTest::newRow("unplug by name")      << "unplug rx"             << "rx: receiver R1, firmware 1.40, normal mode, not plugged in" << 1;
-    QTest::newRow("unplug by kind")      << "UNPLUG headset"        << "not plugged in" << 1;
-    QTest::newRow("plug twice")          << "plug rx"               << "already plugged in" << 2;
-    QTest::newRow("no such device")      << "unplug mouse"          << "no device \"mouse\"" << 2;
-    QTest::newRow("missing device")      << "unplug"                << "usage: unplug DEVICE" << 2;
-    QTest::newRow("too many words")      << "plug rx now"           << "usage: plug DEVICE" << 2;
-    QTest::newRow("bad mode")            << "mode rx sideways"      << "usage: mode" << 2;
-    QTest::newRow("mode re-enumerates")  << "mode rx update"        << "update mode, not plugged in" << 1;
-    QTest::newRow("control bytes")       << QString::fromLatin1("\x01\x02\xff") << "unknown command" << 2;
+    QTest::newRow("list") << "list"
+                          << "rx: receiver R1" << 2;
+    QTest::newRow("help") << "help"
+                          << "plug DEVICE" << 2;
+    QTest::newRow("blank") << "   "
+                           << "commands:" << 2;
+    QTest::newRow("unknown") << "format c:"
+                             << "unknown command \"format\"" << 2;
+    QTest::newRow("unplug by name")
+        << "unplug rx"
+        << "rx: receiver R1, firmware 1.40, normal mode, not plugged in" << 1;
+    QTest::newRow("unplug by kind") << "UNPLUG headset"
+                                    << "not plugged in" << 1;
+    QTest::newRow("plug twice") << "plug rx"
+                                << "already plugged in" << 2;
+    QTest::newRow("no such device") << "unplug mouse"
+                                    << "no device \"mouse\"" << 2;
+    QTest::newRow("missing device") << "unplug"
+                                    << "usage: unplug DEVICE" << 2;
+    QTest::newRow("too many words") << "plug rx now"
+                                    << "usage: plug DEVICE" << 2;
+    QTest::newRow("bad mode") << "mode rx sideways"
+                              << "usage: mode" << 2;
+    QTest::newRow("mode re-enumerates") << "mode rx update"
+                                        << "update mode, not plugged in" << 1;
+    QTest::newRow("control bytes") << QString::fromLatin1("\x01\x02\xff") << "unknown command" << 2;
 }
 
 void TestDemoScenario::commands()
@@ -263,7 +341,8 @@ void TestDemoScenario::commands()
     QString why;
     const DemoScenario scenario = DemoScenario::fromJson(
         R"({"devices":[{"name":"rx","kind":"receiver","serial":"R1","firmware":"1.40","modeSwitchDelayMs":600000},)"
-        R"({"kind":"headset","serial":"H1","firmware":"1.40"}]})", &why);
+        R"({"kind":"headset","serial":"H1","firmware":"1.40"}]})",
+        &why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     DemoDevices devices(scenario);
     const QString got = devices.execute(line);

@@ -1,8 +1,8 @@
 #include "common/AppExtension.h"
 #include "common/InstanceMarker.h"
 
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -97,7 +97,7 @@ public:
     bool write(const QByteArray& bytes)
     {
         return ::send(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL)
-               == bytes.size();
+            == bytes.size();
     }
 
     // Everything until `size` bytes came, the peer hung up, or nothing came for `timeoutMs`.
@@ -126,7 +126,7 @@ private:
     bool open(const QString& path, bool listen)
     {
         const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (static_cast<size_t>(name.size()) >= sizeof address.sun_path) {
             return false;
@@ -134,8 +134,9 @@ private:
         std::copy(name.begin(), name.end(), address.sun_path);
         m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const auto* generic = reinterpret_cast<const sockaddr*>(&address);
-        const bool ok = listen ? ::bind(m_fd, generic, sizeof address) == 0 && ::listen(m_fd, 4) == 0
-                               : ::connect(m_fd, generic, sizeof address) == 0;
+        const bool ok = listen
+            ? ::bind(m_fd, generic, sizeof address) == 0 && ::listen(m_fd, 4) == 0
+            : ::connect(m_fd, generic, sizeof address) == 0;
         if (!ok) {
             ::close(m_fd);
             m_fd = -1;
@@ -145,7 +146,7 @@ private:
 
     bool waitFor(short events, int timeoutMs)
     {
-        pollfd entry {m_fd, events, 0};
+        pollfd entry{m_fd, events, 0};
         return ::poll(&entry, 1, timeoutMs) > 0;
     }
 
@@ -161,9 +162,8 @@ qint64 runBesideEventLoop(const std::function<void()>& work)
     qint64 longestGap = 0;
     QTimer ticker;
     ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticker.start();
     std::thread thread([&] {
@@ -200,9 +200,9 @@ void TestAppExtension::markerScope_data()
     QTest::addColumn<bool>("runtimeDirSet");
     QTest::addColumn<bool>("secondSeesFirst");
 
-    QTest::newRow("same runtime directory")       << true  << true  << true;
-    QTest::newRow("other runtime directory")      << false << true  << false;
-    QTest::newRow("no runtime directory, shared") << true  << false << true;
+    QTest::newRow("same runtime directory") << true << true << true;
+    QTest::newRow("other runtime directory") << false << true << false;
+    QTest::newRow("no runtime directory, shared") << true << false << true;
 }
 
 void TestAppExtension::markerScope()
@@ -232,8 +232,9 @@ void TestAppExtension::markerScope()
     if (!runtimeDirSet) {
         const QFileInfo fallback(tmp.path() + QStringLiteral("/pellora-%1").arg(::getuid()));
         QVERIFY(fallback.isDir());
-        QCOMPARE(fallback.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                           | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+        QCOMPARE(fallback.permissions()
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeGroup | QFile::ExeOther),
                  QFile::Permissions());
     }
 }
@@ -288,13 +289,13 @@ void TestAppExtension::serverAnswersClients_data()
     QTest::addColumn<int>("closes");
 
     const QByteArray ack = message(1);
-    QTest::newRow("activate")       << QList<QByteArray>{message(2)} << ack << 1 << 0;
-    QTest::newRow("close")          << QList<QByteArray>{message(3)} << ack << 0 << 1;
-    QTest::newRow("value 7")        << QList<QByteArray>{message(7)} << ack << 0 << 0;
-    QTest::newRow("value 1")        << QList<QByteArray>{message(1)} << ack << 0 << 0;
-    QTest::newRow("big-endian 2")   << QList<QByteArray>{QByteArray("\0\0\0\2", 4)} << ack << 0 << 0;
-    QTest::newRow("sends nothing")  << QList<QByteArray>{} << QByteArray() << 0 << 0;
-    QTest::newRow("three bytes")    << QList<QByteArray>{message(2).left(3)} << QByteArray() << 0 << 0;
+    QTest::newRow("activate") << QList<QByteArray>{message(2)} << ack << 1 << 0;
+    QTest::newRow("close") << QList<QByteArray>{message(3)} << ack << 0 << 1;
+    QTest::newRow("value 7") << QList<QByteArray>{message(7)} << ack << 0 << 0;
+    QTest::newRow("value 1") << QList<QByteArray>{message(1)} << ack << 0 << 0;
+    QTest::newRow("big-endian 2") << QList<QByteArray>{QByteArray("\0\0\0\2", 4)} << ack << 0 << 0;
+    QTest::newRow("sends nothing") << QList<QByteArray>{} << QByteArray() << 0 << 0;
+    QTest::newRow("three bytes") << QList<QByteArray>{message(2).left(3)} << QByteArray() << 0 << 0;
     QTest::newRow("slowly, byte by byte")
         << QList<QByteArray>{QByteArray(1, '\3'), QByteArray(1, '\0'), QByteArray(1, '\0'),
                              QByteArray(1, '\0')}
@@ -348,14 +349,14 @@ void TestAppExtension::commandFunctionsReadTheAnswer_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("activate, acknowledged")   << false << true  << message(1) << true;
-    QTest::newRow("close, acknowledged")      << true  << true  << message(1) << true;
-    QTest::newRow("acknowledged with 0")      << false << true  << message(0) << false;
-    QTest::newRow("acknowledged with 2")      << false << true  << message(2) << false;
-    QTest::newRow("big-endian 1")             << true  << true  << QByteArray("\0\0\0\1", 4) << false;
-    QTest::newRow("three bytes of an answer") << false << true  << message(1).left(3) << false;
-    QTest::newRow("no answer")                << true  << true  << QByteArray() << false;
-    QTest::newRow("nobody listening")         << false << false << QByteArray() << false;
+    QTest::newRow("activate, acknowledged") << false << true << message(1) << true;
+    QTest::newRow("close, acknowledged") << true << true << message(1) << true;
+    QTest::newRow("acknowledged with 0") << false << true << message(0) << false;
+    QTest::newRow("acknowledged with 2") << false << true << message(2) << false;
+    QTest::newRow("big-endian 1") << true << true << QByteArray("\0\0\0\1", 4) << false;
+    QTest::newRow("three bytes of an answer") << false << true << message(1).left(3) << false;
+    QTest::newRow("no answer") << true << true << QByteArray() << false;
+    QTest::newRow("nobody listening") << false << false << QByteArray() << false;
 }
 
 void TestAppExtension::commandFunctionsReadTheAnswer()
@@ -407,7 +408,6 @@ void TestAppExtension::commandFunctionsReadTheAnswer()
     }
 }
 
-
 void TestAppExtension::idleClientsHoldUpNoCommand()
 {
     Common::AppExtension running(kKey);
@@ -453,11 +453,16 @@ void TestAppExtension::fallbackFolder_data()
     QTest::addColumn<QString>("spoiled"); // which candidates are made unusable, and how
     QTest::addColumn<QString>("chosen");  // "tmp", "cache", or "" for none
 
-    QTest::newRow("runtime folder path too long for a socket") << "long runtime" << "tmp";
-    QTest::newRow("temporary folder open to others") << "tmp open" << "cache";
-    QTest::newRow("temporary folder is a link") << "tmp link" << "cache";
-    QTest::newRow("no folder left") << "tmp open, cache open" << "";
-    QTest::newRow("every path too long") << "long runtime, long tmp, long home" << "";
+    QTest::newRow("runtime folder path too long for a socket") << "long runtime"
+                                                               << "tmp";
+    QTest::newRow("temporary folder open to others") << "tmp open"
+                                                     << "cache";
+    QTest::newRow("temporary folder is a link") << "tmp link"
+                                                << "cache";
+    QTest::newRow("no folder left") << "tmp open, cache open"
+                                    << "";
+    QTest::newRow("every path too long") << "long runtime, long tmp, long home"
+                                         << "";
 }
 
 void TestAppExtension::fallbackFolder()
@@ -475,8 +480,8 @@ void TestAppExtension::fallbackFolder()
     const QString homeRoot = home.path() + (spoiled.contains("long home") ? padding : QString());
     QVERIFY(QDir().mkpath(tmpRoot) && QDir().mkpath(homeRoot));
     const QString tmpFolder = tmpRoot + QStringLiteral("/pellora-%1").arg(::getuid());
-    const QString cacheFolder =
-        homeRoot + QStringLiteral("/.cache/pellora-%1").arg(QSysInfo::machineHostName());
+    const QString cacheFolder = homeRoot
+        + QStringLiteral("/.cache/pellora-%1").arg(QSysInfo::machineHostName());
     if (spoiled.contains("tmp open")) {
         QVERIFY(QDir().mkpath(tmpFolder));
         QVERIFY(::chmod(QFile::encodeName(tmpFolder).constData(), 0777) == 0);
@@ -520,8 +525,8 @@ void TestAppExtension::fallbackFolder()
     QCOMPARE(QFileInfo(channel).absolutePath(), folder);
     QVERIFY(QFile::encodeName(channel).size() < 108);
     QVERIFY(QFileInfo::exists(channel));
-    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther
-                                                | QFile::ExeOther | QFile::WriteGroup),
+    QCOMPARE(QFileInfo(folder).permissions()
+                 & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::WriteGroup),
              QFile::Permissions());
     // The two meet there.
     QVERIFY(!first->hasRunningInstance());

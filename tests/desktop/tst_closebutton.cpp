@@ -48,9 +48,8 @@ private:
 
 namespace {
 constexpr Qt::WindowFlags kMainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
-                                             | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                                             | Qt::WindowSystemMenuHint | Qt::WindowTitleHint
-                                             | Qt::MSWindowsFixedSizeDialogHint;
+    | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint
+    | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 constexpr std::uint32_t kHintsFunctions = 1U << 0;
 constexpr std::uint32_t kFunctionAll = 1U << 0;
 constexpr std::uint32_t kFunctionClose = 1U << 5;
@@ -67,8 +66,8 @@ void TestCloseButton::initTestCase()
     m_xcb = xcb_connect(nullptr, nullptr);
     QVERIFY(m_xcb && !xcb_connection_has_error(m_xcb));
     const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        m_xcb, xcb_intern_atom(m_xcb, 0, sizeof name - 1, name), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(m_xcb, xcb_intern_atom(m_xcb, 0, sizeof name - 1, name), nullptr);
     QVERIFY(atom);
     m_motifHints = atom->atom;
     std::free(atom);
@@ -83,11 +82,11 @@ void TestCloseButton::cleanupTestCase()
 
 int TestCloseButton::closeFunctionOffered(const QWindow& window)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_xcb,
-        xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(window.winId()), m_motifHints,
-                         XCB_GET_PROPERTY_TYPE_ANY, 0, 5),
-        nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(m_xcb,
+                               xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(window.winId()),
+                                                m_motifHints, XCB_GET_PROPERTY_TYPE_ANY, 0, 5),
+                               nullptr);
     if (!reply) {
         return -1;
     }
@@ -118,10 +117,10 @@ void TestCloseButton::ignoresWhatIsNoWindow_data()
 {
     QTest::addColumn<bool>("null");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("null, disable")     << true  << false;
-    QTest::newRow("null, enable")      << true  << true;
+    QTest::newRow("null, disable") << true << false;
+    QTest::newRow("null, enable") << true << true;
     QTest::newRow("QObject, disable") << false << false;
-    QTest::newRow("QObject, enable")  << false << true;
+    QTest::newRow("QObject, enable") << false << true;
 }
 
 void TestCloseButton::ignoresWhatIsNoWindow()
@@ -157,12 +156,12 @@ void TestCloseButton::disableAndRestore_data()
     QTest::addColumn<QList<bool>>("calls");
     QTest::addColumn<bool>("offered");
 
-    QTest::newRow("disable")                 << QList<bool>{false}                    << false;
-    QTest::newRow("disable twice")           << QList<bool>{false, false}             << false;
-    QTest::newRow("disable, enable")         << QList<bool>{false, true}              << true;
-    QTest::newRow("disable twice, enable")   << QList<bool>{false, false, true}       << true;
-    QTest::newRow("enable twice")            << QList<bool>{true, true}               << true;
-    QTest::newRow("disable, enable, disable") << QList<bool>{false, true, false}      << false;
+    QTest::newRow("disable") << QList<bool>{false} << false;
+    QTest::newRow("disable twice") << QList<bool>{false, false} << false;
+    QTest::newRow("disable, enable") << QList<bool>{false, true} << true;
+    QTest::newRow("disable twice, enable") << QList<bool>{false, false, true} << true;
+    QTest::newRow("enable twice") << QList<bool>{true, true} << true;
+    QTest::newRow("disable, enable, disable") << QList<bool>{false, true, false} << false;
 }
 
 void TestCloseButton::disableAndRestore()

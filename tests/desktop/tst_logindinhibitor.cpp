@@ -81,9 +81,9 @@ void TestLogindInhibitor::startLogind()
 
 QList<TestLogindInhibitor::Inhibitor> TestLogindInhibitor::inhibitors(bool* ok)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.login1.Manager"),
-                                                       QStringLiteral("ListInhibitors"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kLogind, QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
     QList<Inhibitor> list;
     if (ok) {

@@ -163,8 +163,8 @@ bool TestSingleInstance::prepareForeign(const OtherUser& user, QTemporaryDir& tm
                                         QTemporaryDir& home)
 {
     return tmp.isValid() && home.isValid()
-           && ::chmod(QFile::encodeName(tmp.path()).constData(), 01777) == 0
-           && ::chown(QFile::encodeName(home.path()).constData(), user.uid, user.gid) == 0;
+        && ::chmod(QFile::encodeName(tmp.path()).constData(), 01777) == 0
+        && ::chown(QFile::encodeName(home.path()).constData(), user.uid, user.gid) == 0;
 }
 
 void TestSingleInstance::laterStartCommandsRunningInstance_data()
@@ -173,9 +173,9 @@ void TestSingleInstance::laterStartCommandsRunningInstance_data()
     QTest::addColumn<int>("activations");
     QTest::addColumn<int>("closes");
 
-    QTest::newRow("no options") << QStringList{}                      << 1 << 0;
-    QTest::newRow("--close")    << QStringList{QStringLiteral("--close")} << 0 << 1;
-    QTest::newRow("-c")         << QStringList{QStringLiteral("-c")}      << 0 << 1;
+    QTest::newRow("no options") << QStringList{} << 1 << 0;
+    QTest::newRow("--close") << QStringList{QStringLiteral("--close")} << 0 << 1;
+    QTest::newRow("-c") << QStringList{QStringLiteral("-c")} << 0 << 1;
 }
 
 void TestSingleInstance::laterStartCommandsRunningInstance()
@@ -306,11 +306,11 @@ void TestSingleInstance::otherUserRunsItsOwnInstance()
     env.insert(QStringLiteral("TMPDIR"), shared.path());
     env.insert(QStringLiteral("HOME"), home.path());
     const QString theirChannel = shared.path() + QStringLiteral("/pellora-%1/").arg(user.uid) + kKey
-                                 + QStringLiteral(".socket");
+        + QStringLiteral(".socket");
 
     auto theirs = startAs(user, {}, env);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(theirChannel) || theirs->state() == QProcess::NotRunning,
-                             kProcessWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(theirChannel) || theirs->state() == QProcess::NotRunning, kProcessWaitMs);
     QCOMPARE(theirs->state(), QProcess::Running);
     QCOMPARE(QFileInfo(theirChannel).ownerId(), user.uid);
 

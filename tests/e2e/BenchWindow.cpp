@@ -7,7 +7,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
-BenchWindow::BenchWindow(Application& app) : m_engine(std::make_unique<QQmlApplicationEngine>())
+BenchWindow::BenchWindow(Application& app)
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareEngine(*m_engine, app);
     m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));

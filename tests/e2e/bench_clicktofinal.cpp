@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     chooseRenderer();
     auto* mediator = qobject_cast<Mediator*>(app.firmwareUpdateMediator());
 
-    HidSim::SimReceiver receiver(QStringLiteral("RX-0001"), Version(Version::makeNumber(1, 40, 0), 0));
+    HidSim::SimReceiver receiver(QStringLiteral("RX-0001"),
+                                 Version(Version::makeNumber(1, 40, 0), 0));
     receiver.setModeSwitchDelayMs(kModeSwitchDelayMs);
     receiver.plug();
 
@@ -67,18 +68,25 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ended = QTest::qWaitFor(
-        [&] { return clock.elapsed() > 500 && window.pageName() != QLatin1String("progressPage")
-                  && window.pageName() != QLatin1String("receiverPage"); },
+        [&] {
+            return clock.elapsed() > 500 && window.pageName() != QLatin1String("progressPage")
+                && window.pageName() != QLatin1String("receiverPage");
+        },
         kRunTimeoutMs);
     const double totalS = double(clock.nsecsElapsed()) / 1e9;
-    if (!ended || window.pageName() != QLatin1String("finalPage") || updatingNs < 0 || rebootingNs < 0) {
-        std::fprintf(stderr, "the update did not succeed (page %s)\n", qPrintable(window.pageName()));
+    if (!ended || window.pageName() != QLatin1String("finalPage") || updatingNs < 0
+        || rebootingNs < 0) {
+        std::fprintf(stderr, "the update did not succeed (page %s)\n",
+                     qPrintable(window.pageName()));
         return 1;
     }
     const double transferS = double(rebootingNs - updatingNs) / 1e9;
-    const double switchesS = (kModeSwitchDelayMs + HidSim::SimDevice::kRebootDelayMs + HidSim::SimDfuTarget::kRebootDelayMs) / 1000.0;
-    std::printf("click to final page %.2f s: transfer %.2f s + mode switches %.2f s + the program's "
-                "own %.2f s (goal: at most 1 s)\n",
-                totalS, transferS, switchesS, totalS - transferS - switchesS);
+    const double switchesS = (kModeSwitchDelayMs + HidSim::SimDevice::kRebootDelayMs
+                              + HidSim::SimDfuTarget::kRebootDelayMs)
+        / 1000.0;
+    std::printf(
+        "click to final page %.2f s: transfer %.2f s + mode switches %.2f s + the program's "
+        "own %.2f s (goal: at most 1 s)\n",
+        totalS, transferS, switchesS, totalS - transferS - switchesS);
     return 0;
 }

@@ -39,10 +39,12 @@ int main(int argc, char** argv)
 
     const int windowMs = qEnvironmentVariableIsSet("CI") ? 5000 : 30000;
     HidSim::Simulator& sim = HidSim::Simulator::instance();
-    HidSim::SimReceiver receiver(QStringLiteral("RX-SILENT"), Version(Version::makeNumber(1, 40, 0), 0));
+    HidSim::SimReceiver receiver(QStringLiteral("RX-SILENT"),
+                                 Version(Version::makeNumber(1, 40, 0), 0));
     receiver.plug();
     // From its next appearance on, the receiver takes requests and never answers them.
-    sim.addFault(receiver.id(), HidSim::SimReceiver::kMainInterface, {HidSim::Fault::ReadTimeout, 0, -1});
+    sim.addFault(receiver.id(), HidSim::SimReceiver::kMainInterface,
+                 {HidSim::Fault::ReadTimeout, 0, -1});
     receiver.unplug();
     receiver.plug();
 

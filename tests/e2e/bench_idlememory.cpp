@@ -75,7 +75,8 @@ int main(int argc, char** argv)
         if (!w.runtime->isValid())
             return 1;
         QFile::setPermissions(w.runtime->path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), w.runtime->path());
         if (!env.contains(QStringLiteral("DISPLAY")))
@@ -107,10 +108,11 @@ int main(int argc, char** argv)
         QThread::msleep(intervalMs);
     }
     for (Watched& w : programs) {
-        std::printf("%-12s idle resident memory %.1f -> %.1f MiB over %d s, slope %+.2f MiB per hour "
-                    "(goal: about 0)\n",
-                    qPrintable(w.name), w.mib.front(), w.mib.back(), windowMs / 1000,
-                    slopePerHour(w.seconds, w.mib));
+        std::printf(
+            "%-12s idle resident memory %.1f -> %.1f MiB over %d s, slope %+.2f MiB per hour "
+            "(goal: about 0)\n",
+            qPrintable(w.name), w.mib.front(), w.mib.back(), windowMs / 1000,
+            slopePerHour(w.seconds, w.mib));
         w.process->terminate();
         if (!w.process->waitForFinished(kStopWaitMs))
             w.process->kill();

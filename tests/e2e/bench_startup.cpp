@@ -44,7 +44,8 @@ public:
             m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
             const char name[] = "_NET_WM_PID";
             std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-                xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name),
+                xcb_intern_atom_reply(m_connection,
+                                      xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name),
                                       nullptr),
                 &free);
             m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -55,13 +56,17 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0 && m_pidAtom != XCB_ATOM_NONE; }
+    bool isConnected() const
+    {
+        return xcb_connection_has_error(m_connection) == 0 && m_pidAtom != XCB_ATOM_NONE;
+    }
 
     // A mapped and viewable top-level window that names `pid` as its owner.
     bool hasViewableWindow(qint64 pid) const
     {
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &free);
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr),
+            &free);
         if (!tree) {
             return false;
         }
@@ -69,8 +74,8 @@ public:
         const int count = xcb_query_tree_children_length(tree.get());
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-                xcb_get_window_attributes_reply(m_connection,
-                                                xcb_get_window_attributes(m_connection, children[i]), nullptr),
+                xcb_get_window_attributes_reply(
+                    m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
                 &free);
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
                 continue;
@@ -82,7 +87,8 @@ public:
                                        nullptr),
                 &free);
             if (property && xcb_get_property_value_length(property.get()) == 4
-                && *static_cast<const quint32*>(xcb_get_property_value(property.get())) == quint32(pid)) {
+                && *static_cast<const quint32*>(xcb_get_property_value(property.get()))
+                    == quint32(pid)) {
                 return true;
             }
         }
@@ -132,10 +138,13 @@ Sample measure(const XServer& x, const QString& program, const QString& busDaemo
     if (!home.isValid() || !runtime.isValid()) {
         return sample;
     }
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QProcess bus;
-    bus.start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    bus.start(busDaemon,
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
     if (!bus.waitForStarted(kStopWaitMs) || !bus.waitForReadyRead(kStopWaitMs)) {
         stop(bus);
         return sample;
@@ -206,7 +215,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: bench_startup <pellora> <dbus-daemon> <floor program> [other program]\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_startup <pellora> <dbus-daemon> <floor program> [other program]\n");
         return 2;
     }
     const QString busDaemon = args.at(2);
@@ -224,7 +235,11 @@ int main(int argc, char** argv)
     series.push_back({QStringLiteral("pellora"), args.at(1), {}, {}, {}});
     series.push_back({QStringLiteral("Qt Quick floor"), args.at(3), {}, {}, {}});
     if (!other.isEmpty()) {
-        series.push_back({QStringLiteral("gnome-firmware"), other, {QStringLiteral("GSK_RENDERER=cairo")}, {}, {}});
+        series.push_back({QStringLiteral("gnome-firmware"),
+                          other,
+                          {QStringLiteral("GSK_RENDERER=cairo")},
+                          {},
+                          {}});
     }
 
     // One start of each first, unmeasured, so that all find their files in the page cache.
@@ -235,7 +250,8 @@ int main(int argc, char** argv)
         for (Series& s : series) {
             const Sample sample = measure(x, s.program, busDaemon, s.environment);
             if (!sample.shown) {
-                std::printf("run %d: %s showed no window within %d ms\n", run + 1, qPrintable(s.name), kWindowWaitMs);
+                std::printf("run %d: %s showed no window within %d ms\n", run + 1,
+                            qPrintable(s.name), kWindowWaitMs);
                 if (&s == &series.front()) {
                     return 1;
                 }
@@ -243,7 +259,8 @@ int main(int argc, char** argv)
             }
             s.ms.push_back(sample.ms);
             s.mib.push_back(sample.peakMiB);
-            std::printf("run %d: %-15s %8.1f ms %8.1f MiB\n", run + 1, qPrintable(s.name), sample.ms, sample.peakMiB);
+            std::printf("run %d: %-15s %8.1f ms %8.1f MiB\n", run + 1, qPrintable(s.name),
+                        sample.ms, sample.peakMiB);
         }
         std::fflush(stdout);
     }
@@ -253,15 +270,18 @@ int main(int argc, char** argv)
             std::printf("%-15s not measured (no window)\n", qPrintable(s.name));
             continue;
         }
-        std::printf("%-15s time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)%s\n",
-                    qPrintable(s.name), median(s.ms), median(s.mib), s.ms.size(),
-                    s.environment.isEmpty() ? "" : qPrintable(QStringLiteral(", with ") + s.environment.join(QLatin1Char(' '))));
+        std::printf(
+            "%-15s time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)%s\n",
+            qPrintable(s.name), median(s.ms), median(s.mib), s.ms.size(),
+            s.environment.isEmpty()
+                ? ""
+                : qPrintable(QStringLiteral(", with ") + s.environment.join(QLatin1Char(' '))));
     }
     const Series& own = series[0];
     const Series& floor = series[1];
     if (!floor.ms.empty()) {
-        std::printf("ratio pellora / Qt Quick floor: time %.2f, memory %.2f\n", median(own.ms) / median(floor.ms),
-                    median(own.mib) / median(floor.mib));
+        std::printf("ratio pellora / Qt Quick floor: time %.2f, memory %.2f\n",
+                    median(own.ms) / median(floor.ms), median(own.mib) / median(floor.mib));
     }
     if (series.size() > 2 && !series[2].ms.empty()) {
         std::printf("ratio pellora / gnome-firmware (GSK_RENDERER=cairo): time %.2f, memory %.2f "

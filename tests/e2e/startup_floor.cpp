@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     engine.loadData("import QtQuick 2.12\n"
                     "import QtQuick.Window 2.12\n"
                     "Window { visible: true; width: 540; height: 440; color: \"#804ff9\"\n"
-                    "    Rectangle { anchors.centerIn: parent; width: 100; height: 100; color: \"white\" } }\n");
+                    "    Rectangle { anchors.centerIn: parent; width: 100; height: 100; color: "
+                    "\"white\" } }\n");
     if (engine.rootObjects().isEmpty())
         return 1;
     return app.exec();

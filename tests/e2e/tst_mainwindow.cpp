@@ -1,20 +1,20 @@
 #include "app/Application.h"
 #include "app/Registration.h"
 #include "app/Startup.h"
+#include "hiddfu/DfuImage.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
-#include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -48,8 +48,10 @@ constexpr int kRunTimeoutMs = 240000;
 constexpr int kPageTimeoutMs = 20000;
 constexpr int kTickMs = 200; // the pages' polling interval
 const QString kLogind = QString::fromLatin1(MockLogind::kService);
-const QString kReceiverText = QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
-const QString kHeadsetText = QStringLiteral("Please keep your headset plugged in during the\nentire process.");
+const QString kReceiverText =
+    QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
+const QString kHeadsetText =
+    QStringLiteral("Please keep your headset plugged in during the\nentire process.");
 
 Version version(int major, int minor)
 {
@@ -138,7 +140,8 @@ private:
     // Nothing was sent that changes the device: no switch into update mode, no transfer.
     void checkUntouched(HidSim::SimDevice& device);
     // An image file for the update-mode product, in the test's folder.
-    QString writeImage(const QString& name, DeviceKind kind, bool damaged = false, quint16 bcdDevice = 0x0141);
+    QString writeImage(const QString& name, DeviceKind kind, bool damaged = false,
+                       quint16 bcdDevice = 0x0141);
     // A file dropped onto the window's middle, with the events a desktop's drag and drop sends.
     void dropFile(const QString& path);
     bool closeButtonShown() const;
@@ -199,15 +202,17 @@ void TestMainWindow::pageChanged()
             statusLineChanged();
         }
     } else {
-        entry += QStringLiteral(" after %1 enumerations")
-                     .arg(HidSim::Simulator::instance().count(Event::Enumerate) - m_enumerationsFrom);
+        entry +=
+            QStringLiteral(" after %1 enumerations")
+                .arg(HidSim::Simulator::instance().count(Event::Enumerate) - m_enumerationsFrom);
     }
     m_pages.append(entry);
 }
 
 void TestMainWindow::statusLineChanged()
 {
-    const QString line = pageName() == QLatin1String("progressPage") ? text("statusLabel") : QString();
+    const QString line = pageName() == QLatin1String("progressPage") ? text("statusLabel")
+                                                                     : QString();
     if (!line.isEmpty() && (m_statusLines.isEmpty() || m_statusLines.last() != line)) {
         m_statusLines.append(line);
     }
@@ -230,7 +235,8 @@ void TestMainWindow::cleanup()
 
 SimReceiver& TestMainWindow::addReceiver(const Version& firmware)
 {
-    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial), firmware);
+    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
+                                                  firmware);
     receiver->setModeSwitchDelayMs(300);
     receiver->plug();
     SimReceiver& ref = *receiver;
@@ -240,7 +246,8 @@ SimReceiver& TestMainWindow::addReceiver(const Version& firmware)
 
 HidSim::SimHeadset& TestMainWindow::addHeadset(const Version& firmware)
 {
-    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial), firmware);
+    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial),
+                                                        firmware);
     headset->setModeSwitchDelayMs(300);
     headset->plug();
     HidSim::SimHeadset& ref = *headset;
@@ -277,7 +284,8 @@ QQuickItem* TestMainWindow::item(const char* name) const
 QString TestMainWindow::text(const char* name) const
 {
     QQuickItem* found = item(name);
-    return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    return found ? found->property("text").toString()
+                 : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
 bool TestMainWindow::shown(const char* name) const
@@ -303,9 +311,13 @@ bool TestMainWindow::openDevicePage(DeviceType type)
 {
     const bool receiver = type == DeviceType::TessolinReceiver;
     const char* button = receiver ? "receiverButton" : "headsetButton";
-    const QString target = receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage");
+    const QString target = receiver ? QStringLiteral("receiverPage")
+                                    : QStringLiteral("headsetPage");
     const bool ready = QTest::qWaitFor(
-        [&] { return pageName() == QLatin1String("welcomePage") && item(button) && item(button)->isEnabled(); },
+        [&] {
+            return pageName() == QLatin1String("welcomePage") && item(button)
+                && item(button)->isEnabled();
+        },
         kPageTimeoutMs);
     if (!ready) {
         return false;
@@ -316,7 +328,8 @@ bool TestMainWindow::openDevicePage(DeviceType type)
 
 bool TestMainWindow::runEnded()
 {
-    return QTest::qWaitFor([&] { return pageName() != QLatin1String("progressPage"); }, kRunTimeoutMs);
+    return QTest::qWaitFor([&] { return pageName() != QLatin1String("progressPage"); },
+                           kRunTimeoutMs);
 }
 
 void TestMainWindow::clickStaleUpdate()
@@ -337,7 +350,7 @@ void TestMainWindow::pickFile(const QString& path)
 void TestMainWindow::checkUntouched(HidSim::SimDevice& device)
 {
     for (const Event& write : HidSim::Simulator::instance().events(Event::Write)) {
-        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));     // the receiver's switch
         QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200"))); // the headset's
     }
     QCOMPARE(device.mode(), Mode::Normal);
@@ -345,21 +358,24 @@ void TestMainWindow::checkUntouched(HidSim::SimDevice& device)
     QCOMPARE(device.dfuTarget().transfersStarted(), 0);
 }
 
-QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool damaged, quint16 bcdDevice)
+QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool damaged,
+                                   quint16 bcdDevice)
 {
     std::vector<std::uint8_t> payload(40000);
     for (std::size_t i = 0; i < payload.size(); ++i) {
         payload[i] = std::uint8_t(i * 13 + 5);
     }
     const IoDeviceId target = idOfKind(kind);
-    std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, bcdDevice, target.productId(), target.vendorId());
+    std::vector<std::uint8_t> bytes =
+        HidDfu::DfuImage::build(payload, bcdDevice, target.productId(), target.vendorId());
     if (damaged) {
         bytes[100] ^= 0x10;
     }
     const QString path = m_files.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
+        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()))
+            != qint64(bytes.size())) {
         return QString();
     }
     return path;
@@ -386,9 +402,9 @@ bool TestMainWindow::closeButtonShown() const
 
 QStringList TestMainWindow::inhibitors()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.login1.Manager"),
-                                                       QStringLiteral("ListInhibitors"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kLogind, QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
         return {QStringLiteral("<no answer>")};
@@ -449,7 +465,8 @@ void TestMainWindow::noDeviceIgnoresClicks()
     QCOMPARE(sim.count(Event::Enumerate), before);
     QCOMPARE(pageName(), QStringLiteral("welcomePage"));
     QCOMPARE(text("message"),
-             QStringLiteral("Please connect a product to start. Headset\nshould be connected via USB cable to update."));
+             QStringLiteral("Please connect a product to start. Headset\nshould be connected via "
+                            "USB cable to update."));
     QCOMPARE(m_mediator->getLastStatus(), Status::None);
 }
 
@@ -457,7 +474,8 @@ void TestMainWindow::oneReceiver()
 {
     addReceiver();
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"),
+                              kPageTimeoutMs);
     QCOMPARE(text("availableLabel"), QStringLiteral("1.41 available"));
     QVERIFY(shown("availableLabel"));
     QVERIFY(shown("repairButton"));
@@ -509,8 +527,9 @@ void TestMainWindow::severalDevices()
     clickItem(button);
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
     QCOMPARE(page()->property("deviceType").toInt(), int(type));
-    QCOMPARE(text("title"), receiver ? QStringLiteral("You have more than one\nreceiver plugged in...")
-                                     : QStringLiteral("You have more than one\nheadset plugged in..."));
+    QCOMPARE(text("title"),
+             receiver ? QStringLiteral("You have more than one\nreceiver plugged in...")
+                      : QStringLiteral("You have more than one\nheadset plugged in..."));
 
     clickItem("tryAgainButton");
     QCOMPARE(pageName(), QStringLiteral("multiDevicePage"));
@@ -519,8 +538,9 @@ void TestMainWindow::severalDevices()
     // The device list follows the unplug within a few milliseconds, not at the click.
     QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(type), 1, kPageTimeoutMs);
     clickItem("tryAgainButton");
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage"),
-                              kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageName(), receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage"),
+        kPageTimeoutMs);
 }
 
 void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
@@ -570,18 +590,22 @@ void TestMainWindow::guiThreadNeverCallsHidapi()
     sim.watchThread(std::this_thread::get_id());
     SimReceiver& receiver = addReceiver();
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"),
+                              kPageTimeoutMs);
     clickItem("updateButton");
-    QVERIFY(QTest::qWaitFor([&] { return pageName() == QLatin1String("progressPage"); }, kPageTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return pageName() == QLatin1String("progressPage"); },
+                            kPageTimeoutMs));
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("finalPage"));
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"),
+                              kPageTimeoutMs);
     clickItem("repairButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("repairPage"), kPageTimeoutMs);
     clickItem("nextButton");
-    QVERIFY(QTest::qWaitFor([&] { return pageName() != QLatin1String("repairPage"); }, kPageTimeoutMs));
+    QVERIFY(
+        QTest::qWaitFor([&] { return pageName() != QLatin1String("repairPage"); }, kPageTimeoutMs));
     QVERIFY(runEnded());
     receiver.unplug();
     QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(DeviceType::TessolinReceiver), 0, kPageTimeoutMs);
@@ -596,7 +620,8 @@ void TestMainWindow::updateNotNeededStartsNothing()
     // the offered version: the window goes straight to the final page, starting nothing.
     SimReceiver& receiver = addReceiver(version(1, 41));
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"),
+                              kPageTimeoutMs);
     QVERIFY(!shown("updateButton"));
 
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
@@ -628,7 +653,8 @@ void TestMainWindow::fullUpdate()
     QFETCH(DeviceType, type);
     HidSim::SimDevice& device = addDevice(type);
     QVERIFY(openDevicePage(type));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.40"),
+                              kPageTimeoutMs);
 
     m_pages.clear();
     m_statusLines.clear();
@@ -637,7 +663,8 @@ void TestMainWindow::fullUpdate()
     // As it was created: the busy indicator, no gauge yet.
     QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started..."));
     checkHeldOff();
-    QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"), kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"),
+                             kRunTimeoutMs);
     QVERIFY(shown("gauge"));
     QVERIFY(!shown("busyIndicator"));
     QVERIFY(runEnded());
@@ -648,13 +675,15 @@ void TestMainWindow::fullUpdate()
     // The page followed the run: each status line in turn, for the device being updated.
     const QString name = type == DeviceType::TessolinReceiver ? QStringLiteral("receiver")
                                                               : QStringLiteral("headset");
-    QCOMPARE(m_statusLines, (QStringList{QStringLiteral("Getting started..."),
-                                         QStringLiteral("Updating your %1...").arg(name),
-                                         QStringLiteral("Rebooting your %1...").arg(name)}));
+    QCOMPARE(m_statusLines,
+             (QStringList{QStringLiteral("Getting started..."),
+                          QStringLiteral("Updating your %1...").arg(name),
+                          QStringLiteral("Rebooting your %1...").arg(name)}));
 
     clickItem("doneButton");
     QVERIFY(openDevicePage(type));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"),
+                              kPageTimeoutMs);
     QCOMPARE(text("availableLabel"), QString());
     QVERIFY(!shown("updateButton"));
 }
@@ -666,8 +695,8 @@ void TestMainWindow::updateFails_data()
     QTest::addColumn<QString>("libraryResult");
     QTest::newRow("receiver reports an error") << DeviceType::TessolinReceiver << false
                                                << QStringLiteral("HID_DFU_ERR_DEVICE_ERROR (-18)");
-    QTest::newRow("headset unplugged halfway") << DeviceType::TessolinHeadset << true
-                                               << QStringLiteral("HID_DFU_ERR_IO (-16)");
+    QTest::newRow("headset unplugged halfway")
+        << DeviceType::TessolinHeadset << true << QStringLiteral("HID_DFU_ERR_IO (-16)");
 }
 
 void TestMainWindow::updateFails()
@@ -712,8 +741,8 @@ void TestMainWindow::repairEnds_data()
     QTest::addColumn<bool>("answers");
     QTest::addColumn<QString>("finalPage");
     QTest::addColumn<Status>("final");
-    QTest::newRow("paired") << int(SimReceiver::Pairing::Paired) << true << QStringLiteral("finalPage")
-                            << Status::Finished;
+    QTest::newRow("paired") << int(SimReceiver::Pairing::Paired) << true
+                            << QStringLiteral("finalPage") << Status::Finished;
     QTest::newRow("no headset found") << int(SimReceiver::Pairing::Failed) << true
                                       << QStringLiteral("noDeviceRepairPage") << Status::Failed;
     QTest::newRow("receiver stops answering") << int(SimReceiver::Pairing::Paired) << false
@@ -767,7 +796,8 @@ void TestMainWindow::closeRefusedWhileRunning()
     clickItem("repairButton");
     clickItem("nextButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."), kRunTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
+                              kRunTimeoutMs);
     QVERIFY(shown("busyIndicator"));
     checkHeldOff();
 
@@ -795,19 +825,24 @@ void TestMainWindow::deviceThatCannotBeTalkedTo_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("support");
 
-    const QString receiverDenied =
-        QStringLiteral("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.");
-    QTest::newRow("receiver without access") << DeviceType::TessolinReceiver << Mode::Normal
-                                             << int(HidSim::Fault::OpenFails) << receiverDenied << true;
-    QTest::newRow("receiver in update mode without access") << DeviceType::TessolinReceiver << Mode::Update
-                                                            << int(HidSim::Fault::OpenFails) << receiverDenied << true;
+    const QString receiverDenied = QStringLiteral(
+        "Pellora can’t open your receiver. Check that\nPellora’s udev rule is "
+        "installed, then replug it.");
+    QTest::newRow("receiver without access")
+        << DeviceType::TessolinReceiver << Mode::Normal << int(HidSim::Fault::OpenFails)
+        << receiverDenied << true;
+    QTest::newRow("receiver in update mode without access")
+        << DeviceType::TessolinReceiver << Mode::Update << int(HidSim::Fault::OpenFails)
+        << receiverDenied << true;
     QTest::newRow("headset without access")
         << DeviceType::TessolinHeadset << Mode::Normal << int(HidSim::Fault::OpenFails)
-        << QStringLiteral("Pellora can’t open your headset. Check that\nPellora’s udev rule is installed, then replug it.")
+        << QStringLiteral("Pellora can’t open your headset. Check that\nPellora’s udev rule is "
+                          "installed, then replug it.")
         << true;
     QTest::newRow("receiver that does not answer")
         << DeviceType::TessolinReceiver << Mode::Normal << int(HidSim::Fault::WriteFails)
-        << QStringLiteral("Your receiver isn’t answering.\nUnplug it and plug it in again.") << false;
+        << QStringLiteral("Your receiver isn’t answering.\nUnplug it and plug it in again.")
+        << false;
 }
 
 // A device that is plugged in but cannot be opened, or does not answer, is shown as such: no
@@ -823,7 +858,8 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     HidSim::SimDevice& device = addDevice(type);
     if (mode == Mode::Update) {
         device.switchMode(Mode::Update, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(device.isPlugged() && device.mode() == Mode::Update, kPageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(device.isPlugged() && device.mode() == Mode::Update,
+                                 kPageTimeoutMs);
     }
     HidSim::Simulator& sim = HidSim::Simulator::instance();
     sim.addFault(device.id(), 0, {HidSim::Fault::Kind(fault), 0, -1});
@@ -846,14 +882,15 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     clickStaleUpdate();
     // Two ticks of the page.
     QTest::qWait(2 * kTickMs + kTickMs / 2);
-    QCOMPARE(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
-                                                               : QStringLiteral("headsetPage"));
+    QCOMPARE(pageName(),
+             type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
+                                                  : QStringLiteral("headsetPage"));
     QCOMPARE(statuses.count(), 0);
     QCOMPARE(m_mediator->getLastStatus(), before);
     QVERIFY(!m_mediator->isRunning());
     QCOMPARE(device.mode(), mode);
     for (const Event& write : sim.events(Event::Write)) {
-        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));   // the receiver's switch
+        QVERIFY(!write.data.startsWith(QByteArray::fromHex("020200")));     // the receiver's switch
         QVERIFY(!write.data.startsWith(QByteArray::fromHex("00ce020200"))); // the headset's
     }
     QCOMPARE(device.dfuTarget().transfersStarted(), 0);
@@ -865,12 +902,15 @@ void TestMainWindow::refusedFileNamesTheCause_data()
     QTest::addColumn<int>("fileFor");
     QTest::addColumn<bool>("damaged");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("headset file for the receiver") << DeviceType::TessolinReceiver << int(DeviceKind::HeadsetDfu)
-                                                   << false << QStringLiteral("This file is not firmware for your receiver.");
-    QTest::newRow("receiver file for the headset") << DeviceType::TessolinHeadset << int(DeviceKind::ReceiverDfu)
-                                                   << false << QStringLiteral("This file is not firmware for your headset.");
-    QTest::newRow("damaged receiver file") << DeviceType::TessolinReceiver << int(DeviceKind::ReceiverDfu) << true
-                                           << QStringLiteral("This file is damaged.");
+    QTest::newRow("headset file for the receiver")
+        << DeviceType::TessolinReceiver << int(DeviceKind::HeadsetDfu) << false
+        << QStringLiteral("This file is not firmware for your receiver.");
+    QTest::newRow("receiver file for the headset")
+        << DeviceType::TessolinHeadset << int(DeviceKind::ReceiverDfu) << false
+        << QStringLiteral("This file is not firmware for your headset.");
+    QTest::newRow("damaged receiver file")
+        << DeviceType::TessolinReceiver << int(DeviceKind::ReceiverDfu) << true
+        << QStringLiteral("This file is damaged.");
 }
 
 // A picked file that cannot be installed is refused on the confirmation page, with its cause and no
@@ -883,7 +923,8 @@ void TestMainWindow::refusedFileNamesTheCause()
     QFETCH(QString, cause);
 
     HidSim::SimDevice& device = addDevice(type);
-    const QString file = writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind(fileFor), damaged);
+    const QString file = writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind(fileFor),
+                                    damaged);
     QVERIFY(!file.isEmpty());
     QVERIFY(openDevicePage(type));
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
@@ -904,8 +945,9 @@ void TestMainWindow::refusedFileNamesTheCause()
     QCOMPARE(statuses.count(), 0);
 
     clickItem("cancelButton");
-    QTRY_COMPARE_WITH_TIMEOUT(pageName(), type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
-                                                                                : QStringLiteral("headsetPage"),
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(),
+                              type == DeviceType::TessolinReceiver ? QStringLiteral("receiverPage")
+                                                                   : QStringLiteral("headsetPage"),
                               kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
     checkUntouched(device);
@@ -922,7 +964,8 @@ void TestMainWindow::fileChangedAfterTheConfirmation()
     pickFile(file);
     QCOMPARE(pageName(), QStringLiteral("installFilePage"));
     QVERIFY(shown("installButton"));
-    QVERIFY(!writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu, true).isEmpty());
+    QVERIFY(
+        !writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu, true).isEmpty());
 
     HidSim::Simulator::instance().clearEvents();
     clickItem("installButton");
@@ -948,13 +991,16 @@ void TestMainWindow::installFromAFile_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("change");
 
-    QTest::newRow("update, dropped") << DeviceType::TessolinReceiver << version(1, 40) << 0x0142 << true
-                                     << "Firmware 1.42 for the receiver" << "Your receiver runs 1.40: this is an update.";
+    QTest::newRow("update, dropped") << DeviceType::TessolinReceiver << version(1, 40) << 0x0142
+                                     << true << "Firmware 1.42 for the receiver"
+                                     << "Your receiver runs 1.40: this is an update.";
     QTest::newRow("reinstall on an up-to-date receiver, dropped")
-        << DeviceType::TessolinReceiver << version(1, 41) << 0x0141 << true << "Firmware 1.41 for the receiver"
+        << DeviceType::TessolinReceiver << version(1, 41) << 0x0141 << true
+        << "Firmware 1.41 for the receiver"
         << "Your receiver runs 1.41 already: this installs it again.";
     QTest::newRow("downgrade, headset, picked")
-        << DeviceType::TessolinHeadset << version(1, 42) << 0x0141 << false << "Firmware 1.41 for the headset"
+        << DeviceType::TessolinHeadset << version(1, 42) << 0x0141 << false
+        << "Firmware 1.41 for the headset"
         << "Your headset runs 1.42: this installs an older version.";
 }
 
@@ -973,11 +1019,12 @@ void TestMainWindow::installFromAFile()
     HidSim::SimDevice& device = receiver ? static_cast<HidSim::SimDevice&>(addReceiver(running))
                                          : static_cast<HidSim::SimDevice&>(addHeadset(running));
     const QString file = writeImage(QStringLiteral("from-support.dfu"),
-                                    receiver ? DeviceKind::ReceiverDfu : DeviceKind::HeadsetDfu, false,
-                                    quint16(fileBcd));
+                                    receiver ? DeviceKind::ReceiverDfu : DeviceKind::HeadsetDfu,
+                                    false, quint16(fileBcd));
     QVERIFY(openDevicePage(type));
     QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"),
-                              QStringLiteral("Firmware Version: ") + running.toString(QStringLiteral("M.m"), 10),
+                              QStringLiteral("Firmware Version: ")
+                                  + running.toString(QStringLiteral("M.m"), 10),
                               kPageTimeoutMs);
     QVERIFY(shown("installFromFileLink"));
     if (drop) {
@@ -1001,13 +1048,16 @@ void TestMainWindow::installFromAFile()
     QCOMPARE(m_mediator->getLastStatus(), Status::Finished);
     const int bcd = fileBcd;
     QCOMPARE(device.firmware().number(),
-             version(SimDfuTarget::bcdToDecimal(quint8(bcd >> 8)), SimDfuTarget::bcdToDecimal(quint8(bcd))).number());
+             version(SimDfuTarget::bcdToDecimal(quint8(bcd >> 8)),
+                     SimDfuTarget::bcdToDecimal(quint8(bcd)))
+                 .number());
 }
 
 void TestMainWindow::cancelLeavesTheDeviceAlone()
 {
     SimReceiver& receiver = addReceiver();
-    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu, false, 0x0142);
+    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu,
+                                    false, 0x0142);
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
     HidSim::Simulator::instance().clearEvents();
@@ -1033,7 +1083,8 @@ void TestMainWindow::installLinkOpensTheDialog()
 {
     addReceiver(version(1, 41));
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"),
+                              kPageTimeoutMs);
     QVERIFY(!shown("updateButton"));
     QCOMPARE(text("installFromFileLink"), QStringLiteral("Install from a file…"));
     QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
@@ -1065,7 +1116,8 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     // Plugged in, switched into update mode, and back in it after the restart that follows the
     // failure.
     HidSim::Simulator& sim = HidSim::Simulator::instance();
-    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Plug, receiver.id()) >= 3 && receiver.isPlugged(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.count(Event::Plug, receiver.id()) >= 3 && receiver.isPlugged(),
+                             kPageTimeoutMs);
     QCOMPARE(receiver.mode(), Mode::Update);
 
     receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
@@ -1095,12 +1147,14 @@ void TestMainWindow::repairMeetsItsTimeLimit()
     clickItem("repairButton");
     clickItem("nextButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."), kRunTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
+                              kRunTimeoutMs);
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("noDeviceRepairPage"));
     QCOMPARE(m_mediator->getLastStatus(), Status::Failed);
     checkRestored();
-    const QVector<Event> ends = HidSim::Simulator::instance().events(Event::Write, receiver.id(), SimReceiver::kAuxInterface);
+    const QVector<Event> ends = HidSim::Simulator::instance().events(Event::Write, receiver.id(),
+                                                                     SimReceiver::kAuxInterface);
     QCOMPARE(ends.size(), 1);
     QVERIFY(ends.constFirst().data.startsWith(QByteArray::fromHex("03ce022200")));
 }
@@ -1109,8 +1163,11 @@ void TestMainWindow::refusedCloseIsExplained_data()
 {
     QTest::addColumn<bool>("repair");
     QTest::addColumn<QString>("note");
-    QTest::newRow("re-pair") << true << QStringLiteral("Pellora can’t close until the re-pair is finished.");
-    QTest::newRow("update") << false << QStringLiteral("Pellora can’t close until the update is finished.");
+    QTest::newRow("re-pair") << true
+                             << QStringLiteral(
+                                    "Pellora can’t close until the re-pair is finished.");
+    QTest::newRow("update") << false
+                            << QStringLiteral("Pellora can’t close until the update is finished.");
 }
 
 // A close asked for while an operation runs is refused with a line that says why, gone again
@@ -1198,7 +1255,8 @@ void TestMainWindow::helpWithoutABrowser()
         const QRectF where = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
         QVERIFY2(QRectF(0, 0, m_window->width(), m_window->height()).contains(where), name);
     }
-    QVERIFY(m_window->grabWindow().save(QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));
+    QVERIFY(m_window->grabWindow().save(
+        QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));
     QGuiApplication::clipboard()->clear();
     clickItem("copyAddress");
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), address, kPageTimeoutMs);

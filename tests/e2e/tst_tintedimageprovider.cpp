@@ -21,10 +21,12 @@ void TestTintedImageProvider::tinted_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QColor>("color");
-    QTest::newRow("white arrow") << "ffffff/images/arrow-left.png" << ":/images/arrow-left.png" << QColor(Qt::white);
-    QTest::newRow("red warning") << "ff0000/images/warning.png" << ":/images/warning.png" << QColor(Qt::red);
-    QTest::newRow("purple check mark") << "804ff9/images/validate.png" << ":/images/validate.png"
-                                       << QColor(128, 79, 249);
+    QTest::newRow("white arrow") << "ffffff/images/arrow-left.png"
+                                 << ":/images/arrow-left.png" << QColor(Qt::white);
+    QTest::newRow("red warning") << "ff0000/images/warning.png"
+                                 << ":/images/warning.png" << QColor(Qt::red);
+    QTest::newRow("purple check mark") << "804ff9/images/validate.png"
+                                       << ":/images/validate.png" << QColor(128, 79, 249);
 }
 
 void TestTintedImageProvider::tinted()
@@ -45,7 +47,8 @@ void TestTintedImageProvider::tinted()
         for (int x = 0; x < original.width(); ++x) {
             const QRgb before = original.pixel(x, y);
             const QRgb after = result.pixel(x, y);
-            // Premultiplication rounds a faint pixel's colour; the alpha is kept to within one step.
+            // Premultiplication rounds a faint pixel's colour; the alpha is kept to within one
+            // step.
             QVERIFY(qAbs(qAlpha(after) - qAlpha(before)) <= 1);
             if (qAlpha(before) == 255) {
                 opaqueSeen = true;
@@ -62,8 +65,10 @@ void TestTintedImageProvider::sharperCopy_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("sharper");
-    QTest::newRow("arrow") << "ffffff/images/arrow-left.png" << ":/images/arrow-left@2x.png";
-    QTest::newRow("warning") << "ff0000/images/warning.png" << ":/images/warning@2x.png";
+    QTest::newRow("arrow") << "ffffff/images/arrow-left.png"
+                           << ":/images/arrow-left@2x.png";
+    QTest::newRow("warning") << "ff0000/images/warning.png"
+                             << ":/images/warning@2x.png";
 }
 
 void TestTintedImageProvider::sharperCopy()
@@ -80,7 +85,8 @@ void TestTintedImageProvider::sharperCopy()
     int differences = 0;
     for (int y = 0; y < drawing.height(); ++y) {
         for (int x = 0; x < drawing.width(); ++x) {
-            differences += qAbs(qAlpha(image.pixel(x, y)) - qAlpha(drawing.pixel(x, y))) > 1 ? 1 : 0;
+            differences += qAbs(qAlpha(image.pixel(x, y)) - qAlpha(drawing.pixel(x, y))) > 1 ? 1
+                                                                                             : 0;
         }
     }
     QCOMPARE(differences, 0);

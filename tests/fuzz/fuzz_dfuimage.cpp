@@ -27,16 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (image.isValid()) {
         FUZZ_CHECK(!image.payload().empty());
         FUZZ_CHECK(image.payload().size() + DfuImage::kSuffixSize == size);
-        FUZZ_CHECK(DfuImage::build(image.payload(), image.bcdDevice(), image.idProduct(),
-                                   image.idVendor())
-                   == file);
+        FUZZ_CHECK(
+            DfuImage::build(image.payload(), image.bcdDevice(), image.idProduct(), image.idVendor())
+            == file);
     } else {
         FUZZ_CHECK(image.payload().empty());
     }
 
-    const ImageVersion version = ImageVersion::fromFileBytes(
-        QByteArray(reinterpret_cast<const char*>(data), int(size)),
-        QString()); // no file name: the suffix alone says
+    const ImageVersion version =
+        ImageVersion::fromFileBytes(QByteArray(reinterpret_cast<const char*>(data), int(size)),
+                                    QString()); // no file name: the suffix alone says
 
     if (image.error() == DfuImage::Error::NoSuffix) {
         FUZZ_CHECK(!version.suffixVersion().isValid());

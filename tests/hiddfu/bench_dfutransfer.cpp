@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         payload.truncate(payload.size() / 4);
 
     const HidSim::SimDfuTarget::FlashTiming flash;
-    std::printf("memory: %d us per KiB written, %d ms per %d KiB sector erased\n", flash.writeUsPerKiB,
-                flash.eraseMsPerSector, flash.sectorBytes / 1024);
+    std::printf("memory: %d us per KiB written, %d ms per %d KiB sector erased\n",
+                flash.writeUsPerKiB, flash.eraseMsPerSector, flash.sectorBytes / 1024);
     std::vector<double> shares;
     for (int run = 0; run < kRuns; ++run) {
         const double seconds = transfer(payload);
@@ -71,12 +71,13 @@ int main(int argc, char** argv)
             return 1;
         }
         shares.push_back(double(payload.size()) / seconds / 64000.0);
-        std::printf("run %d: %d bytes in %.3f s, %.3f of the link\n", run + 1, int(payload.size()), seconds,
-                    shares.back());
+        std::printf("run %d: %d bytes in %.3f s, %.3f of the link\n", run + 1, int(payload.size()),
+                    seconds, shares.back());
         std::fflush(stdout);
     }
     std::sort(shares.begin(), shares.end());
-    std::printf("payload throughput %.0f bytes/s, %.3f of the 64000 bytes/s link (median of %d; goal 0.90)\n",
+    std::printf("payload throughput %.0f bytes/s, %.3f of the 64000 bytes/s link (median of %d; "
+                "goal 0.90)\n",
                 shares[kRuns / 2] * 64000.0, shares[kRuns / 2], kRuns);
     return 0;
 }

@@ -32,7 +32,8 @@ struct SuffixReport {
     QString output;
     QString field(const QString& name) const
     {
-        const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral(":\\s*(\\S+)"));
+        const QRegularExpression re(QRegularExpression::escape(name)
+                                    + QStringLiteral(":\\s*(\\S+)"));
         return re.match(output).captured(1);
     }
 };
@@ -55,8 +56,10 @@ SuffixReport dfuSuffixCheck(const QString& path)
 
 QString hex4(quint16 value)
 {
-    return QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0')).toUpper().replace(
-        QStringLiteral("0X"), QStringLiteral("0x"));
+    return QStringLiteral("0x%1")
+        .arg(value, 4, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
 int runMkdfu(const QStringList& arguments)
@@ -128,22 +131,22 @@ void TstDfuImage::parse_data()
         return copy;
     };
 
-    QTest::newRow("valid")           << good                          << DfuImage::Error::None;
-    QTest::newRow("empty file")      << QByteArray()                  << DfuImage::Error::NoSuffix;
-    QTest::newRow("15 bytes")        << good.right(15)                << DfuImage::Error::NoSuffix;
-    QTest::newRow("suffix only")     << fromBytes(DfuImage::build({}, 0x0141, 0x0A92, 0x1209))
-                                     << DfuImage::Error::Empty;
-    QTest::newRow("suffix cut off")  << good.right(16)                << DfuImage::Error::BadCrc;
-    QTest::newRow("no suffix")       << payload + payload             << DfuImage::Error::NoSuffix;
-    QTest::newRow("signature")       << with(8, 'u')                  << DfuImage::Error::NoSuffix;
-    QTest::newRow("bLength 15")      << with(5, 15)                   << DfuImage::Error::NoSuffix;
-    QTest::newRow("bLength 17")      << with(5, 17)                   << DfuImage::Error::NoSuffix;
-    QTest::newRow("bcdDFU 0x011a")   << with(10, 0x1a)                << DfuImage::Error::NoSuffix;
-    QTest::newRow("payload byte")    << (QByteArray("F") + good.mid(1)) << DfuImage::Error::BadCrc;
-    QTest::newRow("idVendor byte")   << with(12, 0x13)                << DfuImage::Error::BadCrc;
-    QTest::newRow("CRC byte")        << with(1, char(good.at(good.size() - 1) ^ 1))
-                                     << DfuImage::Error::BadCrc;
-    QTest::newRow("trailing byte")   << (good + 'x')                  << DfuImage::Error::NoSuffix;
+    QTest::newRow("valid") << good << DfuImage::Error::None;
+    QTest::newRow("empty file") << QByteArray() << DfuImage::Error::NoSuffix;
+    QTest::newRow("15 bytes") << good.right(15) << DfuImage::Error::NoSuffix;
+    QTest::newRow("suffix only") << fromBytes(DfuImage::build({}, 0x0141, 0x0A92, 0x1209))
+                                 << DfuImage::Error::Empty;
+    QTest::newRow("suffix cut off") << good.right(16) << DfuImage::Error::BadCrc;
+    QTest::newRow("no suffix") << payload + payload << DfuImage::Error::NoSuffix;
+    QTest::newRow("signature") << with(8, 'u') << DfuImage::Error::NoSuffix;
+    QTest::newRow("bLength 15") << with(5, 15) << DfuImage::Error::NoSuffix;
+    QTest::newRow("bLength 17") << with(5, 17) << DfuImage::Error::NoSuffix;
+    QTest::newRow("bcdDFU 0x011a") << with(10, 0x1a) << DfuImage::Error::NoSuffix;
+    QTest::newRow("payload byte") << (QByteArray("F") + good.mid(1)) << DfuImage::Error::BadCrc;
+    QTest::newRow("idVendor byte") << with(12, 0x13) << DfuImage::Error::BadCrc;
+    QTest::newRow("CRC byte") << with(1, char(good.at(good.size() - 1) ^ 1))
+                              << DfuImage::Error::BadCrc;
+    QTest::newRow("trailing byte") << (good + 'x') << DfuImage::Error::NoSuffix;
 }
 
 void TstDfuImage::parse()
@@ -170,10 +173,11 @@ void TstDfuImage::writtenFilesPassTheIndependentCheck_data()
     QTest::addColumn<quint16>("product");
     QTest::addColumn<quint16>("vendor");
 
-    QTest::newRow("one byte")          << 1      << quint16(0x0001) << quint16(0x0A92) << quint16(0x1209);
-    QTest::newRow("any product")       << 4096   << quint16(0x0141) << quint16(0xFFFF) << quint16(0x1209);
-    QTest::newRow("high IDs")          << 777    << quint16(0x9999) << quint16(0xFFFE) << quint16(0xFF01);
-    QTest::newRow("receiver-sized")    << 1233048 << quint16(0x0141) << quint16(0x0A92) << quint16(0x1209);
+    QTest::newRow("one byte") << 1 << quint16(0x0001) << quint16(0x0A92) << quint16(0x1209);
+    QTest::newRow("any product") << 4096 << quint16(0x0141) << quint16(0xFFFF) << quint16(0x1209);
+    QTest::newRow("high IDs") << 777 << quint16(0x9999) << quint16(0xFFFE) << quint16(0xFF01);
+    QTest::newRow("receiver-sized")
+        << 1233048 << quint16(0x0141) << quint16(0x0A92) << quint16(0x1209);
 }
 
 void TstDfuImage::writtenFilesPassTheIndependentCheck()
@@ -213,10 +217,12 @@ void TstDfuImage::builtInImages_data()
     QTest::addColumn<quint16>("product");
 
     const QString vid = QString::number(Settings::kVendorId, 16);
-    QTest::newRow("receiver") << QStringLiteral(":/firmware/%1.a92.ff00.1/Tessolin_Dongle_T1.41.0.dfu").arg(vid)
-                              << qint64(1233064) << quint16(0x0A92);
-    QTest::newRow("headset")  << QStringLiteral(":/firmware/%1.a93.ff00.1/Tessolin_Headset_T1.41.0.dfu").arg(vid)
-                              << qint64(723350) << quint16(0x0A93);
+    QTest::newRow("receiver")
+        << QStringLiteral(":/firmware/%1.a92.ff00.1/Tessolin_Dongle_T1.41.0.dfu").arg(vid)
+        << qint64(1233064) << quint16(0x0A92);
+    QTest::newRow("headset")
+        << QStringLiteral(":/firmware/%1.a93.ff00.1/Tessolin_Headset_T1.41.0.dfu").arg(vid)
+        << qint64(723350) << quint16(0x0A93);
 }
 
 void TstDfuImage::builtInImages()
@@ -235,7 +241,8 @@ void TstDfuImage::builtInImages()
     QCOMPARE(image.idVendor(), Settings::kVendorId);
     QCOMPARE(image.idProduct(), product);
 
-    const QString copy = m_dir.filePath(QStringLiteral("builtin-%1.dfu").arg(QTest::currentDataTag()));
+    const QString copy =
+        m_dir.filePath(QStringLiteral("builtin-%1.dfu").arg(QTest::currentDataTag()));
     QFile out(copy);
     QVERIFY(out.open(QIODevice::WriteOnly));
     QCOMPARE(out.write(bytes), qint64(bytes.size()));
@@ -248,10 +255,10 @@ void TstDfuImage::builtInImages()
 
 void TstDfuImage::generatorIsDeterministic()
 {
-    const QStringList base = {QStringLiteral("--size"), QStringLiteral("5000"),
+    const QStringList base = {QStringLiteral("--size"),       QStringLiteral("5000"),
                               QStringLiteral("--bcd-device"), QStringLiteral("0x0141"),
-                              QStringLiteral("--vendor"), QStringLiteral("0x1209"),
-                              QStringLiteral("--product"), QStringLiteral("0x0a93")};
+                              QStringLiteral("--vendor"),     QStringLiteral("0x1209"),
+                              QStringLiteral("--product"),    QStringLiteral("0x0a93")};
     const QString a = m_dir.filePath(QStringLiteral("a.dfu"));
     const QString b = m_dir.filePath(QStringLiteral("b.dfu"));
     const QString c = m_dir.filePath(QStringLiteral("c.dfu"));
@@ -278,19 +285,24 @@ void TstDfuImage::generatorRejectsBadArguments_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QStringList ids = {QStringLiteral("--bcd-device"), QStringLiteral("1"),
-                             QStringLiteral("--vendor"), QStringLiteral("2"),
-                             QStringLiteral("--product"), QStringLiteral("3")};
-    QTest::newRow("no size")        << ids;
-    QTest::newRow("size of suffix") << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("16")});
-    QTest::newRow("size not a number") << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("12k")});
-    QTest::newRow("negative size")  << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("-5")});
-    QTest::newRow("vendor too big") << QStringList{QStringLiteral("--size"), QStringLiteral("100"),
-                                                   QStringLiteral("--bcd-device"), QStringLiteral("1"),
-                                                   QStringLiteral("--vendor"), QStringLiteral("0x10000"),
-                                                   QStringLiteral("--product"), QStringLiteral("3")};
-    QTest::newRow("value missing")  << (ids + QStringList{QStringLiteral("--size")});
-    QTest::newRow("unknown option") << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("100"),
-                                                          QStringLiteral("--colour")});
+                             QStringLiteral("--vendor"),     QStringLiteral("2"),
+                             QStringLiteral("--product"),    QStringLiteral("3")};
+    QTest::newRow("no size") << ids;
+    QTest::newRow("size of suffix")
+        << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("16")});
+    QTest::newRow("size not a number")
+        << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("12k")});
+    QTest::newRow("negative size")
+        << (ids + QStringList{QStringLiteral("--size"), QStringLiteral("-5")});
+    QTest::newRow("vendor too big") << QStringList{
+        QStringLiteral("--size"),    QStringLiteral("100"),      QStringLiteral("--bcd-device"),
+        QStringLiteral("1"),         QStringLiteral("--vendor"), QStringLiteral("0x10000"),
+        QStringLiteral("--product"), QStringLiteral("3")};
+    QTest::newRow("value missing") << (ids + QStringList{QStringLiteral("--size")});
+    QTest::newRow("unknown option")
+        << (ids
+            + QStringList{QStringLiteral("--size"), QStringLiteral("100"),
+                          QStringLiteral("--colour")});
 }
 
 void TstDfuImage::generatorRejectsBadArguments()

@@ -2,10 +2,10 @@
 
 #include "DfuTestDevice.h"
 
-#include "hidsim/SimHeadset.h"
-#include "hidsim/SimReceiver.h"
 #include "hiddfu/DfuProtocol.h"
 #include "hiddfu/HidDfu.h"
+#include "hidsim/SimHeadset.h"
+#include "hidsim/SimReceiver.h"
 
 #include "PelloraSettings.h"
 
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QThread>
 #include <QtTest>
-
 
 using namespace HidSim;
 namespace P = HidDfu::Protocol;
@@ -100,12 +99,12 @@ void TstHidDfu::transferWritesThePayload_data()
     QTest::addColumn<int>("flashMsPerBlock");
 
     const int block = int(P::kBlockSize);
-    QTest::newRow("one byte")              << 1              << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("exactly one block")     << block          << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("whole blocks")          << block * 300    << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("partial last block")    << block * 300 + 7 << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("any product")           << 5000           << quint16(0xFFFF) << 0;
-    QTest::newRow("slow flash")            << block * 200 + 3 << DfuTestDevice::kUpdateProduct << 3;
+    QTest::newRow("one byte") << 1 << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("exactly one block") << block << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("whole blocks") << block * 300 << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("partial last block") << block * 300 + 7 << DfuTestDevice::kUpdateProduct << 0;
+    QTest::newRow("any product") << 5000 << quint16(0xFFFF) << 0;
+    QTest::newRow("slow flash") << block * 200 + 3 << DfuTestDevice::kUpdateProduct << 3;
 }
 
 void TstHidDfu::transferWritesThePayload()
@@ -166,8 +165,9 @@ void TstHidDfu::flashTimeOverlapsTheTransfer()
             firstDataUs = e.timeUs;
     }
     QVERIFY(startUs >= 0 && firstDataUs > startUs);
-    QVERIFY2(firstDataUs - startUs < flash.eraseMsPerSector * 1000,
-             qPrintable(QStringLiteral("first block %1 us after Start").arg(firstDataUs - startUs)));
+    QVERIFY2(
+        firstDataUs - startUs < flash.eraseMsPerSector * 1000,
+        qPrintable(QStringLiteral("first block %1 us after Start").arg(firstDataUs - startUs)));
 }
 
 void TstHidDfu::rebootComesBackWithTheImageVersion()
@@ -199,8 +199,10 @@ void TstHidDfu::deviceModelsComeBackUpdated_data()
     QTest::addColumn<quint16>("normalProduct");
 
     const auto product = [](DeviceKind kind) { return knownInterface(kind).id.productId(); };
-    QTest::newRow("receiver") << false << product(DeviceKind::ReceiverDfu) << product(DeviceKind::Receiver);
-    QTest::newRow("headset")  << true  << product(DeviceKind::HeadsetDfu)  << product(DeviceKind::Headset);
+    QTest::newRow("receiver") << false << product(DeviceKind::ReceiverDfu)
+                              << product(DeviceKind::Receiver);
+    QTest::newRow("headset") << true << product(DeviceKind::HeadsetDfu)
+                             << product(DeviceKind::Headset);
 }
 
 void TstHidDfu::deviceModelsComeBackUpdated()
@@ -219,12 +221,11 @@ void TstHidDfu::deviceModelsComeBackUpdated()
         device = std::make_unique<SimReceiver>(QStringLiteral("RX-77"), old, Mode::Update);
     device->plug();
     const QByteArray payload = DfuTestDevice::payload(int(P::kBlockSize) * 100 + 5);
-    const QByteArray image =
-        QFile::encodeName(files.writeImage(payload, 0x0141, updateProduct));
+    const QByteArray image = QFile::encodeName(files.writeImage(payload, 0x0141, updateProduct));
 
     quint16 connected = 0;
-    hidDfuConnect(Settings::kVendorId, updateProduct, DfuTestDevice::kUsage, DfuTestDevice::kUsagePage,
-                  &connected);
+    hidDfuConnect(Settings::kVendorId, updateProduct, DfuTestDevice::kUsage,
+                  DfuTestDevice::kUsagePage, &connected);
     QCOMPARE(connected, quint16(1));
     QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
     QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
@@ -246,24 +247,24 @@ void TstHidDfu::refusalsSendNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("no such file")       << "missing"     << int(HID_DFU_ERR_FILE_UNREADABLE);
-    QTest::newRow("directory")          << "directory"   << int(HID_DFU_ERR_FILE_UNREADABLE);
-    QTest::newRow("empty path")         << "empty path"  << int(HID_DFU_ERR_FILE_UNREADABLE);
-    QTest::newRow("null path")          << "null"        << int(HID_DFU_ERR_INVALID_ARGUMENT);
-    QTest::newRow("unreadable")         << "no access"   << int(HID_DFU_ERR_FILE_UNREADABLE);
-    QTest::newRow("shorter than suffix") << "short"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
-    QTest::newRow("no suffix")          << "raw"         << int(HID_DFU_ERR_FILE_NO_SUFFIX);
-    QTest::newRow("bad signature")      << "signature"   << int(HID_DFU_ERR_FILE_NO_SUFFIX);
-    QTest::newRow("bad length")         << "length"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
-    QTest::newRow("bad bcdDFU")         << "bcddfu"      << int(HID_DFU_ERR_FILE_NO_SUFFIX);
-    QTest::newRow("payload changed")    << "crc payload" << int(HID_DFU_ERR_FILE_CRC);
-    QTest::newRow("stored CRC changed") << "crc field"   << int(HID_DFU_ERR_FILE_CRC);
-    QTest::newRow("other vendor")       << "vendor"      << int(HID_DFU_ERR_FILE_VENDOR);
-    QTest::newRow("other product")      << "product"     << int(HID_DFU_ERR_FILE_PRODUCT);
-    QTest::newRow("headset image")      << "headset"     << int(HID_DFU_ERR_FILE_PRODUCT);
-    QTest::newRow("empty payload")      << "empty"       << int(HID_DFU_ERR_FILE_EMPTY);
-    QTest::newRow("over capacity")      << "too large"   << int(HID_DFU_ERR_FILE_TOO_LARGE);
-    QTest::newRow("far over capacity")  << "huge"        << int(HID_DFU_ERR_FILE_TOO_LARGE);
+    QTest::newRow("no such file") << "missing" << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("directory") << "directory" << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("empty path") << "empty path" << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("null path") << "null" << int(HID_DFU_ERR_INVALID_ARGUMENT);
+    QTest::newRow("unreadable") << "no access" << int(HID_DFU_ERR_FILE_UNREADABLE);
+    QTest::newRow("shorter than suffix") << "short" << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("no suffix") << "raw" << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad signature") << "signature" << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad length") << "length" << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("bad bcdDFU") << "bcddfu" << int(HID_DFU_ERR_FILE_NO_SUFFIX);
+    QTest::newRow("payload changed") << "crc payload" << int(HID_DFU_ERR_FILE_CRC);
+    QTest::newRow("stored CRC changed") << "crc field" << int(HID_DFU_ERR_FILE_CRC);
+    QTest::newRow("other vendor") << "vendor" << int(HID_DFU_ERR_FILE_VENDOR);
+    QTest::newRow("other product") << "product" << int(HID_DFU_ERR_FILE_PRODUCT);
+    QTest::newRow("headset image") << "headset" << int(HID_DFU_ERR_FILE_PRODUCT);
+    QTest::newRow("empty payload") << "empty" << int(HID_DFU_ERR_FILE_EMPTY);
+    QTest::newRow("over capacity") << "too large" << int(HID_DFU_ERR_FILE_TOO_LARGE);
+    QTest::newRow("far over capacity") << "huge" << int(HID_DFU_ERR_FILE_TOO_LARGE);
 }
 
 void TstHidDfu::refusalsSendNothing()
@@ -289,7 +290,8 @@ void TstHidDfu::refusalsSendNothing()
         path = good;
         QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::WriteOwner));
         if (QFile(QFile::decodeName(path)).open(QIODevice::ReadOnly))
-            QSKIP("the file stays readable (root reads every file; Windows has no read permission)");
+            QSKIP(
+                "the file stays readable (root reads every file; Windows has no read permission)");
     } else if (kind == "short")
         path = QFile::encodeName(device.writeFile("short.dfu", bytes.right(15)));
     else if (kind == "raw")
@@ -301,19 +303,22 @@ void TstHidDfu::refusalsSendNothing()
     else if (kind == "bcddfu")
         path = QFile::encodeName(device.writeFile("bcd.dfu", modified(bytes, -9, 0x02)));
     else if (kind == "crc payload")
-        path = QFile::encodeName(device.writeFile("crc1.dfu", modified(bytes, 10, char(bytes[10] ^ 1))));
+        path = QFile::encodeName(
+            device.writeFile("crc1.dfu", modified(bytes, 10, char(bytes[10] ^ 1))));
     else if (kind == "crc field")
-        path = QFile::encodeName(device.writeFile("crc2.dfu", modified(bytes, -1, char(bytes.at(bytes.size() - 1) ^ 0x80))));
+        path = QFile::encodeName(device.writeFile(
+            "crc2.dfu", modified(bytes, -1, char(bytes.at(bytes.size() - 1) ^ 0x80))));
     else if (kind == "vendor")
         path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
                                                    DfuTestDevice::kUpdateProduct,
                                                    quint16(Settings::kVendorId ^ 0x0100)));
     else if (kind == "product")
-        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
-                                                   DfuTestDevice::kNormalProduct));
+        path = QFile::encodeName(
+            device.writeImage(DfuTestDevice::payload(1000), 0x0141, DfuTestDevice::kNormalProduct));
     else if (kind == "headset")
-        path = QFile::encodeName(device.writeImage(DfuTestDevice::payload(1000), 0x0141,
-                                                   knownInterface(DeviceKind::HeadsetDfu).id.productId()));
+        path = QFile::encodeName(
+            device.writeImage(DfuTestDevice::payload(1000), 0x0141,
+                              knownInterface(DeviceKind::HeadsetDfu).id.productId()));
     else if (kind == "empty")
         path = QFile::encodeName(device.writeImage(QByteArray()));
     else if (kind == "too large")
@@ -343,12 +348,13 @@ void TstHidDfu::faultsEndInAFailure_data()
     QTest::addColumn<bool>("corrupt");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("unplugged at 30%")     << 30 << -1 << -1 << false << int(HID_DFU_ERR_IO);
-    QTest::newRow("error report at 40%")  << -1 << 40 << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
-    QTest::newRow("error report at 0%")   << -1 << 0  << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
+    QTest::newRow("unplugged at 30%") << 30 << -1 << -1 << false << int(HID_DFU_ERR_IO);
+    QTest::newRow("error report at 40%")
+        << -1 << 40 << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
+    QTest::newRow("error report at 0%") << -1 << 0 << -1 << false << int(HID_DFU_ERR_DEVICE_ERROR);
     QTest::newRow("stops answering at 50%") << -1 << -1 << 50 << false << int(HID_DFU_ERR_TIMEOUT);
-    QTest::newRow("silent once written")  << -1 << -1 << 100 << false << int(HID_DFU_ERR_TIMEOUT);
-    QTest::newRow("corrupted block")      << -1 << -1 << -1 << true  << int(HID_DFU_ERR_VERIFY);
+    QTest::newRow("silent once written") << -1 << -1 << 100 << false << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("corrupted block") << -1 << -1 << -1 << true << int(HID_DFU_ERR_VERIFY);
 }
 
 void TstHidDfu::faultsEndInAFailure()
@@ -383,12 +389,12 @@ void TstHidDfu::connectFailures_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("no device")          << "unplugged"  << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
-    QTest::newRow("other usage page")   << "usage page" << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
-    QTest::newRow("open fails")         << "open"       << int(HID_DFU_ERR_OPEN_FAILED);
-    QTest::newRow("never answers")      << "silent"     << int(HID_DFU_ERR_TIMEOUT);
-    QTest::newRow("zero vendor ID")     << "zero"       << int(HID_DFU_ERR_INVALID_ARGUMENT);
-    QTest::newRow("no result pointer")  << "null"       << int(HID_DFU_ERR_INVALID_ARGUMENT);
+    QTest::newRow("no device") << "unplugged" << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+    QTest::newRow("other usage page") << "usage page" << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+    QTest::newRow("open fails") << "open" << int(HID_DFU_ERR_OPEN_FAILED);
+    QTest::newRow("never answers") << "silent" << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("zero vendor ID") << "zero" << int(HID_DFU_ERR_INVALID_ARGUMENT);
+    QTest::newRow("no result pointer") << "null" << int(HID_DFU_ERR_INVALID_ARGUMENT);
 }
 
 void TstHidDfu::connectFailures()
@@ -440,9 +446,10 @@ void TstHidDfu::resetFaults()
         faults.silentFromPercent = 1;
         device.target().setFaults(faults);
         QCOMPARE(device.connect(), quint16(1));
-        QCOMPARE(hidDfuUpgrade(QFile::encodeName(device.writeImage(DfuTestDevice::payload(6100)))
-                                   .constData()),
-                 int(HID_DFU_OK));
+        QCOMPARE(
+            hidDfuUpgrade(
+                QFile::encodeName(device.writeImage(DfuTestDevice::payload(6100))).constData()),
+            int(HID_DFU_OK));
         QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);
         QCOMPARE(hidDfuResetDevice(), int(HID_DFU_ERR_TIMEOUT));
     }
@@ -496,7 +503,7 @@ void TstHidDfu::stopsARunningTransfer_data()
 {
     QTest::addColumn<bool>("byReset");
     QTest::newRow("disconnect") << false;
-    QTest::newRow("reset")      << true;
+    QTest::newRow("reset") << true;
 }
 
 void TstHidDfu::stopsARunningTransfer()
@@ -542,10 +549,10 @@ void TstHidDfu::stopsARunningTransfer()
 void TstHidDfu::secondTransferAfterAnInterruptedOne_data()
 {
     QTest::addColumn<QString>("interruption");
-    QTest::newRow("host disconnected")   << "disconnect";
+    QTest::newRow("host disconnected") << "disconnect";
     QTest::newRow("device error report") << "error";
-    QTest::newRow("device unplugged")    << "unplug";
-    QTest::newRow("host vanished")       << "no abort";
+    QTest::newRow("device unplugged") << "unplug";
+    QTest::newRow("host vanished") << "no abort";
 }
 
 void TstHidDfu::secondTransferAfterAnInterruptedOne()
@@ -752,20 +759,23 @@ void TstHidDfu::lyingDeviceFailsTheTransfer()
 
 void TstHidDfu::connectBySerial_data()
 {
-    QTest::addColumn<int>("otherAt");      // enumeration position of the other device
+    QTest::addColumn<int>("otherAt"); // enumeration position of the other device
     QTest::addColumn<QString>("otherSerial");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("chosen one enumerated last")  << 0  << "DFU-0002" << "DFU-0001" << int(HID_DFU_OK);
-    QTest::newRow("chosen one enumerated first") << -1 << "DFU-0002" << "DFU-0001" << int(HID_DFU_OK);
-    QTest::newRow("the other one")               << 0  << "DFU-0002" << "DFU-0002" << int(HID_DFU_OK);
-    QTest::newRow("same serial twice, first")    << 0  << "DFU-0001" << "DFU-0001"
-                                                 << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
-    QTest::newRow("same serial twice, last")     << -1 << "DFU-0001" << "DFU-0001"
-                                                 << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
-    QTest::newRow("no such serial")              << 0  << "DFU-0002" << "DFU-0003"
-                                                 << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
+    QTest::newRow("chosen one enumerated last") << 0 << "DFU-0002"
+                                                << "DFU-0001" << int(HID_DFU_OK);
+    QTest::newRow("chosen one enumerated first") << -1 << "DFU-0002"
+                                                 << "DFU-0001" << int(HID_DFU_OK);
+    QTest::newRow("the other one") << 0 << "DFU-0002"
+                                   << "DFU-0002" << int(HID_DFU_OK);
+    QTest::newRow("same serial twice, first") << 0 << "DFU-0001"
+                                              << "DFU-0001" << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
+    QTest::newRow("same serial twice, last") << -1 << "DFU-0001"
+                                             << "DFU-0001" << int(HID_DFU_ERR_AMBIGUOUS_DEVICE);
+    QTest::newRow("no such serial") << 0 << "DFU-0002"
+                                    << "DFU-0003" << int(HID_DFU_ERR_DEVICE_NOT_FOUND);
 }
 
 void TstHidDfu::connectBySerial()

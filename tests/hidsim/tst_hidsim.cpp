@@ -64,7 +64,8 @@ QByteArray readOne(hid_device* h, int length, int timeoutMs, int* result)
 
 int writeBytes(hid_device* h, const QByteArray& bytes)
 {
-    return hid_write(h, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    return hid_write(h, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     size_t(bytes.size()));
 }
 
 } // namespace
@@ -130,7 +131,8 @@ void TestHidSim::enumerationOrderAndFields()
     QCOMPARE(enumerateAll().first().vid, quint16(0x1111));
     sim.reset();
     QVERIFY(hid_enumerate(0, 0) == nullptr);
-    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)), QStringLiteral("No HID devices found in the system."));
+    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)),
+             QStringLiteral("No HID devices found in the system."));
 }
 
 void TestHidSim::writeDeliversExactBytes_data()
@@ -139,9 +141,9 @@ void TestHidSim::writeDeliversExactBytes_data()
     QTest::addColumn<int>("result");
 
     QTest::newRow("short report stays short") << QByteArray("\x00\x01\x02", 3) << 3;
-    QTest::newRow("long report")               << QByteArray(65, '\x07') << 65;
-    QTest::newRow("one byte is refused")       << QByteArray("\x00", 1) << -1;
-    QTest::newRow("too long is refused")       << QByteArray(4097, '\x01') << -1;
+    QTest::newRow("long report") << QByteArray(65, '\x07') << 65;
+    QTest::newRow("one byte is refused") << QByteArray("\x00", 1) << -1;
+    QTest::newRow("too long is refused") << QByteArray(4097, '\x01') << -1;
 }
 
 void TestHidSim::writeDeliversExactBytes()
@@ -171,7 +173,9 @@ void TestHidSim::readReturnsOneReportPerCall()
     Simulator& sim = Simulator::instance();
     DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
     // Answers each output report with an input report that echoes it.
-    spec.interfaces[0].onWrite = [](Port& port, const QByteArray& report) { port.sendInput(report); };
+    spec.interfaces[0].onWrite = [](Port& port, const QByteArray& report) {
+        port.sendInput(report);
+    };
     const DeviceId id = sim.plug(spec);
     hid_device* h = hid_open_path(sim.path(id, 0).constData());
     QVERIFY(h);
@@ -288,18 +292,18 @@ void TestHidSim::faults_data()
 {
     QTest::addColumn<Fault::Kind>("kind");
     QTest::addColumn<int>("value");
-    QTest::addColumn<int>("openResult");  // 1 handle, 0 none
+    QTest::addColumn<int>("openResult"); // 1 handle, 0 none
     QTest::addColumn<int>("writeResult");
     QTest::addColumn<int>("readResult");
     QTest::addColumn<bool>("stillPlugged");
 
-    QTest::newRow("open fails")      << Fault::OpenFails    << 0 << 0 << 0  << 0  << true;
-    QTest::newRow("vanish on open")  << Fault::VanishOnOpen << 0 << 0 << 0  << 0  << false;
-    QTest::newRow("short write")     << Fault::ShortWrite   << 2 << 1 << 2  << 4  << true;
-    QTest::newRow("write fails")     << Fault::WriteFails   << 0 << 1 << -1 << 4  << true;
-    QTest::newRow("read times out")  << Fault::ReadTimeout  << 0 << 1 << 4  << 0  << true;
-    QTest::newRow("read cut")        << Fault::ReadLength   << 2 << 1 << 4  << 2  << true;
-    QTest::newRow("read padded")     << Fault::ReadLength   << 7 << 1 << 4  << 7  << true;
+    QTest::newRow("open fails") << Fault::OpenFails << 0 << 0 << 0 << 0 << true;
+    QTest::newRow("vanish on open") << Fault::VanishOnOpen << 0 << 0 << 0 << 0 << false;
+    QTest::newRow("short write") << Fault::ShortWrite << 2 << 1 << 2 << 4 << true;
+    QTest::newRow("write fails") << Fault::WriteFails << 0 << 1 << -1 << 4 << true;
+    QTest::newRow("read times out") << Fault::ReadTimeout << 0 << 1 << 4 << 0 << true;
+    QTest::newRow("read cut") << Fault::ReadLength << 2 << 1 << 4 << 2 << true;
+    QTest::newRow("read padded") << Fault::ReadLength << 7 << 1 << 4 << 7 << true;
 }
 
 void TestHidSim::faults()
@@ -400,7 +404,8 @@ void TestHidSim::linkTimingSpacesReports()
         QCOMPARE(writes[i].data.at(0), char(i));
         QVERIFY2(writes[i].timeUs - writes[i - 1].timeUs >= 1000, "two output reports within 1 ms");
         // The reports were sent after the last write, all at once.
-        QVERIFY2(reads[i].timeUs - writes[4].timeUs >= i * 1000, "input reports faster than the link");
+        QVERIFY2(reads[i].timeUs - writes[4].timeUs >= i * 1000,
+                 "input reports faster than the link");
     }
     hid_close(h);
 }
@@ -458,7 +463,8 @@ void TestHidSim::inputArrivesAtFrameBoundaries()
     QCOMPARE(readOne(h, 128, 5000, &result).size(), 128);
     QVERIFY2(sim.nowUs() >= firstFrame, "an input report before the next frame boundary");
     QCOMPARE(readOne(h, 128, 5000, &result).size(), 64);
-    QVERIFY2(sim.nowUs() >= firstFrame + 2000, "the second report did not wait for the first one's two frames");
+    QVERIFY2(sim.nowUs() >= firstFrame + 2000,
+             "the second report did not wait for the first one's two frames");
     hid_close(h);
 }
 
@@ -575,9 +581,10 @@ void TestHidSim::recordOfOpenAndClose()
     for (const Event& e : sim.events()) {
         types.append(e.type);
     }
-    QCOMPARE(types, (QVector<Event::Type>{Event::Plug, Event::OpenFailed, Event::OpenFailed,
-                                          Event::Open, Event::Close, Event::Enumerate, Event::Open,
-                                          Event::Close, Event::Enumerate}));
+    QCOMPARE(types,
+             (QVector<Event::Type>{Event::Plug, Event::OpenFailed, Event::OpenFailed, Event::Open,
+                                   Event::Close, Event::Enumerate, Event::Open, Event::Close,
+                                   Event::Enumerate}));
     QCOMPARE(sim.events(Event::Open).value(0).interfaceIndex, 1);
     QCOMPARE(sim.events(Event::OpenFailed).value(0).path, QByteArray("no/such/path"));
 

@@ -54,9 +54,11 @@ void TestSimDevices::identities_data()
     QTest::addColumn<QList<DeviceKind>>("normalKinds");
     QTest::addColumn<DeviceKind>("updateKind");
 
-    QTest::newRow("receiver") << "receiver" << QList<DeviceKind>{DeviceKind::Receiver, DeviceKind::ReceiverAux}
+    QTest::newRow("receiver") << "receiver"
+                              << QList<DeviceKind>{DeviceKind::Receiver, DeviceKind::ReceiverAux}
                               << DeviceKind::ReceiverDfu;
-    QTest::newRow("headset")  << "headset" << QList<DeviceKind>{DeviceKind::Headset} << DeviceKind::HeadsetDfu;
+    QTest::newRow("headset") << "headset" << QList<DeviceKind>{DeviceKind::Headset}
+                             << DeviceKind::HeadsetDfu;
 }
 
 void TestSimDevices::identities()
@@ -114,8 +116,9 @@ void TestSimDevices::identities()
     }
     {
         std::lock_guard<std::mutex> guard(seenMutex);
-        QCOMPARE(seen, (QStringList{QStringLiteral("normal:%1").arg(outputReportSize(first)),
-                                    QStringLiteral("update:4")}));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("normal:%1").arg(outputReportSize(first)),
+                              QStringLiteral("update:4")}));
     }
 
     device->unplug();

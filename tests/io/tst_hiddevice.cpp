@@ -19,7 +19,10 @@ namespace {
 // Counts the acquisitions it hands out.
 class CountingContext : public Io::IIoContext {
 public:
-    explicit CountingContext(bool initialized = true) : m_initialized(initialized) {}
+    explicit CountingContext(bool initialized = true)
+        : m_initialized(initialized)
+    {
+    }
     bool isInitialized() const override { return m_initialized; }
     IoLock lock() override
     {
@@ -106,7 +109,8 @@ void TestHIDDevice::openAndClose()
 {
     Simulator& sim = Simulator::instance();
     const DeviceId id = sim.plug(specOf(DeviceKind::Headset));
-    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset), sim.path(id, 0));
+    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset),
+                         sim.path(id, 0));
     QSignalSpy spy(&device, &Io::IIoDevice::statusChanged);
 
     QVERIFY(device.open());
@@ -127,7 +131,8 @@ void TestHIDDevice::failedOpen()
     Simulator& sim = Simulator::instance();
     const DeviceId id = sim.plug(specOf(DeviceKind::Headset));
     sim.addFault(id, 0, Fault{Fault::OpenFails, 0, 2});
-    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset), sim.path(id, 0));
+    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset),
+                         sim.path(id, 0));
     QSignalSpy spy(&device, &Io::IIoDevice::statusChanged);
 
     QVERIFY(!device.open());
@@ -141,14 +146,26 @@ void TestHIDDevice::failedOpen()
     QCOMPARE(spy.count(), 2);
 
     // An empty path simply fails.
-    Io::HIDDevice nowhere(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset), QByteArray());
+    Io::HIDDevice nowhere(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset),
+                          QByteArray());
     QVERIFY(!nowhere.open());
     QCOMPARE(nowhere.status(), IoStatus::OpenFailed);
 }
 
 namespace {
-enum class Op { Read, ReadTimeout, Write, WriteFails, ShortWrite, GetFeature, GetFeatureFails, SendFeature, SkipInput, SkipInputTimeout };
-}
+enum class Op {
+    Read,
+    ReadTimeout,
+    Write,
+    WriteFails,
+    ShortWrite,
+    GetFeature,
+    GetFeatureFails,
+    SendFeature,
+    SkipInput,
+    SkipInputTimeout
+};
+} // namespace
 Q_DECLARE_METATYPE(Op)
 
 void TestHIDDevice::transferStatus_data()
@@ -157,15 +174,15 @@ void TestHIDDevice::transferStatus_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<IoStatus>("status");
 
-    QTest::newRow("read")                << Op::Read             << 63 << IoStatus::Ok;
-    QTest::newRow("read times out")      << Op::ReadTimeout      << 0  << IoStatus::ReadFailed;
-    QTest::newRow("write")               << Op::Write            << 64 << IoStatus::Ok;
-    QTest::newRow("write fails")         << Op::WriteFails       << -1 << IoStatus::WriteFailed;
-    QTest::newRow("short write counts")  << Op::ShortWrite       << 5  << IoStatus::Ok;
-    QTest::newRow("get feature")         << Op::GetFeature       << 4  << IoStatus::Ok;
-    QTest::newRow("get feature fails")   << Op::GetFeatureFails  << -1 << IoStatus::ReadFailed;
-    QTest::newRow("send feature")        << Op::SendFeature      << 4  << IoStatus::Ok;
-    QTest::newRow("skip input")          << Op::SkipInput        << 63 << IoStatus::Ok;
+    QTest::newRow("read") << Op::Read << 63 << IoStatus::Ok;
+    QTest::newRow("read times out") << Op::ReadTimeout << 0 << IoStatus::ReadFailed;
+    QTest::newRow("write") << Op::Write << 64 << IoStatus::Ok;
+    QTest::newRow("write fails") << Op::WriteFails << -1 << IoStatus::WriteFailed;
+    QTest::newRow("short write counts") << Op::ShortWrite << 5 << IoStatus::Ok;
+    QTest::newRow("get feature") << Op::GetFeature << 4 << IoStatus::Ok;
+    QTest::newRow("get feature fails") << Op::GetFeatureFails << -1 << IoStatus::ReadFailed;
+    QTest::newRow("send feature") << Op::SendFeature << 4 << IoStatus::Ok;
+    QTest::newRow("skip input") << Op::SkipInput << 63 << IoStatus::Ok;
     QTest::newRow("skip input times out") << Op::SkipInputTimeout << 0 << IoStatus::ReadFailed;
 }
 
@@ -181,7 +198,8 @@ void TestHIDDevice::transferStatus()
         return request.at(0) == 1 ? QByteArray("\x01\x02\x03\x04", 4) : QByteArray();
     };
     const DeviceId id = sim.plug(spec);
-    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset), sim.path(id, 0));
+    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Headset),
+                         sim.path(id, 0));
     QVERIFY(device.open());
     QSignalSpy spy(&device, &Io::IIoDevice::statusChanged);
 
@@ -238,7 +256,8 @@ void TestHIDDevice::failureThenSuccessRestoresOk()
 {
     Simulator& sim = Simulator::instance();
     const DeviceId id = sim.plug(specOf(DeviceKind::Receiver));
-    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Receiver), sim.path(id, 0));
+    Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(DeviceKind::Receiver),
+                         sim.path(id, 0));
     QVERIFY(device.open());
     QSignalSpy spy(&device, &Io::IIoDevice::statusChanged);
     unsigned char buffer[7];
@@ -265,13 +284,18 @@ void TestHIDDevice::padding_data()
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QByteArray>("delivered");
 
-    QTest::newRow("receiver: 2 bytes to 3")  << DeviceKind::Receiver << bytes("\x01\x07", 2) << bytes("\x01\x07\x00", 3);
-    QTest::newRow("receiver: whole report")  << DeviceKind::Receiver << bytes("\x01\x07\x09", 3) << bytes("\x01\x07\x09", 3);
-    QTest::newRow("headset: 3 bytes to 64")  << DeviceKind::Headset << bytes("\x02\x10\x20", 3)
-                                              << bytes("\x02\x10\x20", 3) + QByteArray(61, '\0');
-    QTest::newRow("aux: 64 stays 64")        << DeviceKind::ReceiverAux << QByteArray(64, '\x11') << QByteArray(64, '\x11');
-    QTest::newRow("longer is not cut")       << DeviceKind::Receiver << bytes("\x01\x02\x03\x04", 4) << bytes("\x01\x02\x03\x04", 4);
-    QTest::newRow("no size: unchanged")      << DeviceKind::ReceiverDfu << bytes("\x01\x02\x03", 3) << bytes("\x01\x02\x03", 3);
+    QTest::newRow("receiver: 2 bytes to 3")
+        << DeviceKind::Receiver << bytes("\x01\x07", 2) << bytes("\x01\x07\x00", 3);
+    QTest::newRow("receiver: whole report")
+        << DeviceKind::Receiver << bytes("\x01\x07\x09", 3) << bytes("\x01\x07\x09", 3);
+    QTest::newRow("headset: 3 bytes to 64") << DeviceKind::Headset << bytes("\x02\x10\x20", 3)
+                                            << bytes("\x02\x10\x20", 3) + QByteArray(61, '\0');
+    QTest::newRow("aux: 64 stays 64")
+        << DeviceKind::ReceiverAux << QByteArray(64, '\x11') << QByteArray(64, '\x11');
+    QTest::newRow("longer is not cut")
+        << DeviceKind::Receiver << bytes("\x01\x02\x03\x04", 4) << bytes("\x01\x02\x03\x04", 4);
+    QTest::newRow("no size: unchanged")
+        << DeviceKind::ReceiverDfu << bytes("\x01\x02\x03", 3) << bytes("\x01\x02\x03", 3);
 }
 
 void TestHIDDevice::padding()
@@ -287,7 +311,8 @@ void TestHIDDevice::padding()
     const DeviceId id = sim.plug(spec);
     Io::HIDDevice device(std::make_shared<Io::IoContext>(), idOfKind(kind), sim.path(id, 0));
     QVERIFY(device.open());
-    QCOMPARE(device.write(reinterpret_cast<const unsigned char*>(written.constData()), size_t(written.size())),
+    QCOMPARE(device.write(reinterpret_cast<const unsigned char*>(written.constData()),
+                          size_t(written.size())),
              delivered.size());
     QCOMPARE(seen, QVector<QByteArray>{delivered});
 }
@@ -300,12 +325,14 @@ void TestHIDDevice::validity_data()
     QTest::addColumn<bool>("valid");
 
     const IoDeviceId headset = idOfKind(DeviceKind::Headset);
-    QTest::newRow("good")           << headset << QByteArray("p") << true << true;
+    QTest::newRow("good") << headset << QByteArray("p") << true << true;
     QTest::newRow("unknown is fine") << IoDeviceId(1, 2, 3, 4) << QByteArray("p") << true << true;
-    QTest::newRow("empty path")     << headset << QByteArray() << true << false;
-    QTest::newRow("vendor 0")       << IoDeviceId(0, 0x0A91, 0xFFC0, 1) << QByteArray("p") << true << false;
-    QTest::newRow("product 0")      << IoDeviceId(kDeviceVendorId, 0, 0xFFC0, 1) << QByteArray("p") << true << false;
-    QTest::newRow("init failed")    << headset << QByteArray("p") << false << false;
+    QTest::newRow("empty path") << headset << QByteArray() << true << false;
+    QTest::newRow("vendor 0") << IoDeviceId(0, 0x0A91, 0xFFC0, 1) << QByteArray("p") << true
+                              << false;
+    QTest::newRow("product 0") << IoDeviceId(kDeviceVendorId, 0, 0xFFC0, 1) << QByteArray("p")
+                               << true << false;
+    QTest::newRow("init failed") << headset << QByteArray("p") << false << false;
 }
 
 void TestHIDDevice::validity()
@@ -358,8 +385,9 @@ void TestHIDDevice::statusChangedInsideLock()
     Io::HIDDevice device(context, idOfKind(DeviceKind::Headset), sim.path(id, 0));
     QVERIFY(device.open());
     QVector<bool> lockFree;
-    connect(&device, &Io::IIoDevice::statusChanged, this,
-            [&] { lockFree.append(context->freeForOtherThread()); }, Qt::DirectConnection);
+    connect(
+        &device, &Io::IIoDevice::statusChanged, this,
+        [&] { lockFree.append(context->freeForOtherThread()); }, Qt::DirectConnection);
     unsigned char buffer[63];
     QCOMPARE(device.read(buffer, sizeof buffer, 10), 0);
     QCOMPARE(lockFree, QVector<bool>{false});

@@ -45,8 +45,14 @@ QString describe(const Io::IoDeviceInfo& info)
 }
 
 const QString kVid = QString::number(kDeviceVendorId, 16);
-QString rx(const QString& rest) { return kVid + QStringLiteral(":a90:") + rest; }
-QString hs(const QString& rest) { return kVid + QStringLiteral(":a91:") + rest; }
+QString rx(const QString& rest)
+{
+    return kVid + QStringLiteral(":a90:") + rest;
+}
+QString hs(const QString& rest)
+{
+    return kVid + QStringLiteral(":a91:") + rest;
+}
 
 } // namespace
 

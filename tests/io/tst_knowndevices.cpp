@@ -11,17 +11,27 @@ namespace {
 constexpr quint16 kVid = kDeviceVendorId;
 const QString kVidText = QString::number(kDeviceVendorId, 16);
 
-IoDeviceId receiver() { return IoDeviceId(kVid, 0x0A90, 0xFFA0, 1); }
-IoDeviceId receiverAux() { return IoDeviceId(kVid, 0x0A90, 0xFFA1, 1); }
-IoDeviceId headset() { return IoDeviceId(kVid, 0x0A91, 0xFFC0, 1); }
+IoDeviceId receiver()
+{
+    return IoDeviceId(kVid, 0x0A90, 0xFFA0, 1);
+}
+IoDeviceId receiverAux()
+{
+    return IoDeviceId(kVid, 0x0A90, 0xFFA1, 1);
+}
+IoDeviceId headset()
+{
+    return IoDeviceId(kVid, 0x0A91, 0xFFC0, 1);
+}
 
 Io::IoDeviceInfo device(quint16 pid, const QString& serial, const QVector<IoDeviceId>& ids)
 {
     Io::IoDeviceInfo info(kVid, pid, serial);
     int n = 0;
     for (const IoDeviceId& id : ids) {
-        info.addInterface(id, QByteArray("path") + QByteArray::number(pid) + serial.toUtf8()
-                                  + QByteArray::number(n++));
+        info.addInterface(id,
+                          QByteArray("path") + QByteArray::number(pid) + serial.toUtf8()
+                              + QByteArray::number(n++));
     }
     return info;
 }
@@ -61,13 +71,16 @@ void TestKnownDevices::identityText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
 
-    QTest::newRow("zero identity")         << IoDeviceId()                       << "null" << false;
-    QTest::newRow("vendor 0")              << IoDeviceId(0, 0x0A90, 0xFFA0, 1)   << "null" << false;
-    QTest::newRow("product 0")             << IoDeviceId(kVid, 0, 0xFFA0, 1)     << "null" << false;
-    QTest::newRow("usage 0 still valid")   << IoDeviceId(0x12, 0x34, 0, 0)       << "12.34.0.0" << true;
-    QTest::newRow("receiver in dfu mode")  << IoDeviceId(kVid, 0x0A92, 0xFF00, 1) << kVidText + ".a92.ff00.1" << true;
-    QTest::newRow("headset in dfu mode")   << IoDeviceId(kVid, 0x0A93, 0xFF00, 1) << kVidText + ".a93.ff00.1" << true;
-    QTest::newRow("lower case, no zeros")  << IoDeviceId(0xABCD, 0x00EF, 0x0001, 0xFFFF) << "abcd.ef.1.ffff" << true;
+    QTest::newRow("zero identity") << IoDeviceId() << "null" << false;
+    QTest::newRow("vendor 0") << IoDeviceId(0, 0x0A90, 0xFFA0, 1) << "null" << false;
+    QTest::newRow("product 0") << IoDeviceId(kVid, 0, 0xFFA0, 1) << "null" << false;
+    QTest::newRow("usage 0 still valid") << IoDeviceId(0x12, 0x34, 0, 0) << "12.34.0.0" << true;
+    QTest::newRow("receiver in dfu mode")
+        << IoDeviceId(kVid, 0x0A92, 0xFF00, 1) << kVidText + ".a92.ff00.1" << true;
+    QTest::newRow("headset in dfu mode")
+        << IoDeviceId(kVid, 0x0A93, 0xFF00, 1) << kVidText + ".a93.ff00.1" << true;
+    QTest::newRow("lower case, no zeros")
+        << IoDeviceId(0xABCD, 0x00EF, 0x0001, 0xFFFF) << "abcd.ef.1.ffff" << true;
 }
 
 void TestKnownDevices::identityText()
@@ -102,15 +115,20 @@ void TestKnownDevices::table_data()
     QTest::addColumn<int>("input");
     QTest::addColumn<int>("output");
 
-    QTest::newRow("headset dfu")   << IoDeviceId(kVid, 0x0A93, 0xFF00, 1) << DeviceKind::HeadsetDfu  << 0  << 0;
-    QTest::newRow("headset")       << headset()                           << DeviceKind::Headset     << 63 << 64;
-    QTest::newRow("receiver dfu")  << IoDeviceId(kVid, 0x0A92, 0xFF00, 1) << DeviceKind::ReceiverDfu << 0  << 0;
-    QTest::newRow("receiver")      << receiver()                          << DeviceKind::Receiver    << 7  << 3;
-    QTest::newRow("receiver aux")  << receiverAux()                       << DeviceKind::ReceiverAux << 63 << 64;
-    QTest::newRow("headset pid, dfu page") << IoDeviceId(kVid, 0x0A91, 0xFF00, 1) << DeviceKind::Unknown << 0 << 0;
-    QTest::newRow("usage 2")       << IoDeviceId(kVid, 0x0A90, 0xFFA0, 2) << DeviceKind::Unknown     << 0  << 0;
-    QTest::newRow("other vendor")  << IoDeviceId(quint16(kVid + 1), 0x0A90, 0xFFA0, 1) << DeviceKind::Unknown << 0 << 0;
-    QTest::newRow("zero identity") << IoDeviceId()                        << DeviceKind::Unknown     << 0  << 0;
+    QTest::newRow("headset dfu") << IoDeviceId(kVid, 0x0A93, 0xFF00, 1) << DeviceKind::HeadsetDfu
+                                 << 0 << 0;
+    QTest::newRow("headset") << headset() << DeviceKind::Headset << 63 << 64;
+    QTest::newRow("receiver dfu") << IoDeviceId(kVid, 0x0A92, 0xFF00, 1) << DeviceKind::ReceiverDfu
+                                  << 0 << 0;
+    QTest::newRow("receiver") << receiver() << DeviceKind::Receiver << 7 << 3;
+    QTest::newRow("receiver aux") << receiverAux() << DeviceKind::ReceiverAux << 63 << 64;
+    QTest::newRow("headset pid, dfu page")
+        << IoDeviceId(kVid, 0x0A91, 0xFF00, 1) << DeviceKind::Unknown << 0 << 0;
+    QTest::newRow("usage 2") << IoDeviceId(kVid, 0x0A90, 0xFFA0, 2) << DeviceKind::Unknown << 0
+                             << 0;
+    QTest::newRow("other vendor") << IoDeviceId(quint16(kVid + 1), 0x0A90, 0xFFA0, 1)
+                                  << DeviceKind::Unknown << 0 << 0;
+    QTest::newRow("zero identity") << IoDeviceId() << DeviceKind::Unknown << 0 << 0;
 }
 
 void TestKnownDevices::table()
@@ -129,10 +147,10 @@ void TestKnownDevices::idOfKind_data()
     QTest::addColumn<DeviceKind>("kind");
     QTest::addColumn<IoDeviceId>("id");
 
-    QTest::newRow("headset")      << DeviceKind::Headset     << headset();
+    QTest::newRow("headset") << DeviceKind::Headset << headset();
     QTest::newRow("receiver aux") << DeviceKind::ReceiverAux << receiverAux();
     QTest::newRow("receiver dfu") << DeviceKind::ReceiverDfu << IoDeviceId(kVid, 0x0A92, 0xFF00, 1);
-    QTest::newRow("unknown")      << DeviceKind::Unknown     << IoDeviceId();
+    QTest::newRow("unknown") << DeviceKind::Unknown << IoDeviceId();
 }
 
 void TestKnownDevices::idOfKind()
@@ -152,10 +170,11 @@ void TestKnownDevices::addInterface_data()
     QTest::addColumn<bool>("added");
 
     QTest::newRow("other interface of the device") << receiverAux() << QByteArray("p2") << true;
-    QTest::newRow("same identity again")           << receiver()    << QByteArray("p2") << false;
-    QTest::newRow("another product")               << headset()     << QByteArray("p2") << false;
-    QTest::newRow("another vendor")                << IoDeviceId(1, 0x0A90, 0xFFA1, 1) << QByteArray("p2") << false;
-    QTest::newRow("empty path")                    << receiverAux() << QByteArray()     << false;
+    QTest::newRow("same identity again") << receiver() << QByteArray("p2") << false;
+    QTest::newRow("another product") << headset() << QByteArray("p2") << false;
+    QTest::newRow("another vendor")
+        << IoDeviceId(1, 0x0A90, 0xFFA1, 1) << QByteArray("p2") << false;
+    QTest::newRow("empty path") << receiverAux() << QByteArray() << false;
 }
 
 void TestKnownDevices::addInterface()
@@ -168,7 +187,8 @@ void TestKnownDevices::addInterface()
     QVERIFY(info.addInterface(receiver(), "p1"));
     QCOMPARE(info.addInterface(second, path), added);
     QCOMPARE(info.path(receiver()), QByteArray("p1"));
-    QCOMPARE(info.path(second), added ? path : (second == receiver() ? QByteArray("p1") : QByteArray()));
+    QCOMPARE(info.path(second),
+             added ? path : (second == receiver() ? QByteArray("p1") : QByteArray()));
     QCOMPARE(info.paths().size(), added ? 2 : 1);
 }
 
@@ -182,12 +202,12 @@ void TestKnownDevices::matches_data()
     QTest::addColumn<QString>("serial");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("same device")       << 1 << 2 << "A" << 1 << 2 << "A"  << true;
-    QTest::newRow("serial case")       << 1 << 2 << "A" << 1 << 2 << "a"  << false;
-    QTest::newRow("other product")     << 1 << 2 << "A" << 1 << 3 << "A"  << false;
+    QTest::newRow("same device") << 1 << 2 << "A" << 1 << 2 << "A" << true;
+    QTest::newRow("serial case") << 1 << 2 << "A" << 1 << 2 << "a" << false;
+    QTest::newRow("other product") << 1 << 2 << "A" << 1 << 3 << "A" << false;
     QTest::newRow("null equals empty") << 1 << 2 << QString() << 1 << 2 << QString("") << true;
-    QTest::newRow("vendor 0 never")    << 0 << 0 << "" << 0 << 0 << ""    << false;
-    QTest::newRow("product 0 never")   << 1 << 0 << "" << 1 << 0 << ""    << false;
+    QTest::newRow("vendor 0 never") << 0 << 0 << "" << 0 << 0 << "" << false;
+    QTest::newRow("product 0 never") << 1 << 0 << "" << 1 << 0 << "" << false;
 }
 
 void TestKnownDevices::matches()
@@ -205,10 +225,9 @@ void TestKnownDevices::matches()
 
 void TestKnownDevices::filters()
 {
-    const IoDeviceInfoList list{device(0x0A91, "H1", {headset()}),
-                                device(0x0A90, "R1", {receiver(), receiverAux()}),
-                                device(0x0A90, "R2", {receiverAux()}),
-                                device(0x0A91, "R1", {headset()})};
+    const IoDeviceInfoList list{
+        device(0x0A91, "H1", {headset()}), device(0x0A90, "R1", {receiver(), receiverAux()}),
+        device(0x0A90, "R2", {receiverAux()}), device(0x0A91, "R1", {headset()})};
 
     QCOMPARE(serials(list.filteredByIds({receiver()})), QStringList{"R1"});
     QCOMPARE(serials(list.filteredByIds({receiverAux()})), (QStringList{"R1", "R2"}));
@@ -218,9 +237,11 @@ void TestKnownDevices::filters()
     QCOMPARE(serials(list.filteredBySerialNumber("R1")), (QStringList{"R1", "R1"}));
     QVERIFY(list.filteredBySerialNumber("r1").isEmpty());
     QVERIFY(list.filtered(IoDeviceInfoList::Predicate()).isEmpty());
-    QCOMPARE(serials(list.filtered([](const Io::IoDeviceInfo& i) { return i.productId() == 0x0A91; })),
-             (QStringList{"H1", "R1"}));
-    QCOMPARE(serials(list.filteredByIds({receiverAux()}).filteredBySerialNumber("R2")), QStringList{"R2"});
+    QCOMPARE(
+        serials(list.filtered([](const Io::IoDeviceInfo& i) { return i.productId() == 0x0A91; })),
+        (QStringList{"H1", "R1"}));
+    QCOMPARE(serials(list.filteredByIds({receiverAux()}).filteredBySerialNumber("R2")),
+             QStringList{"R2"});
     // The source is left as it was.
     QCOMPARE(serials(list), (QStringList{"H1", "R1", "R2", "R1"}));
 }

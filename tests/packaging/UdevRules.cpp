@@ -230,7 +230,8 @@ UdevRules UdevRules::parse(const QString& text)
     }
     if (!pending.isEmpty()) {
         result.m_rules.clear();
-        result.m_error = QStringLiteral("line %1: the file ends inside a continued line").arg(firstLine);
+        result.m_error =
+            QStringLiteral("line %1: the file ends inside a continued line").arg(firstLine);
     }
     return result;
 }

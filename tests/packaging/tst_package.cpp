@@ -146,20 +146,25 @@ void TestPackage::initTestCase()
     m_deb = QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(debs.first());
     QVERIFY(m_extracted.isValid());
 
-    const Result extract = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-R"), m_deb, m_extracted.path()});
+    const Result extract = run(QStringLiteral("dpkg-deb"),
+                               {QStringLiteral("-R"), m_deb, m_extracted.path()});
     QVERIFY2(extract.exitCode == 0, extract.err.constData());
 
     const Result listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QVERIFY2(listing.exitCode == 0, listing.err.constData());
     // -rw-r--r-- root/root       690 2026-01-01 12:00 ./lib/udev/rules.d/70-pellora.rules
-    static const QRegularExpression line(QStringLiteral(R"(^(\S+)\s+(\S+)\s+\d+\s+\S+\s+\S+\s+\./(.*)$)"));
-    for (const QString& text : QString::fromUtf8(listing.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(\S+)\s+(\S+)\s+\d+\s+\S+\s+\S+\s+\./(.*)$)"));
+    for (const QString& text :
+         QString::fromUtf8(listing.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = line.match(text);
         QVERIFY2(match.hasMatch(), qPrintable(text));
-        m_listing.insert(match.captured(3), match.captured(1) + QLatin1Char(' ') + match.captured(2));
+        m_listing.insert(match.captured(3),
+                         match.captured(1) + QLatin1Char(' ') + match.captured(2));
     }
 
-    const QString control = QString::fromUtf8(readAll(m_extracted.filePath(QStringLiteral("DEBIAN/control"))));
+    const QString control =
+        QString::fromUtf8(readAll(m_extracted.filePath(QStringLiteral("DEBIAN/control"))));
     QString key;
     for (const QString& text : control.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (text.startsWith(QLatin1Char(' '))) {
@@ -179,12 +184,16 @@ void TestPackage::controlFields_data()
     QTest::addColumn<QString>("value");
 
     const QString architecture =
-        QString::fromUtf8(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out).trimmed();
-    QTest::newRow("Package") << "Package" << "pellora";
+        QString::fromUtf8(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out)
+            .trimmed();
+    QTest::newRow("Package") << "Package"
+                             << "pellora";
     QTest::newRow("Version") << "Version" << PELLORA_VERSION;
     QTest::newRow("Architecture") << "Architecture" << architecture;
-    QTest::newRow("Section") << "Section" << "utils";
-    QTest::newRow("file name") << "" << QStringLiteral("pellora_%1_%2.deb").arg(PELLORA_VERSION, architecture);
+    QTest::newRow("Section") << "Section"
+                             << "utils";
+    QTest::newRow("file name")
+        << "" << QStringLiteral("pellora_%1_%2.deb").arg(PELLORA_VERSION, architecture);
 }
 
 void TestPackage::controlFields()
@@ -228,8 +237,9 @@ void TestPackage::holdsNoOtherFiles()
         expected.insert(file.path);
     }
     const auto holdsExpected = [&expected](const QString& directory) {
-        return std::any_of(expected.cbegin(), expected.cend(),
-                           [&directory](const QString& file) { return file.startsWith(directory); });
+        return std::any_of(expected.cbegin(), expected.cend(), [&directory](const QString& file) {
+            return file.startsWith(directory);
+        });
     };
     QStringList extra;
     for (auto it = m_listing.constBegin(); it != m_listing.constEnd(); ++it) {
@@ -251,7 +261,8 @@ void TestPackage::programStrippedWithSymbolsApart()
         return id.match(QString::fromUtf8(notes.out)).captured(1);
     };
     const auto sections = [this](const QString& file) {
-        return QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), file}).out);
+        return QString::fromUtf8(
+            run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), file}).out);
     };
     const QString packaged = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
     const QString built = QStringLiteral(PELLORA_EXECUTABLE);
@@ -262,18 +273,19 @@ void TestPackage::programStrippedWithSymbolsApart()
     QVERIFY(!sections(packaged).contains(QLatin1String(".debug_")));
     QVERIFY(!sections(packaged).contains(QLatin1String(".symtab")));
 
-    const QStringList ddebs =
-        QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).entryList({QStringLiteral("*.ddeb")}, QDir::Files);
+    const QStringList ddebs = QDir(QStringLiteral(PELLORA_PACKAGE_DIR))
+                                  .entryList({QStringLiteral("*.ddeb")}, QDir::Files);
     QCOMPARE(ddebs.size(), 1);
     const QString ddeb = QDir(QStringLiteral(PELLORA_PACKAGE_DIR)).filePath(ddebs.first());
     // dpkg-deb -x (the files) or -e (the control files) into `folder`.
     const auto unpack = [this, &ddeb](const QString& what, const QTemporaryDir& folder) {
-        return folder.isValid() && run(QStringLiteral("dpkg-deb"), {what, ddeb, folder.path()}).exitCode == 0;
+        return folder.isValid()
+            && run(QStringLiteral("dpkg-deb"), {what, ddeb, folder.path()}).exitCode == 0;
     };
     QTemporaryDir symbols;
     QVERIFY(unpack(QStringLiteral("-x"), symbols));
-    const QString debug = symbols.filePath(QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug")
-                                               .arg(id.left(2), id.mid(2)));
+    const QString debug = symbols.filePath(
+        QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug").arg(id.left(2), id.mid(2)));
     QVERIFY2(QFileInfo::exists(debug), qPrintable(debug));
     QVERIFY(sections(debug).contains(QLatin1String(".debug_info")));
 
@@ -285,28 +297,33 @@ void TestPackage::programStrippedWithSymbolsApart()
     QCOMPARE(sums.size(), 1);
     QFile debugFile(debug);
     QVERIFY(debugFile.open(QIODevice::ReadOnly));
-    const QByteArray md5 = QCryptographicHash::hash(debugFile.readAll(), QCryptographicHash::Md5).toHex();
-    QCOMPARE(sums.first(), QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
-                               .arg(QString::fromLatin1(md5), id.left(2), id.mid(2)));
+    const QByteArray md5 =
+        QCryptographicHash::hash(debugFile.readAll(), QCryptographicHash::Md5).toHex();
+    QCOMPARE(sums.first(),
+             QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
+                 .arg(QString::fromLatin1(md5), id.left(2), id.mid(2)));
 }
 
 // DEP-5, with the fonts' licence word for word as their folder carries it.
 void TestPackage::copyrightIsMachineReadable()
 {
-    const QString copyright = QString::fromUtf8(readAll(m_extracted.filePath(QStringLiteral("usr/share/doc/pellora/copyright"))));
-    QVERIFY(copyright.startsWith(
-        QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    const QString copyright = QString::fromUtf8(
+        readAll(m_extracted.filePath(QStringLiteral("usr/share/doc/pellora/copyright"))));
+    QVERIFY(copyright.startsWith(QLatin1String(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
     QVERIFY(copyright.contains(QLatin1String("\nFiles: resources/fonts/*\n")));
 
     // Continuation lines of a field: one space in front, "." for an empty line.
     const QString licence = QString::fromUtf8(readAll(QStringLiteral(PELLORA_FONT_LICENSE_FILE)));
-    const QString permission = licence.mid(licence.indexOf(QLatin1String("Permission is hereby granted"))).trimmed();
+    const QString permission =
+        licence.mid(licence.indexOf(QLatin1String("Permission is hereby granted"))).trimmed();
     QVERIFY(!permission.isEmpty());
     QStringList folded;
     for (const QString& line : permission.split(QLatin1Char('\n'))) {
         folded << (line.isEmpty() ? QStringLiteral(" .") : QLatin1Char(' ') + line);
     }
-    QVERIFY(copyright.contains(QStringLiteral("License: Bitstream-Vera\n") + folded.join(QLatin1Char('\n'))));
+    QVERIFY(copyright.contains(QStringLiteral("License: Bitstream-Vera\n")
+                               + folded.join(QLatin1Char('\n'))));
 }
 
 // Every option the program's --help lists is in the manual page, which man reads without a warning.
@@ -324,8 +341,9 @@ void TestPackage::manualPageFromTheHelpText()
     QProcessEnvironment manEnv = QProcessEnvironment::systemEnvironment();
     manEnv.insert(QStringLiteral("MANWIDTH"), QStringLiteral("200"));
     manEnv.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    const Result shown = run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"),
-                                                     QStringLiteral("UTF-8"), QStringLiteral("-l"), page},
+    const Result shown = run(QStringLiteral("man"),
+                             {QStringLiteral("--warnings"), QStringLiteral("-E"),
+                              QStringLiteral("UTF-8"), QStringLiteral("-l"), page},
                              manEnv);
     QCOMPARE(shown.exitCode, 0);
     QCOMPARE(QString::fromUtf8(shown.err), QString());
@@ -354,7 +372,8 @@ void TestPackage::dependsOnQmlModules_data()
     const QStringList lists = QDir(QStringLiteral(PELLORA_PACKAGE_LISTS))
                                   .entryList({QStringLiteral("build-*.txt")}, QDir::Files);
     for (const QString& list : lists) {
-        const QString text = QString::fromUtf8(readAll(QDir(QStringLiteral(PELLORA_PACKAGE_LISTS)).filePath(list)));
+        const QString text =
+            QString::fromUtf8(readAll(QDir(QStringLiteral(PELLORA_PACKAGE_LISTS)).filePath(list)));
         for (QString line : text.split(QLatin1Char('\n'))) {
             line = line.section(QLatin1Char('#'), 0, 0).trimmed();
             if (line.startsWith(QLatin1String("qml-module-"))) {
@@ -368,7 +387,8 @@ void TestPackage::dependsOnQmlModules()
 {
     QFETCH(QString, module);
 
-    QVERIFY2(dependencies().contains(module), qPrintable(m_fields.value(QStringLiteral("Depends"))));
+    QVERIFY2(dependencies().contains(module),
+             qPrintable(m_fields.value(QStringLiteral("Depends"))));
 }
 
 void TestPackage::dependsOnSharedLibraryPackages()
@@ -376,8 +396,10 @@ void TestPackage::dependsOnSharedLibraryPackages()
     const QString program = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
     const Result dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
     QCOMPARE(dynamic.exitCode, 0);
-    const QString multiarch = QString::fromUtf8(
-        run(QStringLiteral("dpkg-architecture"), {QStringLiteral("-qDEB_HOST_MULTIARCH")}).out).trimmed();
+    const QString multiarch =
+        QString::fromUtf8(
+            run(QStringLiteral("dpkg-architecture"), {QStringLiteral("-qDEB_HOST_MULTIARCH")}).out)
+            .trimmed();
     QVERIFY(!multiarch.isEmpty());
 
     static const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\).*\[(.+)\])"));
@@ -387,11 +409,13 @@ void TestPackage::dependsOnSharedLibraryPackages()
     while (it.hasNext()) {
         const QString soname = it.next().captured(1);
         ++libraries;
-        const Result owner = run(QStringLiteral("dpkg"),
-                                 {QStringLiteral("-S"), QStringLiteral("*/%1/%2").arg(multiarch, soname)});
+        const Result owner =
+            run(QStringLiteral("dpkg"),
+                {QStringLiteral("-S"), QStringLiteral("*/%1/%2").arg(multiarch, soname)});
         QVERIFY2(owner.exitCode == 0, qPrintable(soname));
         // "libqt5core5a:amd64: /usr/lib/x86_64-linux-gnu/libQt5Core.so.5"
-        const QString package = QString::fromUtf8(owner.out).section(QLatin1Char(':'), 0, 0).trimmed();
+        const QString package =
+            QString::fromUtf8(owner.out).section(QLatin1Char(':'), 0, 0).trimmed();
         QVERIFY2(depends.contains(package), qPrintable(soname + QLatin1String(" from ") + package));
         // The C library's symbols file always yields a version floor; a hand-written name lacks it.
         if (package == QLatin1String("libc6")) {
@@ -430,12 +454,17 @@ void TestPackage::postinst()
     const QString log = bin.filePath(QStringLiteral("calls"));
     QFile fake(bin.filePath(QStringLiteral("udevadm")));
     QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit %2\n").arg(log).arg(udevadmExitCode).toUtf8());
+    fake.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit %2\n")
+                   .arg(log)
+                   .arg(udevadmExitCode)
+                   .toUtf8());
     fake.close();
-    QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                | QFileDevice::ExeOwner));
 
     QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
+    env.insert(QStringLiteral("PATH"),
+               bin.path() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
     const Result result = run(script, {argument}, env);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(QString::fromUtf8(readAll(log)),
@@ -460,8 +489,8 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
 
     const QString rulesDir = QStringLiteral(PELLORA_UDEV_RULES_DIR);
     const QString rule = QDir::isAbsolutePath(rulesDir)
-                             ? root.path() + rulesDir + QStringLiteral("/70-pellora.rules")
-                             : prefix.filePath(rulesDir + QStringLiteral("/70-pellora.rules"));
+        ? root.path() + rulesDir + QStringLiteral("/70-pellora.rules")
+        : prefix.filePath(rulesDir + QStringLiteral("/70-pellora.rules"));
     QVERIFY2(QFileInfo::exists(rule), qPrintable(rule));
 
     const QStringList installed{
@@ -481,11 +510,13 @@ void TestPackage::installTreeStartsFromItsDesktopEntry()
 
     // The menu runs the same command as a shell does, so one instance guard serves both; a field
     // code would hand the menu's files or addresses to a program that takes none.
-    const QString desktop = prefix.filePath(QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"));
+    const QString desktop = prefix.filePath(QStringLiteral("share/applications/") + kAppId
+                                            + QStringLiteral(".desktop"));
     const QString exec = desktopValue(desktop, QStringLiteral("Exec"));
     QCOMPARE(exec, QStringLiteral("pellora"));
     QCOMPARE(desktopValue(desktop, QStringLiteral("Icon")), kAppId);
-    const QString found = QStandardPaths::findExecutable(exec, {prefix.filePath(QStringLiteral("bin"))});
+    const QString found = QStandardPaths::findExecutable(exec,
+                                                         {prefix.filePath(QStringLiteral("bin"))});
     QCOMPARE(found, prefix.filePath(QStringLiteral("bin/pellora")));
 
     // On the suite's platform (an X server): the program returns from main, and the offscreen

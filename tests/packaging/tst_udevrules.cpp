@@ -43,12 +43,18 @@ SysDevice hidDevice(quint16 bus, quint16 vendorId, quint16 productId)
 
 DeviceChain usbParents(quint16 vendorId, quint16 productId)
 {
-    return {{QStringLiteral("usb"), QStringLiteral("1-2:1.0"), QStringLiteral("usbhid"),
+    return {{QStringLiteral("usb"),
+             QStringLiteral("1-2:1.0"),
+             QStringLiteral("usbhid"),
              {{QStringLiteral("bInterfaceNumber"), QStringLiteral("00")}}},
-            {QStringLiteral("usb"), QStringLiteral("1-2"), QStringLiteral("usb"),
+            {QStringLiteral("usb"),
+             QStringLiteral("1-2"),
+             QStringLiteral("usb"),
              {{QStringLiteral("idVendor"), QString::asprintf("%04x", vendorId)},
               {QStringLiteral("idProduct"), QString::asprintf("%04x", productId)}}},
-            {QStringLiteral("usb"), QStringLiteral("usb1"), QStringLiteral("usb"),
+            {QStringLiteral("usb"),
+             QStringLiteral("usb1"),
+             QStringLiteral("usb"),
              {{QStringLiteral("idVendor"), QStringLiteral("1d6b")},
               {QStringLiteral("idProduct"), QStringLiteral("0002")}}}};
 }
@@ -163,7 +169,8 @@ void TestUdevRules::readerRefusesMalformedRules()
 {
     QFETCH(QString, text);
 
-    const UdevRules rules = UdevRules::parse(QStringLiteral("# comment\n") + text + QLatin1Char('\n'));
+    const UdevRules rules =
+        UdevRules::parse(QStringLiteral("# comment\n") + text + QLatin1Char('\n'));
     QVERIFY(!rules.isValid());
     QVERIFY2(rules.error().startsWith(QLatin1String("line 2: ")), qPrintable(rules.error()));
 }

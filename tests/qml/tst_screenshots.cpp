@@ -16,10 +16,12 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QSize>("size");
         QTest::newRow("scale 1") << QStringList{} << QSize(540, 440);
-        QTest::newRow("scale 1.5") << QStringList{QStringLiteral("--scale"), QStringLiteral("1.5")} << QSize(810, 660);
-        QTest::newRow("scale 2, German") << QStringList{QStringLiteral("--scale=2"), QStringLiteral("--language"),
-                                                        QStringLiteral("de")}
-                                         << QSize(1080, 880);
+        QTest::newRow("scale 1.5")
+            << QStringList{QStringLiteral("--scale"), QStringLiteral("1.5")} << QSize(810, 660);
+        QTest::newRow("scale 2, German")
+            << QStringList{QStringLiteral("--scale=2"), QStringLiteral("--language"),
+                           QStringLiteral("de")}
+            << QSize(1080, 880);
     }
 
     void rendersEveryPage()
@@ -36,7 +38,8 @@ private slots:
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 0);
 
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files);
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.png")},
+                                                               QDir::Files);
         QVERIFY(!files.isEmpty());
         const QRgb purple = qRgb(128, 79, 249);
         for (const QFileInfo& file : files) {
@@ -58,10 +61,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no folder") << QStringList{};
-        QTest::newRow("a language not compiled in") << QStringList{QStringLiteral("--language"), QStringLiteral("xx"),
-                                                                   QStringLiteral("out")};
-        QTest::newRow("a scale out of range") << QStringList{QStringLiteral("--scale"), QStringLiteral("9"),
-                                                             QStringLiteral("out")};
+        QTest::newRow("a language not compiled in") << QStringList{
+            QStringLiteral("--language"), QStringLiteral("xx"), QStringLiteral("out")};
+        QTest::newRow("a scale out of range")
+            << QStringList{QStringLiteral("--scale"), QStringLiteral("9"), QStringLiteral("out")};
     }
 
     void refusesWhatItCannotDo()

@@ -171,14 +171,16 @@ void TestResources::sharperCopiesShowTheSamePicture_data()
     }
 }
 
-// Both sizes come from one drawing: the 2x copy brought down to 1x covers the same pixels, to within
-// the anti-aliasing of its edges. A drawing changed and rendered at one size only fails here.
+// Both sizes come from one drawing: the 2x copy brought down to 1x covers the same pixels, to
+// within the anti-aliasing of its edges. A drawing changed and rendered at one size only fails
+// here.
 void TestResources::sharperCopiesShowTheSamePicture()
 {
     QFETCH(QString, path);
     const QImage normal = argb(path);
     const QImage reduced = argb(sharper(qPrintable(path)))
-                               .scaled(normal.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                               .scaled(normal.size(), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
     QCOMPARE(reduced.size(), normal.size());
     qint64 difference = 0;
     qint64 coverage = 0;
@@ -190,7 +192,8 @@ void TestResources::sharperCopiesShowTheSamePicture()
     }
     QVERIFY(coverage > 0);
     // Edge pixels differ by their anti-aliasing only: well under a tenth of the picture's coverage.
-    QVERIFY2(difference * 10 < coverage, qPrintable(QStringLiteral("%1 of %2").arg(difference).arg(coverage)));
+    QVERIFY2(difference * 10 < coverage,
+             qPrintable(QStringLiteral("%1 of %2").arg(difference).arg(coverage)));
 }
 
 void TestResources::faintVariants_data()
@@ -198,7 +201,8 @@ void TestResources::faintVariants_data()
     QTest::addColumn<QString>("normal");
     QTest::addColumn<QString>("faint");
 
-    QTest::newRow("dongle") << ":/images/device/dongle.png" << ":/images/device/dongle_disabled.png";
+    QTest::newRow("dongle") << ":/images/device/dongle.png"
+                            << ":/images/device/dongle_disabled.png";
     QTest::newRow("headset") << ":/images/device/headset.png"
                              << ":/images/device/headset_disabled.png";
     QTest::newRow("dongle 2x") << ":/images/device/dongle@2x.png"

@@ -71,8 +71,8 @@ bool MockLogind::startLogind(QString* error)
     }
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
     const QDeadlineTimer deadline(kStartWaitMs);
-    while (bus && !bus->isServiceRegistered(QLatin1String(kService)) && m_logind.state() == QProcess::Running
-           && !deadline.hasExpired()) {
+    while (bus && !bus->isServiceRegistered(QLatin1String(kService))
+           && m_logind.state() == QProcess::Running && !deadline.hasExpired()) {
         QTest::qWait(50);
     }
     if (!bus || !bus->isServiceRegistered(QLatin1String(kService))) {

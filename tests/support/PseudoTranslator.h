@@ -16,8 +16,8 @@ public:
     PseudoTranslator(const PseudoTranslator&) = delete;
     PseudoTranslator& operator=(const PseudoTranslator&) = delete;
 
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
     bool isEmpty() const override;
 
     // The pseudo-translation of one text.

@@ -21,8 +21,10 @@ class UIFirmwareUpdateMediator;
 class StandInApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString osType READ getOSType WRITE setOSType NOTIFY changed)
-    Q_PROPERTY(QString osKernelVersion READ getOSKernelVersion WRITE setOSKernelVersion NOTIFY changed)
-    Q_PROPERTY(int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
+    Q_PROPERTY(
+        QString osKernelVersion READ getOSKernelVersion WRITE setOSKernelVersion NOTIFY changed)
+    Q_PROPERTY(
+        int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl lastOpenedUrl READ lastOpenedUrl NOTIFY urlOpened)
     Q_PROPERTY(QObject* appExtension READ nullObject CONSTANT FINAL)

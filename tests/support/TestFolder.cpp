@@ -10,7 +10,8 @@
 #include <vector>
 
 TestFolder::TestFolder(const QString& pathTemplate)
-    : m_dir(pathTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/test-XXXXXX") : pathTemplate)
+    : m_dir(pathTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/test-XXXXXX")
+                                   : pathTemplate)
 {
 }
 
@@ -28,9 +29,10 @@ QString TestFolder::writeImage(const QString& name, const QByteArray& payloadByt
                                quint16 bcdDevice, quint16 product, quint16 vendor)
 {
     const std::vector<std::uint8_t> body(payloadBytes.begin(), payloadBytes.end());
-    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
-        body, bcdDevice, product, vendor ? vendor : Settings::kVendorId);
-    return writeFile(name, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    const std::vector<std::uint8_t> file =
+        HidDfu::DfuImage::build(body, bcdDevice, product, vendor ? vendor : Settings::kVendorId);
+    return writeFile(name,
+                     QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
 }
 
 QByteArray TestFolder::payload(int size, quint32 seed)

@@ -12,7 +12,8 @@ const QByteArray kLeadIn = QByteArray::fromHex("020100");
 } // namespace
 
 SimulatedBus::SimulatedBus()
-    : context(m_host.context), scanner(m_host.scanner)
+    : context(m_host.context)
+    , scanner(m_host.scanner)
 {
 }
 
@@ -64,30 +65,34 @@ HidSim::DeviceId SimulatedBus::plugAnswering(DeviceKind kind, const QString& ser
     if (!headset && kind != DeviceKind::Receiver) {
         return -1;
     }
-    const HidSim::DeviceId id = plugDevice(headset ? QStringLiteral("H1.0") : QStringLiteral("R1.0"), serialNumber);
+    const HidSim::DeviceId id =
+        plugDevice(headset ? QStringLiteral("H1.0") : QStringLiteral("R1.0"), serialNumber);
     const int length = inputReportSize(idOfKind(kind));
     const int offset = headset ? 3 : 1;
     // Any request gets the answer; only the bytes differ from the model's own.
-    m_host.model(id)->setWriteHandler(Mode::Normal, 0, [=](HidSim::Port& port, const QByteArray& report) {
-        if (!headset && report.startsWith(kLeadIn)) {
-            return;
-        }
-        QByteArray answer(length, '\0');
-        answer[offset] = char(major);
-        answer[offset + 1] = char(minor);
-        port.sendInput(answer);
-    });
+    m_host.model(id)->setWriteHandler(Mode::Normal, 0,
+                                      [=](HidSim::Port& port, const QByteArray& report) {
+                                          if (!headset && report.startsWith(kLeadIn)) {
+                                              return;
+                                          }
+                                          QByteArray answer(length, '\0');
+                                          answer[offset] = char(major);
+                                          answer[offset + 1] = char(minor);
+                                          port.sendInput(answer);
+                                      });
     return id;
 }
 
 void SimulatedBus::failAfterLeadIn(HidSim::DeviceId device)
 {
-    m_host.model(device)->setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
-                                   [](HidSim::Port& port, const QByteArray& report) {
-        if (report.startsWith(kLeadIn)) {
-            sim().addFault(port.device(), port.interfaceIndex(), HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});
-        }
-    });
+    m_host.model(device)->setWriteHandler(
+        Mode::Normal, HidSim::SimReceiver::kMainInterface,
+        [](HidSim::Port& port, const QByteArray& report) {
+            if (report.startsWith(kLeadIn)) {
+                sim().addFault(port.device(), port.interfaceIndex(),
+                               HidSim::Fault{HidSim::Fault::WriteFails, 0, 1});
+            }
+        });
 }
 
 void SimulatedBus::plugUnrelated(int interfaces)

@@ -49,27 +49,28 @@ int main(int argc, char** argv)
     // First as a scanner without its watch answers (an enumeration and a version exchange per
     // poll), then as the program's does: from the watched list and the versions read beforehand.
     for (const bool watching : {false, true})
-    for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
-        if (watching && !bus.scanner->isWatching()) {
-            bus.scanner->startWatching();
-            QElapsedTimer ready;
-            ready.start();
-            while (mediator.getVersionString(type).isEmpty() && ready.elapsed() < 10000)
-                QThread::msleep(1);
+        for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
+            if (watching && !bus.scanner->isWatching()) {
+                bus.scanner->startWatching();
+                QElapsedTimer ready;
+                ready.start();
+                while (mediator.getVersionString(type).isEmpty() && ready.elapsed() < 10000)
+                    QThread::msleep(1);
+            }
+            poll(mediator, type); // warm-up
+            SimulatedBus::sim().clearEvents();
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < kPolls; ++i) {
+                poll(mediator, type);
+            }
+            const double ms = double(clock.nsecsElapsed()) / 1e6 / kPolls;
+            std::printf("%s poll, %s, %d unrelated interfaces, 1 ms USB link: %.3f ms, %.2f "
+                        "enumerations, %.2f opens\n",
+                        type == DeviceType::TessolinReceiver ? "receiver" : "headset",
+                        watching ? "watched list" : "no watch", kUnrelatedInterfaces, ms,
+                        double(SimulatedBus::sim().count(Event::Enumerate)) / kPolls,
+                        double(SimulatedBus::sim().count(Event::Open)) / kPolls);
         }
-        poll(mediator, type); // warm-up
-        SimulatedBus::sim().clearEvents();
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < kPolls; ++i) {
-            poll(mediator, type);
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6 / kPolls;
-        std::printf("%s poll, %s, %d unrelated interfaces, 1 ms USB link: %.3f ms, %.2f enumerations, %.2f opens\n",
-                    type == DeviceType::TessolinReceiver ? "receiver" : "headset",
-                    watching ? "watched list" : "no watch", kUnrelatedInterfaces,
-                    ms, double(SimulatedBus::sim().count(Event::Enumerate)) / kPolls,
-                    double(SimulatedBus::sim().count(Event::Open)) / kPolls);
-    }
     return 0;
 }

@@ -64,21 +64,36 @@ void TestDeviceAccess::access_data()
     const int open = int(Fault::OpenFails);
     const int write = int(Fault::WriteFails);
     const int shortRead = int(Fault::ReadLength);
-    QTest::newRow("receiver 1.40")               << QStringList{"R1.40"} << R << none  << DeviceAccess::Ok       << true  << false;
-    QTest::newRow("receiver 1.41")               << QStringList{"R1.41"} << R << none  << DeviceAccess::Ok       << false << true;
-    QTest::newRow("receiver 1.42")               << QStringList{"R1.42"} << R << none  << DeviceAccess::Ok       << false << true;
-    QTest::newRow("receiver cannot be opened")   << QStringList{"R1.40"} << R << open  << DeviceAccess::NoAccess << false << false;
-    QTest::newRow("receiver takes no request")   << QStringList{"R1.40"} << R << write << DeviceAccess::NoAnswer << false << false;
-    QTest::newRow("receiver answers short")      << QStringList{"R1.40"} << R << shortRead << DeviceAccess::NoAnswer << false << false;
-    QTest::newRow("receiver in update mode")     << QStringList{"RU"}    << R << none  << DeviceAccess::Ok       << true  << false;
-    QTest::newRow("update mode, cannot be opened") << QStringList{"RU"}  << R << open  << DeviceAccess::NoAccess << false << false;
-    QTest::newRow("headset 1.40")                << QStringList{"H1.40"} << H << none  << DeviceAccess::Ok       << true  << false;
-    QTest::newRow("headset cannot be opened")    << QStringList{"H1.40"} << H << open  << DeviceAccess::NoAccess << false << false;
-    QTest::newRow("headset takes no request")    << QStringList{"H1.41"} << H << write << DeviceAccess::NoAnswer << false << false;
-    QTest::newRow("headset in update mode, cannot be opened") << QStringList{"HU"} << H << open << DeviceAccess::NoAccess << false << false;
-    QTest::newRow("no receiver")                 << QStringList{"H1.40"} << R << none  << DeviceAccess::Absent   << false << false;
-    QTest::newRow("two receivers")               << QStringList{"R1.40", "R1.40"} << R << none << DeviceAccess::Absent << false << false;
-    QTest::newRow("unknown type")                << QStringList{"R1.40"} << DeviceType::Unknown << none << DeviceAccess::Absent << false << false;
+    QTest::newRow("receiver 1.40")
+        << QStringList{"R1.40"} << R << none << DeviceAccess::Ok << true << false;
+    QTest::newRow("receiver 1.41")
+        << QStringList{"R1.41"} << R << none << DeviceAccess::Ok << false << true;
+    QTest::newRow("receiver 1.42")
+        << QStringList{"R1.42"} << R << none << DeviceAccess::Ok << false << true;
+    QTest::newRow("receiver cannot be opened")
+        << QStringList{"R1.40"} << R << open << DeviceAccess::NoAccess << false << false;
+    QTest::newRow("receiver takes no request")
+        << QStringList{"R1.40"} << R << write << DeviceAccess::NoAnswer << false << false;
+    QTest::newRow("receiver answers short")
+        << QStringList{"R1.40"} << R << shortRead << DeviceAccess::NoAnswer << false << false;
+    QTest::newRow("receiver in update mode")
+        << QStringList{"RU"} << R << none << DeviceAccess::Ok << true << false;
+    QTest::newRow("update mode, cannot be opened")
+        << QStringList{"RU"} << R << open << DeviceAccess::NoAccess << false << false;
+    QTest::newRow("headset 1.40") << QStringList{"H1.40"} << H << none << DeviceAccess::Ok << true
+                                  << false;
+    QTest::newRow("headset cannot be opened")
+        << QStringList{"H1.40"} << H << open << DeviceAccess::NoAccess << false << false;
+    QTest::newRow("headset takes no request")
+        << QStringList{"H1.41"} << H << write << DeviceAccess::NoAnswer << false << false;
+    QTest::newRow("headset in update mode, cannot be opened")
+        << QStringList{"HU"} << H << open << DeviceAccess::NoAccess << false << false;
+    QTest::newRow("no receiver") << QStringList{"H1.40"} << R << none << DeviceAccess::Absent
+                                 << false << false;
+    QTest::newRow("two receivers")
+        << QStringList{"R1.40", "R1.40"} << R << none << DeviceAccess::Absent << false << false;
+    QTest::newRow("unknown type") << QStringList{"R1.40"} << DeviceType::Unknown << none
+                                  << DeviceAccess::Absent << false << false;
 }
 
 void TestDeviceAccess::access()
@@ -140,7 +155,8 @@ void TestDeviceAccess::accessFollowsTheDevice()
     const DeviceType type = DeviceType::TessolinReceiver;
     const HidSim::DeviceId receiver = SimulatedBus::sim().devices().constFirst();
     SimulatedBus::sim().addFault(receiver, 0, {Fault::OpenFails, 0, 2});
-    for (const DeviceAccess expected : {DeviceAccess::NoAccess, DeviceAccess::NoAccess, DeviceAccess::Ok}) {
+    for (const DeviceAccess expected :
+         {DeviceAccess::NoAccess, DeviceAccess::NoAccess, DeviceAccess::Ok}) {
         mediator->count(type);
         mediator->getVersionString(type, true);
         QCOMPARE(mediator->deviceAccess(type, true), expected);

@@ -48,7 +48,8 @@ void TestDeviceListCache::concurrentRefreshAndRead()
     std::atomic<int> inconsistent{0};
     std::unique_ptr<QThread> worker(QThread::create([&] {
         while (!stop.load()) {
-            const int size = cache.refresh(*bus.scanner).filteredByIds({idOfKind(DeviceKind::Receiver)}).size();
+            const int size =
+                cache.refresh(*bus.scanner).filteredByIds({idOfKind(DeviceKind::Receiver)}).size();
             if (size > 1) {
                 inconsistent.fetch_add(1);
             }
@@ -66,7 +67,8 @@ void TestDeviceListCache::concurrentRefreshAndRead()
         }
         cache.refresh(*bus.scanner);
         const IoDeviceInfoList copy = cache.copy();
-        if (copy.size() > 1 || copy.filteredByIds({idOfKind(DeviceKind::ReceiverAux)}).size() != copy.size()) {
+        if (copy.size() > 1
+            || copy.filteredByIds({idOfKind(DeviceKind::ReceiverAux)}).size() != copy.size()) {
             inconsistent.fetch_add(1);
         }
     }

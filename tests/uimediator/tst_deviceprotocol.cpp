@@ -112,12 +112,12 @@ void TestDeviceProtocol::versionAnswer_data()
     QTest::addColumn<int>("minor");
     QTest::addColumn<QString>("version");
 
-    QTest::newRow("receiver 1.41")        << DeviceKind::Receiver << 0x01 << 0x41 << "1.41";
-    QTest::newRow("receiver 0x1A is 20")  << DeviceKind::Receiver << 0x1A << 0x00 << "20.0";
+    QTest::newRow("receiver 1.41") << DeviceKind::Receiver << 0x01 << 0x41 << "1.41";
+    QTest::newRow("receiver 0x1A is 20") << DeviceKind::Receiver << 0x1A << 0x00 << "20.0";
     QTest::newRow("receiver 0xFF is 165") << DeviceKind::Receiver << 0x00 << 0xFF << "0.165";
-    QTest::newRow("receiver 0.0")         << DeviceKind::Receiver << 0x00 << 0x00 << "";
-    QTest::newRow("headset 1.41")         << DeviceKind::Headset  << 0x01 << 0x41 << "1.41";
-    QTest::newRow("headset 0x1A is 20")   << DeviceKind::Headset  << 0x02 << 0x1A << "2.20";
+    QTest::newRow("receiver 0.0") << DeviceKind::Receiver << 0x00 << 0x00 << "";
+    QTest::newRow("headset 1.41") << DeviceKind::Headset << 0x01 << 0x41 << "1.41";
+    QTest::newRow("headset 0x1A is 20") << DeviceKind::Headset << 0x02 << 0x1A << "2.20";
 }
 
 void TestDeviceProtocol::versionAnswer()
@@ -153,14 +153,22 @@ void TestDeviceProtocol::versionFailures_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("receiver does not open")   << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails)   << 0  << 1;
-    QTest::newRow("receiver first write fails") << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << 1;
-    QTest::newRow("receiver second write fails") << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << -2;
-    QTest::newRow("receiver short answer")    << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength)  << 6  << 1;
-    QTest::newRow("receiver does not answer") << "R1.40" << DeviceKind::Receiver << int(Fault::ReadTimeout) << 0  << 1;
-    QTest::newRow("headset short write")      << "H1.40" << DeviceKind::Headset  << int(Fault::ShortWrite)  << 63 << 1;
-    QTest::newRow("headset write fails")      << "H1.40" << DeviceKind::Headset  << int(Fault::WriteFails)  << 0  << 1;
-    QTest::newRow("headset answer of 62")     << "H1.40" << DeviceKind::Headset  << int(Fault::ReadLength)  << 62 << 1;
+    QTest::newRow("receiver does not open")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails) << 0 << 1;
+    QTest::newRow("receiver first write fails")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << 1;
+    QTest::newRow("receiver second write fails")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << -2;
+    QTest::newRow("receiver short answer")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength) << 6 << 1;
+    QTest::newRow("receiver does not answer")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadTimeout) << 0 << 1;
+    QTest::newRow("headset short write")
+        << "H1.40" << DeviceKind::Headset << int(Fault::ShortWrite) << 63 << 1;
+    QTest::newRow("headset write fails")
+        << "H1.40" << DeviceKind::Headset << int(Fault::WriteFails) << 0 << 1;
+    QTest::newRow("headset answer of 62")
+        << "H1.40" << DeviceKind::Headset << int(Fault::ReadLength) << 62 << 1;
 }
 
 void TestDeviceProtocol::versionFailures()
@@ -193,10 +201,10 @@ void TestDeviceProtocol::versionOfOtherIdentities_data()
 {
     QTest::addColumn<DeviceKind>("kind");
 
-    QTest::newRow("headset in update mode")  << DeviceKind::HeadsetDfu;
+    QTest::newRow("headset in update mode") << DeviceKind::HeadsetDfu;
     QTest::newRow("receiver in update mode") << DeviceKind::ReceiverDfu;
-    QTest::newRow("receiver aux")            << DeviceKind::ReceiverAux;
-    QTest::newRow("unknown")                 << DeviceKind::Unknown;
+    QTest::newRow("receiver aux") << DeviceKind::ReceiverAux;
+    QTest::newRow("unknown") << DeviceKind::Unknown;
 }
 
 void TestDeviceProtocol::versionOfOtherIdentities()
@@ -214,7 +222,8 @@ void TestDeviceProtocol::versionOfOtherIdentities()
         : idOfKind(kind);
     QVERIFY(!protocol->readFirmwareVersion(id, path).isValid());
     QVERIFY(!protocol->enterUpdateMode(id, path));
-    QCOMPARE(SimulatedBus::sim().count(Event::Open) + SimulatedBus::sim().count(Event::OpenFailed), 0);
+    QCOMPARE(SimulatedBus::sim().count(Event::Open) + SimulatedBus::sim().count(Event::OpenFailed),
+             0);
     QCOMPARE(SimulatedBus::sim().count(Event::Write), 0);
 }
 
@@ -229,13 +238,20 @@ void TestDeviceProtocol::enterUpdateMode_data()
 
     const QByteArray receiver = bytes({0x02, 0x02, 0x00});
     const QByteArray headset = padded(bytes({0x00, 0xCE, 0x02, 0x02, 0x00}), 64);
-    QTest::newRow("receiver")                 << "R1.40" << DeviceKind::Receiver << -1                   << 0  << true  << receiver;
-    QTest::newRow("receiver, write fails")    << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << true  << receiver;
-    QTest::newRow("receiver, short write")    << "R1.40" << DeviceKind::Receiver << int(Fault::ShortWrite) << 2 << true  << receiver.left(2);
-    QTest::newRow("receiver does not open")   << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails)  << 0 << false << QByteArray();
-    QTest::newRow("headset")                  << "H1.40" << DeviceKind::Headset  << -1                   << 0  << true  << headset;
-    QTest::newRow("headset, short write")     << "H1.40" << DeviceKind::Headset  << int(Fault::ShortWrite) << 63 << false << headset.left(63);
-    QTest::newRow("headset does not open")    << "H1.40" << DeviceKind::Headset  << int(Fault::OpenFails)  << 0 << false << QByteArray();
+    QTest::newRow("receiver") << "R1.40" << DeviceKind::Receiver << -1 << 0 << true << receiver;
+    QTest::newRow("receiver, write fails")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << true << receiver;
+    QTest::newRow("receiver, short write")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::ShortWrite) << 2 << true
+        << receiver.left(2);
+    QTest::newRow("receiver does not open")
+        << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails) << 0 << false << QByteArray();
+    QTest::newRow("headset") << "H1.40" << DeviceKind::Headset << -1 << 0 << true << headset;
+    QTest::newRow("headset, short write")
+        << "H1.40" << DeviceKind::Headset << int(Fault::ShortWrite) << 63 << false
+        << headset.left(63);
+    QTest::newRow("headset does not open")
+        << "H1.40" << DeviceKind::Headset << int(Fault::OpenFails) << 0 << false << QByteArray();
 }
 
 void TestDeviceProtocol::enterUpdateMode()
@@ -251,7 +267,8 @@ void TestDeviceProtocol::enterUpdateMode()
     QVERIFY(id >= 0);
     const QByteArray path = pathOf(kind);
     if (fault >= 0) {
-        SimulatedBus::sim().addFault(id, interfaceIndex(id, kind), Fault{Fault::Kind(fault), value, 1});
+        SimulatedBus::sim().addFault(id, interfaceIndex(id, kind),
+                                     Fault{Fault::Kind(fault), value, 1});
     }
     SimulatedBus::sim().clearEvents();
 
@@ -273,7 +290,7 @@ void TestDeviceProtocol::switchComesBackInUpdateMode_data()
     QTest::addColumn<DeviceKind>("update");
 
     QTest::newRow("receiver") << "R1.40" << DeviceKind::Receiver << DeviceKind::ReceiverDfu;
-    QTest::newRow("headset")  << "H1.40" << DeviceKind::Headset  << DeviceKind::HeadsetDfu;
+    QTest::newRow("headset") << "H1.40" << DeviceKind::Headset << DeviceKind::HeadsetDfu;
 }
 
 void TestDeviceProtocol::switchComesBackInUpdateMode()
@@ -285,42 +302,69 @@ void TestDeviceProtocol::switchComesBackInUpdateMode()
     // Another device of the same type with another serial number stays as it is.
     QVERIFY(bus->plugDevice(device, QStringLiteral("SN0")) >= 0);
     QVERIFY(bus->plugDevice(device, QStringLiteral("SN1")) >= 0);
-    const IoDeviceInfoList before = bus->scanner->scan().filteredBySerialNumber(QStringLiteral("SN1"));
+    const IoDeviceInfoList before =
+        bus->scanner->scan().filteredBySerialNumber(QStringLiteral("SN1"));
     QCOMPARE(before.size(), 1);
     QVERIFY(protocol->enterUpdateMode(idOfKind(normal), before.first().path(idOfKind(normal))));
 
     QVERIFY(protocol->waitForDevice(idOfKind(update), QStringLiteral("SN1"), 30000));
     const IoDeviceInfoList after = bus->scanner->scan();
-    QCOMPARE(after.filteredByIds({idOfKind(update)}).filteredBySerialNumber(QStringLiteral("SN1")).size(), 1);
-    QCOMPARE(after.filteredByIds({idOfKind(normal)}).filteredBySerialNumber(QStringLiteral("SN1")).size(), 0);
-    QCOMPARE(after.filteredByIds({idOfKind(normal)}).filteredBySerialNumber(QStringLiteral("SN0")).size(), 1);
+    QCOMPARE(after.filteredByIds({idOfKind(update)})
+                 .filteredBySerialNumber(QStringLiteral("SN1"))
+                 .size(),
+             1);
+    QCOMPARE(after.filteredByIds({idOfKind(normal)})
+                 .filteredBySerialNumber(QStringLiteral("SN1"))
+                 .size(),
+             0);
+    QCOMPARE(after.filteredByIds({idOfKind(normal)})
+                 .filteredBySerialNumber(QStringLiteral("SN0"))
+                 .size(),
+             1);
 }
 
 void TestDeviceProtocol::commands_data()
 {
     QTest::addColumn<bool>("pairingEnd"); // false: the post-update command
     QTest::addColumn<QStringList>("devices");
-    QTest::addColumn<DeviceKind>("kind");   // identity handed to the command
+    QTest::addColumn<DeviceKind>("kind"); // identity handed to the command
     QTest::addColumn<QString>("serial");
-    QTest::addColumn<int>("fault");         // Fault::Kind on the target, -1 for none
+    QTest::addColumn<int>("fault"); // Fault::Kind on the target, -1 for none
     QTest::addColumn<bool>("result");
-    QTest::addColumn<int>("device");        // index of the device written to, -1 for none
+    QTest::addColumn<int>("device"); // index of the device written to, -1 for none
     QTest::addColumn<DeviceKind>("target");
 
     const QStringList receivers{"R1.40", "R1.40", "H1.40"};
     const QStringList headsets{"H1.40", "H1.40", "R1.40"};
-    QTest::newRow("pairing end")                  << true  << receivers << DeviceKind::Receiver    << "SN1" << -1 << true  << 1  << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, dfu identity")    << true  << receivers << DeviceKind::ReceiverDfu << "SN0" << -1 << true  << 0  << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, other serial")    << true  << receivers << DeviceKind::Receiver    << "SN9" << -1 << false << -1 << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, headset id")      << true  << receivers << DeviceKind::Headset     << "SN2" << -1 << false << -1 << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, in update mode")  << true  << QStringList{"RU"} << DeviceKind::Receiver << "SN0" << -1 << false << -1 << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, does not open")   << true  << receivers << DeviceKind::Receiver    << "SN1" << int(Fault::OpenFails)  << false << -1 << DeviceKind::ReceiverAux;
-    QTest::newRow("pairing end, short write")     << true  << receivers << DeviceKind::Receiver    << "SN1" << int(Fault::ShortWrite) << false << 1  << DeviceKind::ReceiverAux;
-    QTest::newRow("post-update")                  << false << headsets  << DeviceKind::Headset     << "SN1" << -1 << true  << 1  << DeviceKind::Headset;
-    QTest::newRow("post-update, dfu identity")    << false << headsets  << DeviceKind::HeadsetDfu  << "SN0" << -1 << true  << 0  << DeviceKind::Headset;
-    QTest::newRow("post-update, receiver id")     << false << headsets  << DeviceKind::Receiver    << "SN2" << -1 << false << -1 << DeviceKind::Headset;
-    QTest::newRow("post-update, other serial")    << false << headsets  << DeviceKind::Headset     << "SN2" << -1 << false << -1 << DeviceKind::Headset;
-    QTest::newRow("post-update, write fails")     << false << headsets  << DeviceKind::Headset     << "SN0" << int(Fault::WriteFails) << false << 0 << DeviceKind::Headset;
+    QTest::newRow("pairing end") << true << receivers << DeviceKind::Receiver << "SN1" << -1 << true
+                                 << 1 << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, dfu identity")
+        << true << receivers << DeviceKind::ReceiverDfu << "SN0" << -1 << true << 0
+        << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, other serial") << true << receivers << DeviceKind::Receiver << "SN9"
+                                               << -1 << false << -1 << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, headset id") << true << receivers << DeviceKind::Headset << "SN2"
+                                             << -1 << false << -1 << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, in update mode")
+        << true << QStringList{"RU"} << DeviceKind::Receiver << "SN0" << -1 << false << -1
+        << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, does not open")
+        << true << receivers << DeviceKind::Receiver << "SN1" << int(Fault::OpenFails) << false
+        << -1 << DeviceKind::ReceiverAux;
+    QTest::newRow("pairing end, short write")
+        << true << receivers << DeviceKind::Receiver << "SN1" << int(Fault::ShortWrite) << false
+        << 1 << DeviceKind::ReceiverAux;
+    QTest::newRow("post-update") << false << headsets << DeviceKind::Headset << "SN1" << -1 << true
+                                 << 1 << DeviceKind::Headset;
+    QTest::newRow("post-update, dfu identity") << false << headsets << DeviceKind::HeadsetDfu
+                                               << "SN0" << -1 << true << 0 << DeviceKind::Headset;
+    QTest::newRow("post-update, receiver id") << false << headsets << DeviceKind::Receiver << "SN2"
+                                              << -1 << false << -1 << DeviceKind::Headset;
+    QTest::newRow("post-update, other serial") << false << headsets << DeviceKind::Headset << "SN2"
+                                               << -1 << false << -1 << DeviceKind::Headset;
+    QTest::newRow("post-update, write fails")
+        << false << headsets << DeviceKind::Headset << "SN0" << int(Fault::WriteFails) << false << 0
+        << DeviceKind::Headset;
 }
 
 void TestDeviceProtocol::commands()
@@ -338,7 +382,8 @@ void TestDeviceProtocol::commands()
     const QVector<HidSim::DeviceId> plugged = SimulatedBus::sim().devices();
     if (fault >= 0) {
         const int faulty = plugged.at(serial.midRef(2).toInt());
-        SimulatedBus::sim().addFault(faulty, interfaceIndex(faulty, target), Fault{Fault::Kind(fault), 10, 1});
+        SimulatedBus::sim().addFault(faulty, interfaceIndex(faulty, target),
+                                     Fault{Fault::Kind(fault), 10, 1});
     }
     SimulatedBus::sim().clearEvents();
 
@@ -361,7 +406,8 @@ void TestDeviceProtocol::commands()
     QCOMPARE(writes.first().interfaceIndex, interfaceIndex(plugged.at(device), target));
     const QByteArray report = pairingEnd ? bytes({0x03, 0xCE, 0x02, 0x22, 0x00})
                                          : bytes({0x00, 0xCE, 0x02, 0x2D, 0x00});
-    const QByteArray reached = fault == int(Fault::ShortWrite) ? padded(report, 64).left(10) : padded(report, 64);
+    const QByteArray reached = fault == int(Fault::ShortWrite) ? padded(report, 64).left(10)
+                                                               : padded(report, 64);
     QCOMPARE(writes.first().data.toHex(), reached.toHex());
 }
 
@@ -373,12 +419,14 @@ void TestDeviceProtocol::waitForDevice_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("enumerations"); // -1: not checked
 
-    QTest::newRow("zero identity")     << IoDeviceId()                            << "SN0" << 30000 << false << 0;
-    QTest::newRow("no product id")     << IoDeviceId(kDeviceVendorId, 0, 0xFFA0, 1) << "SN0" << 30000 << false << 0;
-    QTest::newRow("present")           << idOfKind(DeviceKind::Receiver)          << "SN0" << 30000 << true  << 1;
-    QTest::newRow("second interface")  << idOfKind(DeviceKind::ReceiverAux)       << "SN0" << 30000 << true  << 1;
-    QTest::newRow("other serial")      << idOfKind(DeviceKind::Receiver)          << "SN1" << 300   << false << -1;
-    QTest::newRow("other mode")        << idOfKind(DeviceKind::ReceiverDfu)       << "SN0" << 300   << false << -1;
+    QTest::newRow("zero identity") << IoDeviceId() << "SN0" << 30000 << false << 0;
+    QTest::newRow("no product id")
+        << IoDeviceId(kDeviceVendorId, 0, 0xFFA0, 1) << "SN0" << 30000 << false << 0;
+    QTest::newRow("present") << idOfKind(DeviceKind::Receiver) << "SN0" << 30000 << true << 1;
+    QTest::newRow("second interface")
+        << idOfKind(DeviceKind::ReceiverAux) << "SN0" << 30000 << true << 1;
+    QTest::newRow("other serial") << idOfKind(DeviceKind::Receiver) << "SN1" << 300 << false << -1;
+    QTest::newRow("other mode") << idOfKind(DeviceKind::ReceiverDfu) << "SN0" << 300 << false << -1;
 }
 
 void TestDeviceProtocol::waitForDevice()
@@ -406,7 +454,8 @@ void TestDeviceProtocol::waitForArrival()
 {
     // The device turns up while the wait is under way.
     SimulatedBus* fixture = bus.get();
-    SimulatedBus::sim().schedule(300, [fixture] { fixture->plugDevice(QStringLiteral("H1.40"), QStringLiteral("SN7")); });
+    SimulatedBus::sim().schedule(
+        300, [fixture] { fixture->plugDevice(QStringLiteral("H1.40"), QStringLiteral("SN7")); });
     QVERIFY(protocol->waitForDevice(idOfKind(DeviceKind::Headset), QStringLiteral("SN7"), 30000));
 }
 

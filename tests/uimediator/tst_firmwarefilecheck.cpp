@@ -46,7 +46,8 @@ QByteArray image(quint16 vendor, quint16 product, quint16 bcdDevice, int payload
     for (std::size_t i = 0; i < payload.size(); ++i) {
         payload[i] = std::uint8_t(i * 7 + 3);
     }
-    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(payload, bcdDevice, product, vendor);
+    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(payload, bcdDevice, product,
+                                                                   vendor);
     return QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size()));
 }
 
@@ -81,8 +82,8 @@ private:
     QString write(const QString& name, const QByteArray& bytes);
     // Runs the check on a thread of its own, so that a check that blocks fails the case instead
     // of hanging it; `prompt` tells whether it ended in time.
-    FirmwareFileFacts checkPromptly(const IoDeviceId& target, const QString& path, QByteArray* contents,
-                                    bool* prompt);
+    FirmwareFileFacts checkPromptly(const IoDeviceId& target, const QString& path,
+                                    QByteArray* contents, bool* prompt);
 
     QTemporaryDir dir;
 };
@@ -102,8 +103,9 @@ QString TestFirmwareFileCheck::write(const QString& name, const QByteArray& byte
     return path;
 }
 
-FirmwareFileFacts TestFirmwareFileCheck::checkPromptly(const IoDeviceId& target, const QString& path,
-                                                       QByteArray* contents, bool* prompt)
+FirmwareFileFacts TestFirmwareFileCheck::checkPromptly(const IoDeviceId& target,
+                                                       const QString& path, QByteArray* contents,
+                                                       bool* prompt)
 {
     FirmwareFileFacts facts;
     std::atomic<bool> done{false};
@@ -142,31 +144,37 @@ void TestFirmwareFileCheck::files_data()
     QTest::newRow("receiver image") << "good_T1.41.0.dfu" << good << false << Problem::None
                                     << DeviceKind::ReceiverDfu << "1.41";
     QTest::newRow("receiver image for the headset")
-        << "good_T1.41.0.dfu" << good << true << Problem::WrongDevice << DeviceKind::ReceiverDfu << "1.41";
-    QTest::newRow("headset image") << "hs.dfu" << image(vendor, headsetId().productId(), 0x0142) << true
-                                   << Problem::None << DeviceKind::HeadsetDfu << "1.42";
-    QTest::newRow("any product") << "any.dfu" << image(vendor, HidDfu::DfuImage::kAnyProduct, 0x0203) << false
+        << "good_T1.41.0.dfu" << good << true << Problem::WrongDevice << DeviceKind::ReceiverDfu
+        << "1.41";
+    QTest::newRow("headset image") << "hs.dfu" << image(vendor, headsetId().productId(), 0x0142)
+                                   << true << Problem::None << DeviceKind::HeadsetDfu << "1.42";
+    QTest::newRow("any product") << "any.dfu"
+                                 << image(vendor, HidDfu::DfuImage::kAnyProduct, 0x0203) << false
                                  << Problem::None << DeviceKind::Unknown << "2.3";
-    QTest::newRow("another vendor") << "other.dfu" << image(quint16(vendor ^ 0x0100), receiverId().productId(), 0x0141)
-                                    << false << Problem::WrongDevice << DeviceKind::Unknown << "1.41";
+    QTest::newRow("another vendor")
+        << "other.dfu" << image(quint16(vendor ^ 0x0100), receiverId().productId(), 0x0141) << false
+        << Problem::WrongDevice << DeviceKind::Unknown << "1.41";
     QTest::newRow("version from the name") << "fw_T1.39.0.dfu" << receiverImage(0x0000) << false
                                            << Problem::None << DeviceKind::ReceiverDfu << "1.39";
-    QTest::newRow("any release, version from the name") << "fw_T1.38.0.dfu" << receiverImage(0xFFFF) << false
-                                                        << Problem::None << DeviceKind::ReceiverDfu << "1.38";
+    QTest::newRow("any release, version from the name")
+        << "fw_T1.38.0.dfu" << receiverImage(0xFFFF) << false << Problem::None
+        << DeviceKind::ReceiverDfu << "1.38";
     QTest::newRow("damaged") << "damaged_T1.41.0.dfu" << damaged << false << Problem::Damaged
                              << DeviceKind::Unknown << "1.41";
-    QTest::newRow("no suffix") << "plain.dfu" << QByteArray(kPayload, '\x5a') << false << Problem::NotFirmware
-                               << DeviceKind::Unknown << "";
-    QTest::newRow("broken signature") << "sig.dfu" << badSuffix << false << Problem::NotFirmware
-                                      << DeviceKind::Unknown << "";
-    QTest::newRow("shorter than a suffix") << "short.dfu" << QByteArray("UFD") << false << Problem::NotFirmware
-                                           << DeviceKind::Unknown << "";
+    QTest::newRow("no suffix") << "plain.dfu" << QByteArray(kPayload, '\x5a') << false
+                               << Problem::NotFirmware << DeviceKind::Unknown << "";
+    QTest::newRow("broken signature")
+        << "sig.dfu" << badSuffix << false << Problem::NotFirmware << DeviceKind::Unknown << "";
+    QTest::newRow("shorter than a suffix") << "short.dfu" << QByteArray("UFD") << false
+                                           << Problem::NotFirmware << DeviceKind::Unknown << "";
     QTest::newRow("empty file") << "nothing.dfu" << QByteArray() << false << Problem::NotFirmware
                                 << DeviceKind::Unknown << "";
-    QTest::newRow("suffix only") << "suffix.dfu" << image(vendor, receiverId().productId(), 0x0141, 0) << false
+    QTest::newRow("suffix only") << "suffix.dfu"
+                                 << image(vendor, receiverId().productId(), 0x0141, 0) << false
                                  << Problem::Empty << DeviceKind::ReceiverDfu << "1.41";
-    QTest::newRow("suffix only, another device") << "suffix.dfu" << image(vendor, headsetId().productId(), 0x0141, 0)
-                                                 << false << Problem::WrongDevice << DeviceKind::HeadsetDfu << "1.41";
+    QTest::newRow("suffix only, another device")
+        << "suffix.dfu" << image(vendor, headsetId().productId(), 0x0141, 0) << false
+        << Problem::WrongDevice << DeviceKind::HeadsetDfu << "1.41";
 }
 
 void TestFirmwareFileCheck::files()
@@ -181,7 +189,8 @@ void TestFirmwareFileCheck::files()
     const QString path = write(name, bytes);
     QVERIFY(!path.isEmpty());
     QByteArray contents("left over");
-    const FirmwareFileFacts facts = FirmwareFileCheck(forHeadset ? headsetId() : receiverId()).check(path, &contents);
+    const FirmwareFileFacts facts =
+        FirmwareFileCheck(forHeadset ? headsetId() : receiverId()).check(path, &contents);
     QCOMPARE(facts.problem, problem);
     QCOMPARE(facts.isUsable(), problem == Problem::None);
     QCOMPARE(facts.problemText().isEmpty(), problem == Problem::None);
@@ -190,7 +199,9 @@ void TestFirmwareFileCheck::files()
     QCOMPARE(facts.path, path);
     QCOMPARE(facts.size, qint64(bytes.size()));
     QCOMPARE(contents, bytes); // what was checked is what would be sent
-    QCOMPARE(facts.hasSuffix, problem == Problem::None || problem == Problem::WrongDevice || problem == Problem::Empty);
+    QCOMPARE(facts.hasSuffix,
+             problem == Problem::None || problem == Problem::WrongDevice
+                 || problem == Problem::Empty);
 }
 
 void TestFirmwareFileCheck::refusedUnread_data()
@@ -246,13 +257,16 @@ void TestFirmwareFileCheck::boundIsExact()
 {
     // The largest file the devices take, and one byte more.
     const int payload = int(FirmwareFileCheck::kMaxFileBytes) - int(HidDfu::DfuImage::kSuffixSize);
-    const QByteArray largest = image(receiverId().vendorId(), receiverId().productId(), 0x0141, payload);
+    const QByteArray largest = image(receiverId().vendorId(), receiverId().productId(), 0x0141,
+                                     payload);
     QCOMPARE(qint64(largest.size()), FirmwareFileCheck::kMaxFileBytes);
-    const FirmwareFileFacts fits = FirmwareFileCheck(receiverId()).check(write(QStringLiteral("max.dfu"), largest));
+    const FirmwareFileFacts fits =
+        FirmwareFileCheck(receiverId()).check(write(QStringLiteral("max.dfu"), largest));
     QCOMPARE(fits.problem, Problem::None);
     QCOMPARE(fits.size, FirmwareFileCheck::kMaxFileBytes);
 
-    const QByteArray over = image(receiverId().vendorId(), receiverId().productId(), 0x0141, payload + 1);
+    const QByteArray over = image(receiverId().vendorId(), receiverId().productId(), 0x0141,
+                                  payload + 1);
     QByteArray contents;
     const FirmwareFileFacts refused =
         FirmwareFileCheck(receiverId()).check(write(QStringLiteral("over.dfu"), over), &contents);
@@ -277,7 +291,8 @@ void TestFirmwareFileCheck::builtInImages()
     QCOMPARE(facts.deviceKind(), kind);
     QCOMPARE(facts.version().toString(QStringLiteral("M.m"), 10), QStringLiteral("1.41"));
     // The other device's image is refused for this one.
-    const DeviceKind other = kind == DeviceKind::ReceiverDfu ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu;
+    const DeviceKind other = kind == DeviceKind::ReceiverDfu ? DeviceKind::HeadsetDfu
+                                                             : DeviceKind::ReceiverDfu;
     QCOMPARE(FirmwareFileCheck(idOfKind(other)).check(path).problem, Problem::WrongDevice);
 }
 
@@ -286,15 +301,21 @@ void TestFirmwareFileCheck::problemTexts_data()
     QTest::addColumn<Problem>("problem");
     QTest::addColumn<bool>("headset");
     QTest::addColumn<QString>("text");
-    QTest::newRow("wrong device, receiver") << Problem::WrongDevice << false
-                                            << QStringLiteral("This file is not firmware for your receiver.");
-    QTest::newRow("wrong device, headset") << Problem::WrongDevice << true
-                                           << QStringLiteral("This file is not firmware for your headset.");
-    QTest::newRow("damaged") << Problem::Damaged << false << QStringLiteral("This file is damaged.");
-    QTest::newRow("too large, headset") << Problem::TooLarge << true
-                                        << QStringLiteral("This file is too large to be firmware for your headset.");
-    QTest::newRow("not a file") << Problem::NotAFile << false << QStringLiteral("This is not a firmware file.");
-    QTest::newRow("unreadable") << Problem::Unreadable << true << QStringLiteral("This file can’t be read.");
+    QTest::newRow("wrong device, receiver")
+        << Problem::WrongDevice << false
+        << QStringLiteral("This file is not firmware for your receiver.");
+    QTest::newRow("wrong device, headset")
+        << Problem::WrongDevice << true
+        << QStringLiteral("This file is not firmware for your headset.");
+    QTest::newRow("damaged") << Problem::Damaged << false
+                             << QStringLiteral("This file is damaged.");
+    QTest::newRow("too large, headset")
+        << Problem::TooLarge << true
+        << QStringLiteral("This file is too large to be firmware for your headset.");
+    QTest::newRow("not a file") << Problem::NotAFile << false
+                                << QStringLiteral("This is not a firmware file.");
+    QTest::newRow("unreadable") << Problem::Unreadable << true
+                                << QStringLiteral("This file can’t be read.");
 }
 
 void TestFirmwareFileCheck::problemTexts()
@@ -332,7 +353,9 @@ void TestFirmwareFileCheck::change()
     const QString path = write(QStringLiteral("nameless.dfu"), receiverImage(quint16(fileBcd)));
     const FirmwareFileFacts facts = FirmwareFileCheck(receiverId()).check(path);
     QCOMPARE(facts.problem, Problem::None);
-    const Version running = runningMinor ? Version(Version::makeNumber(1, quint8(runningMinor), 0), 0) : Version();
+    const Version running = runningMinor
+        ? Version(Version::makeNumber(1, quint8(runningMinor), 0), 0)
+        : Version();
     QCOMPARE(facts.changeFrom(running), change);
     QCOMPARE(facts.fileName(), QStringLiteral("nameless.dfu"));
 }

@@ -21,7 +21,10 @@ class TestMediatorRegistration : public QObject {
     Q_OBJECT
 
 public:
-    explicit TestMediatorRegistration(Application& application) : app(application) {}
+    explicit TestMediatorRegistration(Application& application)
+        : app(application)
+    {
+    }
 
 private slots:
     void published();
@@ -38,8 +41,8 @@ private:
     Application& app;
 };
 
-std::unique_ptr<QObject> TestMediatorRegistration::create(QQmlEngine& engine, const QByteArray& body,
-                                                          QString* errors)
+std::unique_ptr<QObject> TestMediatorRegistration::create(QQmlEngine& engine,
+                                                          const QByteArray& body, QString* errors)
 {
     QQmlComponent component(&engine);
     component.setData("import QtQml 2.12\nimport Kestrova.UIMediator.Enums 1.0\n" + body, QUrl());
@@ -63,7 +66,7 @@ void TestMediatorRegistration::metaTypes_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("id");
 
-    QTest::newRow("Status")     << QByteArray("Status")     << qMetaTypeId<Status>();
+    QTest::newRow("Status") << QByteArray("Status") << qMetaTypeId<Status>();
     QTest::newRow("DeviceType") << QByteArray("DeviceType") << qMetaTypeId<DeviceType>();
 }
 
@@ -80,17 +83,24 @@ void TestMediatorRegistration::fromQml_data()
     QTest::addColumn<QVariant>("value");
 
     // One receiver at 1.40 is plugged in for every row.
-    QTest::newRow("enum value")      << QByteArray("UIFirmwareUpdateMediator.TessolinReceiver") << QVariant(2);
-    QTest::newRow("status value")    << QByteArray("UIFirmwareUpdateMediator.IOError")          << QVariant(9);
-    QTest::newRow("count")           << QByteArray("m.count(UIFirmwareUpdateMediator.TessolinReceiver)") << QVariant(1);
-    QTest::newRow("count, headset")  << QByteArray("m.count(UIFirmwareUpdateMediator.TessolinHeadset)")  << QVariant(0);
-    QTest::newRow("version, cached") << QByteArray("(m.count(UIFirmwareUpdateMediator.TessolinReceiver), "
-                                                   "m.getVersionString(UIFirmwareUpdateMediator.TessolinReceiver, true))")
-                                     << QVariant(QStringLiteral("1.40"));
-    QTest::newRow("isDFU")           << QByteArray("m.isDFU(UIFirmwareUpdateMediator.TessolinReceiver)") << QVariant(false);
-    QTest::newRow("last status")     << QByteArray("m.getLastStatus() === UIFirmwareUpdateMediator.None") << QVariant(true);
-    QTest::newRow("not running")     << QByteArray("m.isRunning()") << QVariant(false);
-    QTest::newRow("cancel")          << QByteArray("m.cancel()")    << QVariant(false);
+    QTest::newRow("enum value") << QByteArray("UIFirmwareUpdateMediator.TessolinReceiver")
+                                << QVariant(2);
+    QTest::newRow("status value") << QByteArray("UIFirmwareUpdateMediator.IOError") << QVariant(9);
+    QTest::newRow("count") << QByteArray("m.count(UIFirmwareUpdateMediator.TessolinReceiver)")
+                           << QVariant(1);
+    QTest::newRow("count, headset")
+        << QByteArray("m.count(UIFirmwareUpdateMediator.TessolinHeadset)") << QVariant(0);
+    QTest::newRow("version, cached")
+        << QByteArray("(m.count(UIFirmwareUpdateMediator.TessolinReceiver), "
+                      "m.getVersionString(UIFirmwareUpdateMediator.TessolinReceiver, true))")
+        << QVariant(QStringLiteral("1.40"));
+    QTest::newRow("isDFU") << QByteArray("m.isDFU(UIFirmwareUpdateMediator.TessolinReceiver)")
+                           << QVariant(false);
+    QTest::newRow("last status") << QByteArray(
+        "m.getLastStatus() === UIFirmwareUpdateMediator.None")
+                                 << QVariant(true);
+    QTest::newRow("not running") << QByteArray("m.isRunning()") << QVariant(false);
+    QTest::newRow("cancel") << QByteArray("m.cancel()") << QVariant(false);
 }
 
 void TestMediatorRegistration::fromQml()
@@ -107,9 +117,11 @@ void TestMediatorRegistration::fromQml()
     QTRY_COMPARE(mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
 
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("m"), app.property("firmwareUpdateMediator").value<QObject*>());
+    engine.rootContext()->setContextProperty(
+        QStringLiteral("m"), app.property("firmwareUpdateMediator").value<QObject*>());
     QString errors;
-    const auto object = create(engine, "QtObject { property var value: " + expression + " }", &errors);
+    const auto object = create(engine, "QtObject { property var value: " + expression + " }",
+                               &errors);
     QVERIFY2(object, qPrintable(errors));
     QCOMPARE(object->property("value"), value);
 }

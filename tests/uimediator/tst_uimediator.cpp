@@ -56,8 +56,10 @@ private:
 
 QString TestUIMediator::folderOf(DeviceType type)
 {
-    const DeviceKind kind = type == DeviceType::TessolinHeadset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/firmware/") + idOfKind(kind).toString();
+    const DeviceKind kind = type == DeviceType::TessolinHeadset ? DeviceKind::HeadsetDfu
+                                                                : DeviceKind::ReceiverDfu;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/firmware/")
+        + idOfKind(kind).toString();
 }
 
 bool TestUIMediator::placeImage(DeviceType type, const QString& name)
@@ -72,8 +74,10 @@ bool TestUIMediator::placeImage(DeviceType type, const QString& name)
 void TestUIMediator::init()
 {
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively();
-    QVERIFY(placeImage(DeviceType::TessolinReceiver, QStringLiteral("Tessolin_Dongle_T1.41.0.dfu")));
-    QVERIFY(placeImage(DeviceType::TessolinHeadset, QStringLiteral("Tessolin_Headset_T1.41.0.dfu")));
+    QVERIFY(
+        placeImage(DeviceType::TessolinReceiver, QStringLiteral("Tessolin_Dongle_T1.41.0.dfu")));
+    QVERIFY(
+        placeImage(DeviceType::TessolinHeadset, QStringLiteral("Tessolin_Headset_T1.41.0.dfu")));
     bus = std::make_unique<SimulatedBus>();
     mediator = std::make_unique<UIFirmwareUpdateMediator>(bus->context, bus->scanner);
 }
@@ -89,7 +93,7 @@ void TestUIMediator::queries_data()
 {
     QTest::addColumn<QStringList>("devices");
     QTest::addColumn<DeviceType>("type");
-    QTest::addColumn<QString>("image");   // an extra file in the type's image folder
+    QTest::addColumn<QString>("image"); // an extra file in the type's image folder
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("dfu");
     QTest::addColumn<QString>("version");
@@ -97,23 +101,38 @@ void TestUIMediator::queries_data()
 
     const DeviceType R = DeviceType::TessolinReceiver;
     const DeviceType H = DeviceType::TessolinHeadset;
-    QTest::newRow("nothing, receiver")        << QStringList{}                 << R << "" << 0 << false << ""     << false;
-    QTest::newRow("nothing, headset")         << QStringList{}                 << H << "" << 0 << false << ""     << false;
-    QTest::newRow("receiver 1.40")            << QStringList{"R1.40"}          << R << "" << 1 << false << "1.40" << true;
-    QTest::newRow("receiver 1.41")            << QStringList{"R1.41"}          << R << "" << 1 << false << "1.41" << false;
-    QTest::newRow("receiver 1.42")            << QStringList{"R1.42"}          << R << "" << 1 << false << "1.42" << false;
-    QTest::newRow("receiver 1.40, image 1.39") << QStringList{"R1.40"}         << R << "A_T1.39.0.dfu" << 1 << false << "1.40" << false;
-    QTest::newRow("receiver in update mode")  << QStringList{"RU"}             << R << "" << 1 << true  << ""     << true;
-    QTest::newRow("update mode, unparsable image") << QStringList{"RU"}        << R << "A_T1.42.0.DFU" << 1 << true << "" << false;
-    QTest::newRow("two receivers, one in update mode") << QStringList{"R1.40", "RU"} << R << "" << 2 << true << "" << true;
-    QTest::newRow("two receivers")            << QStringList{"R1.40", "R1.40"} << R << "" << 2 << false << ""     << false;
-    QTest::newRow("headset 1.40")             << QStringList{"H1.40"}          << H << "" << 1 << false << "1.40" << true;
-    QTest::newRow("headset 1.41")             << QStringList{"H1.41"}          << H << "" << 1 << false << "1.41" << false;
-    QTest::newRow("headset in update mode")   << QStringList{"HU"}             << H << "" << 1 << true  << ""     << true;
-    QTest::newRow("two headsets")             << QStringList{"H1.40", "H1.40"} << H << "" << 2 << false << ""     << false;
-    QTest::newRow("headset, receiver asked")  << QStringList{"H1.40"}          << R << "" << 0 << false << ""     << false;
-    QTest::newRow("receiver, headset asked")  << QStringList{"R1.40"}          << H << "" << 0 << false << ""     << false;
-    QTest::newRow("one of each, receiver")    << QStringList{"H1.40", "R1.30"} << R << "" << 1 << false << "1.30" << true;
+    QTest::newRow("nothing, receiver") << QStringList{} << R << "" << 0 << false << "" << false;
+    QTest::newRow("nothing, headset") << QStringList{} << H << "" << 0 << false << "" << false;
+    QTest::newRow("receiver 1.40")
+        << QStringList{"R1.40"} << R << "" << 1 << false << "1.40" << true;
+    QTest::newRow("receiver 1.41")
+        << QStringList{"R1.41"} << R << "" << 1 << false << "1.41" << false;
+    QTest::newRow("receiver 1.42")
+        << QStringList{"R1.42"} << R << "" << 1 << false << "1.42" << false;
+    QTest::newRow("receiver 1.40, image 1.39")
+        << QStringList{"R1.40"} << R << "A_T1.39.0.dfu" << 1 << false << "1.40" << false;
+    QTest::newRow("receiver in update mode")
+        << QStringList{"RU"} << R << "" << 1 << true << "" << true;
+    QTest::newRow("update mode, unparsable image")
+        << QStringList{"RU"} << R << "A_T1.42.0.DFU" << 1 << true << "" << false;
+    QTest::newRow("two receivers, one in update mode")
+        << QStringList{"R1.40", "RU"} << R << "" << 2 << true << "" << true;
+    QTest::newRow("two receivers")
+        << QStringList{"R1.40", "R1.40"} << R << "" << 2 << false << "" << false;
+    QTest::newRow("headset 1.40") << QStringList{"H1.40"} << H << "" << 1 << false << "1.40"
+                                  << true;
+    QTest::newRow("headset 1.41") << QStringList{"H1.41"} << H << "" << 1 << false << "1.41"
+                                  << false;
+    QTest::newRow("headset in update mode")
+        << QStringList{"HU"} << H << "" << 1 << true << "" << true;
+    QTest::newRow("two headsets") << QStringList{"H1.40", "H1.40"} << H << "" << 2 << false << ""
+                                  << false;
+    QTest::newRow("headset, receiver asked")
+        << QStringList{"H1.40"} << R << "" << 0 << false << "" << false;
+    QTest::newRow("receiver, headset asked")
+        << QStringList{"R1.40"} << H << "" << 0 << false << "" << false;
+    QTest::newRow("one of each, receiver")
+        << QStringList{"H1.40", "R1.30"} << R << "" << 1 << false << "1.30" << true;
 }
 
 void TestUIMediator::queries()
@@ -151,10 +170,10 @@ void TestUIMediator::pollCostsOneEnumeration_data()
     QTest::addColumn<QStringList>("devices");
     QTest::addColumn<DeviceType>("type");
 
-    QTest::newRow("nothing")                 << QStringList{}                 << DeviceType::TessolinReceiver;
-    QTest::newRow("receiver")                << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinReceiver;
-    QTest::newRow("receiver in update mode") << QStringList{"RU"}             << DeviceType::TessolinReceiver;
-    QTest::newRow("headset")                 << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinHeadset;
+    QTest::newRow("nothing") << QStringList{} << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver") << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver in update mode") << QStringList{"RU"} << DeviceType::TessolinReceiver;
+    QTest::newRow("headset") << QStringList{"R1.40", "H1.40"} << DeviceType::TessolinHeadset;
 }
 
 void TestUIMediator::pollCostsOneEnumeration()
@@ -202,14 +221,14 @@ void TestUIMediator::devicesOfAType_data()
 
     const DeviceType R = DeviceType::TessolinReceiver;
     const DeviceType H = DeviceType::TessolinHeadset;
-    QTest::newRow("none")                   << QStringList{}                          << R << QStringList{};
-    QTest::newRow("two receivers")          << QStringList{"R1.40", "R1.38"}          << R
-                                            << QStringList{"SN0/1.40/0", "SN1/1.38/0"};
-    QTest::newRow("one in update mode")     << QStringList{"R1.40", "RU"}             << R
-                                            << QStringList{"SN0/1.40/0", "SN1//1"};
-    QTest::newRow("headsets among receivers") << QStringList{"R1.40", "H1.20", "H1.21"} << H
-                                              << QStringList{"SN1/1.20/0", "SN2/1.21/0"};
-    QTest::newRow("unknown type")           << QStringList{"R1.40"} << DeviceType::Unknown << QStringList{};
+    QTest::newRow("none") << QStringList{} << R << QStringList{};
+    QTest::newRow("two receivers")
+        << QStringList{"R1.40", "R1.38"} << R << QStringList{"SN0/1.40/0", "SN1/1.38/0"};
+    QTest::newRow("one in update mode")
+        << QStringList{"R1.40", "RU"} << R << QStringList{"SN0/1.40/0", "SN1//1"};
+    QTest::newRow("headsets among receivers")
+        << QStringList{"R1.40", "H1.20", "H1.21"} << H << QStringList{"SN1/1.20/0", "SN2/1.21/0"};
+    QTest::newRow("unknown type") << QStringList{"R1.40"} << DeviceType::Unknown << QStringList{};
 }
 
 void TestUIMediator::devicesOfAType()
@@ -240,9 +259,9 @@ void TestUIMediator::unknownDeviceType_data()
 {
     QTest::addColumn<int>("type");
 
-    QTest::newRow("Unknown")      << int(DeviceType::Unknown);
+    QTest::newRow("Unknown") << int(DeviceType::Unknown);
     QTest::newRow("out of range") << 7;
-    QTest::newRow("negative")     << -1;
+    QTest::newRow("negative") << -1;
 }
 
 void TestUIMediator::unknownDeviceType()
@@ -267,15 +286,21 @@ void TestUIMediator::deviceTypeOf_data()
     QTest::addColumn<IoDeviceId>("id");
     QTest::addColumn<DeviceType>("type");
 
-    QTest::newRow("headset")              << idOfKind(DeviceKind::Headset)     << DeviceType::TessolinHeadset;
-    QTest::newRow("headset update mode")  << idOfKind(DeviceKind::HeadsetDfu)  << DeviceType::TessolinHeadset;
-    QTest::newRow("receiver")             << idOfKind(DeviceKind::Receiver)    << DeviceType::TessolinReceiver;
-    QTest::newRow("receiver aux")         << idOfKind(DeviceKind::ReceiverAux) << DeviceType::TessolinReceiver;
-    QTest::newRow("receiver update mode") << idOfKind(DeviceKind::ReceiverDfu) << DeviceType::TessolinReceiver;
-    QTest::newRow("zero identity")        << IoDeviceId()                      << DeviceType::Unknown;
-    QTest::newRow("wrong usage page")     << IoDeviceId(kDeviceVendorId, 0x0A91, 0xFF00, 1) << DeviceType::Unknown;
-    QTest::newRow("wrong usage")          << IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA0, 2) << DeviceType::Unknown;
-    QTest::newRow("other vendor")         << IoDeviceId(quint16(kDeviceVendorId + 1), 0x0A90, 0xFFA0, 1) << DeviceType::Unknown;
+    QTest::newRow("headset") << idOfKind(DeviceKind::Headset) << DeviceType::TessolinHeadset;
+    QTest::newRow("headset update mode")
+        << idOfKind(DeviceKind::HeadsetDfu) << DeviceType::TessolinHeadset;
+    QTest::newRow("receiver") << idOfKind(DeviceKind::Receiver) << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver aux") << idOfKind(DeviceKind::ReceiverAux)
+                                  << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver update mode")
+        << idOfKind(DeviceKind::ReceiverDfu) << DeviceType::TessolinReceiver;
+    QTest::newRow("zero identity") << IoDeviceId() << DeviceType::Unknown;
+    QTest::newRow("wrong usage page")
+        << IoDeviceId(kDeviceVendorId, 0x0A91, 0xFF00, 1) << DeviceType::Unknown;
+    QTest::newRow("wrong usage") << IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA0, 2)
+                                 << DeviceType::Unknown;
+    QTest::newRow("other vendor") << IoDeviceId(quint16(kDeviceVendorId + 1), 0x0A90, 0xFFA0, 1)
+                                  << DeviceType::Unknown;
 }
 
 void TestUIMediator::deviceTypeOf()
@@ -291,12 +316,15 @@ void TestUIMediator::builtInImages_data()
     QTest::addColumn<DeviceType>("type");
     QTest::addColumn<bool>("canUpdate");
 
-    QTest::newRow("nothing plugged in, receiver") << QStringList{}                 << DeviceType::TessolinReceiver << false;
-    QTest::newRow("nothing plugged in, headset")  << QStringList{}                 << DeviceType::TessolinHeadset  << false;
-    QTest::newRow("receiver 1.40")                << QStringList{"R1.40"}          << DeviceType::TessolinReceiver << true;
-    QTest::newRow("receiver 1.41")                << QStringList{"R1.41"}          << DeviceType::TessolinReceiver << false;
-    QTest::newRow("headset 1.40")                 << QStringList{"H1.40"}          << DeviceType::TessolinHeadset  << true;
-    QTest::newRow("headset in update mode")       << QStringList{"HU"}             << DeviceType::TessolinHeadset  << true;
+    QTest::newRow("nothing plugged in, receiver")
+        << QStringList{} << DeviceType::TessolinReceiver << false;
+    QTest::newRow("nothing plugged in, headset")
+        << QStringList{} << DeviceType::TessolinHeadset << false;
+    QTest::newRow("receiver 1.40") << QStringList{"R1.40"} << DeviceType::TessolinReceiver << true;
+    QTest::newRow("receiver 1.41") << QStringList{"R1.41"} << DeviceType::TessolinReceiver << false;
+    QTest::newRow("headset 1.40") << QStringList{"H1.40"} << DeviceType::TessolinHeadset << true;
+    QTest::newRow("headset in update mode")
+        << QStringList{"HU"} << DeviceType::TessolinHeadset << true;
 }
 
 void TestUIMediator::builtInImages()
@@ -306,11 +334,14 @@ void TestUIMediator::builtInImages()
     QFETCH(bool, canUpdate);
 
     // Only the images compiled into the program.
-    QVERIFY(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively());
+    QVERIFY(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware"))
+                .removeRecursively());
     QVERIFY(bus->plug(devices));
     QCOMPARE(mediator->getAvailableVersionString(type), QStringLiteral("1.41"));
-    QVERIFY(mediator->firmwarePath(type == DeviceType::TessolinHeadset ? idOfKind(DeviceKind::HeadsetDfu)
-                                                                       : idOfKind(DeviceKind::ReceiverDfu))
+    QVERIFY(mediator
+                ->firmwarePath(type == DeviceType::TessolinHeadset
+                                   ? idOfKind(DeviceKind::HeadsetDfu)
+                                   : idOfKind(DeviceKind::ReceiverDfu))
                 .startsWith(QLatin1String(":/firmware/")));
     QCOMPARE(mediator->canUpdate(type), canUpdate);
 }
@@ -335,12 +366,12 @@ void TestUIMediator::versionRank_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rank");
-    QTest::newRow("empty")        << ""       << 0;
-    QTest::newRow("1.41")         << "1.41"   << 76032;
-    QTest::newRow("2.0")          << "2.0"    << 131072;
-    QTest::newRow("one field")    << "141"    << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("1.41") << "1.41" << 76032;
+    QTest::newRow("2.0") << "2.0" << 131072;
+    QTest::newRow("one field") << "141" << 0;
     QTest::newRow("three fields") << "1.41.0" << 0;
-    QTest::newRow("not a number") << "a.b"    << 0;
+    QTest::newRow("not a number") << "a.b" << 0;
 }
 
 void TestUIMediator::versionRank()
@@ -356,10 +387,36 @@ void TestUIMediator::versionRankAsTheShiftOperators_data()
 {
     QTest::addColumn<QString>("text");
     const char* const texts[] = {
-        "", "1.41", "2.0", "141", "1.41.0", "a.b", "1.", ".5", "1.a", " 1.2 ", "+3.4", "-1.5",
-        "0x10.1", "0X1f.0b11", "0o7.2", "1e2.3", "1.300", "255.255", "65536.1", "32768.0",
-        "4294967297.0", "-2147483649.1", "1.5e1", "Infinity.1", "NaN.2", "1.0x", "0x.1", "..",
-        "12.34.56", "007.010",
+        "",
+        "1.41",
+        "2.0",
+        "141",
+        "1.41.0",
+        "a.b",
+        "1.",
+        ".5",
+        "1.a",
+        " 1.2 ",
+        "+3.4",
+        "-1.5",
+        "0x10.1",
+        "0X1f.0b11",
+        "0o7.2",
+        "1e2.3",
+        "1.300",
+        "255.255",
+        "65536.1",
+        "32768.0",
+        "4294967297.0",
+        "-2147483649.1",
+        "1.5e1",
+        "Infinity.1",
+        "NaN.2",
+        "1.0x",
+        "0x.1",
+        "..",
+        "12.34.56",
+        "007.010",
     };
     for (const char* text : texts) {
         QTest::newRow(*text ? text : "(empty)") << QString::fromLatin1(text);
@@ -370,13 +427,12 @@ void TestUIMediator::versionRankAsTheShiftOperators()
 {
     QFETCH(QString, text);
     QJSEngine engine;
-    QJSValue parse = engine.evaluate(QStringLiteral(
-        "(function (version) {"
-        "    if (!version) return 0;"
-        "    var parts = String(version).split('.');"
-        "    if (parts.length !== 2) return 0;"
-        "    return (parts[0] << 16) | (parts[1] << 8);"
-        "})"));
+    QJSValue parse = engine.evaluate(QStringLiteral("(function (version) {"
+                                                    "    if (!version) return 0;"
+                                                    "    var parts = String(version).split('.');"
+                                                    "    if (parts.length !== 2) return 0;"
+                                                    "    return (parts[0] << 16) | (parts[1] << 8);"
+                                                    "})"));
     QVERIFY(parse.isCallable());
     const QJSValue expected = parse.call({QJSValue(text)});
     QVERIFY(expected.isNumber());
@@ -388,13 +444,20 @@ void TestUIMediator::isNewerVersion_data()
     QTest::addColumn<QString>("available");
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("1.41 over 1.40")       << "1.41" << "1.40"   << true;
-    QTest::newRow("same")                 << "1.41" << "1.41"   << false;
-    QTest::newRow("older")                << "1.40" << "1.41"   << false;
-    QTest::newRow("minor field numeric")  << "1.10" << "1.9"    << true;
-    QTest::newRow("over nothing")         << "1.41" << ""       << true;
-    QTest::newRow("nothing available")    << ""     << "1.40"   << false;
-    QTest::newRow("three fields count 0") << "1.41" << "1.41.0" << true;
+    QTest::newRow("1.41 over 1.40") << "1.41"
+                                    << "1.40" << true;
+    QTest::newRow("same") << "1.41"
+                          << "1.41" << false;
+    QTest::newRow("older") << "1.40"
+                           << "1.41" << false;
+    QTest::newRow("minor field numeric") << "1.10"
+                                         << "1.9" << true;
+    QTest::newRow("over nothing") << "1.41"
+                                  << "" << true;
+    QTest::newRow("nothing available") << ""
+                                       << "1.40" << false;
+    QTest::newRow("three fields count 0") << "1.41"
+                                          << "1.41.0" << true;
 }
 
 void TestUIMediator::isNewerVersion()

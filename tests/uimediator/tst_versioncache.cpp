@@ -22,8 +22,14 @@ Version version(int major, int minor)
 }
 
 // Functions, not constants: the known-device table is built during static initialisation too.
-IoDeviceId receiverId() { return idOfKind(DeviceKind::Receiver); }
-IoDeviceId headsetId() { return idOfKind(DeviceKind::Headset); }
+IoDeviceId receiverId()
+{
+    return idOfKind(DeviceKind::Receiver);
+}
+IoDeviceId headsetId()
+{
+    return idOfKind(DeviceKind::Headset);
+}
 
 IoDeviceInfoList receiverAt(const QByteArray& path, const QString& serial = QStringLiteral("RX-1"))
 {
@@ -78,7 +84,9 @@ private slots:
 private:
     static VersionCache::Reader readerOf(FakeDevice& device)
     {
-        return [&device](const IoDeviceId& id, const QByteArray& path) { return device.read(id, path); };
+        return [&device](const IoDeviceId& id, const QByteArray& path) {
+            return device.read(id, path);
+        };
     }
 };
 
@@ -94,12 +102,14 @@ void TestVersionCache::readOncePerAppearance()
     QCOMPARE(r.access, Access::Ok);
     QCOMPARE(r.version.number(), version(1, 40).number());
     // Only the interface asked for is read; another path is another appearance.
-    QCOMPARE(cache.reading(idOfKind(DeviceKind::ReceiverAux), QStringLiteral("RX-1"), "p1-aux").access,
-             Access::Pending);
+    QCOMPARE(
+        cache.reading(idOfKind(DeviceKind::ReceiverAux), QStringLiteral("RX-1"), "p1-aux").access,
+        Access::Pending);
     cache.track(receiverAt("p2"));
     QVERIFY(cache.waitIdle(5000));
     QCOMPARE(cache.readingsMade(), 2);
-    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p2").version.number(), version(1, 41).number());
+    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p2").version.number(),
+             version(1, 41).number());
     QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p1").access, Access::Pending);
 }
 
@@ -115,7 +125,8 @@ void TestVersionCache::goneDevicesAreForgotten()
     cache.track(receiverAt("p1"));
     QVERIFY(cache.waitIdle(5000));
     QCOMPARE(cache.readingsMade(), 2);
-    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p1").version.number(), version(1, 41).number());
+    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p1").version.number(),
+             version(1, 41).number());
 }
 
 void TestVersionCache::rereadAllAsksAgain()
@@ -128,7 +139,8 @@ void TestVersionCache::rereadAllAsksAgain()
     // Until the new answer is in, the old one is not given out.
     QVERIFY(cache.waitIdle(5000));
     QCOMPARE(cache.readingsMade(), 2);
-    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p1").version.number(), version(1, 41).number());
+    QCOMPARE(cache.reading(receiverId(), QStringLiteral("RX-1"), "p1").version.number(),
+             version(1, 41).number());
 }
 
 void TestVersionCache::accessOutcomes_data()

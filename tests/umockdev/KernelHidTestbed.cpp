@@ -20,8 +20,7 @@ namespace {
 constexpr int kHidrawMajor = 247;
 
 // What the testbed's thread, which runs the handlers, shares with the test's thread.
-struct NodeState
-{
+struct NodeState {
     QByteArray descriptor;
     QMutex mutex;
     QList<QByteArray> writes;
@@ -39,8 +38,8 @@ gboolean answerIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer d
         return TRUE;
     }
     GError* error = nullptr;
-    UMockdevIoctlData* size =
-        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(int), &error);
+    UMockdevIoctlData* size = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0,
+                                                          sizeof(int), &error);
     if (!size) {
         g_clear_error(&error);
         umockdev_ioctl_client_complete(client, -1, EFAULT);
@@ -75,8 +74,7 @@ QByteArray hex4(quint16 value)
 
 } // namespace
 
-struct KernelHidTestbed::Node
-{
+struct KernelHidTestbed::Node {
     QByteArray devnode;
     QByteArray hidrawPath;
     QByteArray hidPath;
@@ -85,8 +83,7 @@ struct KernelHidTestbed::Node
     NodeState state;
 };
 
-struct KernelHidTestbed::Device
-{
+struct KernelHidTestbed::Device {
     QByteArray usbPath;
     std::vector<std::unique_ptr<Node>> nodes;
     bool plugged = true;
@@ -128,11 +125,10 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
     const QByteArray serial = serialNumber.toUtf8();
 
     gchar* usb = umockdev_testbed_add_device(
-        m_testbed, "usb", port.constData(), nullptr,
-        "idVendor", hex4(vendorId).constData(), "idProduct", hex4(productId).constData(),
-        "bcdDevice", "0100", "manufacturer", "Emulated", "product", "Emulated HID device",
-        "serial", serial.constData(), nullptr,
-        "DEVTYPE", "usb_device", nullptr);
+        m_testbed, "usb", port.constData(), nullptr, "idVendor", hex4(vendorId).constData(),
+        "idProduct", hex4(productId).constData(), "bcdDevice", "0100", "manufacturer", "Emulated",
+        "product", "Emulated HID device", "serial", serial.constData(), nullptr, "DEVTYPE",
+        "usb_device", nullptr);
     device->usbPath = usb;
     g_free(usb);
 
@@ -146,8 +142,7 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
         gchar* interface = umockdev_testbed_add_device(
             m_testbed, "usb", interfaceName.constData(), device->usbPath.constData(),
             "bInterfaceNumber", hex4(quint16(interfaceNumber)).right(2).constData(),
-            "bInterfaceClass", "03", nullptr,
-            "DEVTYPE", "usb_interface", nullptr);
+            "bInterfaceClass", "03", nullptr, "DEVTYPE", "usb_interface", nullptr);
         node->interfacePath = interface;
         g_free(interface);
 
@@ -157,24 +152,33 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
             + hex4(productId).toUpper();
         gchar* hid = umockdev_testbed_add_device(
             m_testbed, "hid", hidName.constData(), node->interfacePath.constData(), nullptr,
-            "HID_ID", hidId.constData(), "HID_NAME", "Emulated HID device",
-            "HID_UNIQ", serial.constData(), nullptr);
+            "HID_ID", hidId.constData(), "HID_NAME", "Emulated HID device", "HID_UNIQ",
+            serial.constData(), nullptr);
         node->hidPath = hid;
         g_free(hid);
         umockdev_testbed_set_attribute_binary(
             m_testbed, node->hidPath.constData(), "report_descriptor",
-            reinterpret_cast<guint8*>(node->state.descriptor.data()), node->state.descriptor.size());
+            reinterpret_cast<guint8*>(node->state.descriptor.data()),
+            node->state.descriptor.size());
 
         // umockdev makes a stream node (a pty) in /dev only for a device added from a record.
         const QByteArray name = "hidraw" + QByteArray::number(m_nextNode);
         node->devnode = "/dev/" + name;
         const QByteArray hidrawPath = node->hidPath + "/hidraw/" + name;
-        const QByteArray record = "P: " + hidrawPath.mid(4) + "\n"
-            "N: " + name + "\n"
-            "E: SUBSYSTEM=hidraw\n"
-            "E: DEVNAME=" + node->devnode + "\n"
-            "A: dev=" + QByteArray::number(kHidrawMajor) + ':' + QByteArray::number(m_nextNode) + "\n"
-            "L: device=../../../" + hidName + "\n";
+        const QByteArray record = "P: " + hidrawPath.mid(4)
+            + "\n"
+              "N: "
+            + name
+            + "\n"
+              "E: SUBSYSTEM=hidraw\n"
+              "E: DEVNAME="
+            + node->devnode
+            + "\n"
+              "A: dev="
+            + QByteArray::number(kHidrawMajor) + ':' + QByteArray::number(m_nextNode)
+            + "\n"
+              "L: device=../../../"
+            + hidName + "\n";
         ++m_nextNode;
         GError* error = nullptr;
         if (!umockdev_testbed_add_from_string(m_testbed, record.constData(), &error)) {
@@ -185,7 +189,7 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
 
         // Reports are binary: no byte of theirs may pass for a line-discipline control character.
         const int master = umockdev_testbed_get_dev_fd(m_testbed, node->devnode.constData());
-        termios attributes {};
+        termios attributes{};
         if (master < 0 || tcgetattr(master, &attributes) != 0)
             return -1;
         cfmakeraw(&attributes);
@@ -195,7 +199,8 @@ int KernelHidTestbed::plug(quint16 vendorId, quint16 productId, const QString& s
         node->handler = umockdev_ioctl_base_new();
         g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(answerIoctl), &node->state);
         g_signal_connect(node->handler, "handle-write", G_CALLBACK(recordWrite), &node->state);
-        if (!umockdev_testbed_attach_ioctl(m_testbed, node->devnode.constData(), node->handler, &error)) {
+        if (!umockdev_testbed_attach_ioctl(m_testbed, node->devnode.constData(), node->handler,
+                                           &error)) {
             g_clear_error(&error);
             return -1;
         }

@@ -20,8 +20,7 @@ typedef struct _UMockdevTestbed UMockdevTestbed;
 // umockdev does not wrap fstat(), so hidapi's lookups on an open handle (its device info and the
 // strings it derives from it) see the pty behind the node, not the node; the tests stay with
 // enumeration, open, write, read and close.
-class KernelHidTestbed
-{
+class KernelHidTestbed {
 public:
     KernelHidTestbed();
     ~KernelHidTestbed();

@@ -62,14 +62,16 @@ double measure(const QString& program, int interfaces, int windowMs)
         QList<QByteArray> descriptors;
         for (int n = 0; n < kInterfacesPerDevice; ++n)
             descriptors.append(ReceiverDescriptors::other());
-        if (testbed.plug(0x04D9, quint16(0x1000 + i), QStringLiteral("K%1").arg(i), descriptors) < 0)
+        if (testbed.plug(0x04D9, quint16(0x1000 + i), QStringLiteral("K%1").arg(i), descriptors)
+            < 0)
             return -1;
     }
 
     QTemporaryDir runtime;
     if (!runtime.isValid())
         return -1;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     if (!env.contains(QStringLiteral("DISPLAY")))

@@ -44,8 +44,7 @@ const unsigned char* data(const QByteArray& report)
 
 } // namespace
 
-class TestKernelIo : public QObject
-{
+class TestKernelIo : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,8 +75,9 @@ void TestKernelIo::initTestCase()
 void TestKernelIo::init()
 {
     m_testbed = std::make_unique<KernelHidTestbed>();
-    m_receiver = m_testbed->plug(kDeviceVendorId, kReceiverProductId, kSerialNumber,
-                                 {ReceiverDescriptors::receiver(), ReceiverDescriptors::receiverAux()});
+    m_receiver =
+        m_testbed->plug(kDeviceVendorId, kReceiverProductId, kSerialNumber,
+                        {ReceiverDescriptors::receiver(), ReceiverDescriptors::receiverAux()});
     QVERIFY(m_receiver >= 0);
     m_context = std::make_shared<Io::IoContext>();
     QVERIFY(m_context->isInitialized());
@@ -112,7 +112,7 @@ void TestKernelIo::scanGroupsTheReceiverInterfaces()
     QCOMPARE(receiver.vendorId(), kDeviceVendorId);
     QCOMPARE(receiver.productId(), kReceiverProductId);
     QCOMPARE(receiver.serialNumber(), kSerialNumber);
-    const QHash<IoDeviceId, QByteArray> receiverPaths {
+    const QHash<IoDeviceId, QByteArray> receiverPaths{
         {knownInterface(DeviceKind::Receiver).id, m_testbed->devnode(m_receiver, 0)},
         {knownInterface(DeviceKind::ReceiverAux).id, m_testbed->devnode(m_receiver, 1)},
     };
@@ -121,7 +121,7 @@ void TestKernelIo::scanGroupsTheReceiverInterfaces()
     const Io::IoDeviceInfo& unrelated = devices.at(1);
     QCOMPARE(unrelated.vendorId(), kOtherVendorId);
     QCOMPARE(unrelated.serialNumber(), QString());
-    const QHash<IoDeviceId, QByteArray> unrelatedPaths {
+    const QHash<IoDeviceId, QByteArray> unrelatedPaths{
         {IoDeviceId(kOtherVendorId, kOtherProductId, 0xFF00, 1), m_testbed->devnode(other, 0)},
     };
     QCOMPARE(unrelated.paths(), unrelatedPaths);
@@ -146,9 +146,8 @@ void TestKernelIo::writePadsToTheOutputReportLength_data()
         << 0 << bytes({0x02, 0x11}) << bytes({0x02, 0x11, 0x00});
     QTest::newRow("aux, 3 of 64 bytes")
         << 1 << bytes({0x03, 0x01, 0x02}) << padded(bytes({0x03, 0x01, 0x02}), 64);
-    QTest::newRow("aux, 5 of 64 bytes")
-        << 1 << bytes({0x03, 0x01, 0x02, 0x03, 0x04})
-        << padded(bytes({0x03, 0x01, 0x02, 0x03, 0x04}), 64);
+    QTest::newRow("aux, 5 of 64 bytes") << 1 << bytes({0x03, 0x01, 0x02, 0x03, 0x04})
+                                        << padded(bytes({0x03, 0x01, 0x02, 0x03, 0x04}), 64);
     QTest::newRow("aux, 64 of 64 bytes") << 1 << full << full;
 }
 
@@ -160,12 +159,13 @@ void TestKernelIo::writePadsToTheOutputReportLength()
 
     std::unique_ptr<Io::HIDDevice> device = openInterface(interface);
     QVERIFY(device);
-    QCOMPARE(device->write(data(report), size_t(report.size())), int(outputReportSize(device->id())));
+    QCOMPARE(device->write(data(report), size_t(report.size())),
+             int(outputReportSize(device->id())));
     QCOMPARE(device->status(), IoStatus::Ok);
 
     const QByteArray node = m_testbed->devnode(m_receiver, interface);
     const QByteArray sibling = m_testbed->devnode(m_receiver, 1 - interface);
-    QCOMPARE(m_testbed->written(node), QList<QByteArray> {arrives});
+    QCOMPARE(m_testbed->written(node), QList<QByteArray>{arrives});
     QVERIFY(m_testbed->written(sibling).isEmpty());
 }
 
@@ -175,8 +175,7 @@ void TestKernelIo::readTimesOutThenDeliversAnInjectedReport_data()
     QTest::addColumn<QByteArray>("report");
 
     // Bytes a terminal would take for control characters travel like any other.
-    QTest::newRow("receiver")
-        << 0 << bytes({0x02, 0x11, 0x13, 0x03, 0x0D, 0x0A, 0xFF});
+    QTest::newRow("receiver") << 0 << bytes({0x02, 0x11, 0x13, 0x03, 0x0D, 0x0A, 0xFF});
     QByteArray aux = bytes({0x03});
     for (int i = 1; i < 63; ++i)
         aux.append(char(i * 7));
@@ -228,7 +227,8 @@ void TestKernelIo::unpluggedReceiverFailsAndDisappears()
     QVERIFY(aux->close());
 
     QVERIFY(scanner.scan().isEmpty());
-    Io::HIDDevice again(m_context, idOfKind(DeviceKind::Receiver), m_testbed->devnode(m_receiver, 0));
+    Io::HIDDevice again(m_context, idOfKind(DeviceKind::Receiver),
+                        m_testbed->devnode(m_receiver, 0));
     QVERIFY(!again.open());
     QCOMPARE(again.status(), IoStatus::OpenFailed);
 }

@@ -57,7 +57,8 @@ void TestKernelMonitor::monitorTakesUdevEvents()
     QCOMPARE(monitor.wait(kWaitMs), Io::DeviceMonitor::Wait::Changed);
     QTest::qWait(50);
     const Io::DeviceMonitor::Wait after = monitor.wait(50);
-    QVERIFY(after == Io::DeviceMonitor::Wait::TimedOut || after == Io::DeviceMonitor::Wait::Changed);
+    QVERIFY(after == Io::DeviceMonitor::Wait::TimedOut
+            || after == Io::DeviceMonitor::Wait::Changed);
     QCOMPARE(monitor.wait(50), Io::DeviceMonitor::Wait::TimedOut);
 
     monitor.wake();

@@ -41,7 +41,7 @@ int runRole(const QString& role, const QString& key)
         return 2;
     }
     const bool acknowledged = role == QLatin1String("close") ? extension.closeRunningInstance()
-                                                              : extension.activateRunningInstance();
+                                                             : extension.activateRunningInstance();
     return acknowledged ? 0 : 1;
 }
 
@@ -88,7 +88,8 @@ std::unique_ptr<QProcess> TestInstanceChannel::start(const QString& role) const
 // Serves the event loop (the running instance's channel lives on it) until the process ends.
 int TestInstanceChannel::finish(QProcess& process)
 {
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs)) {
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
+                         kProcessTimeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return -1;
@@ -102,7 +103,9 @@ void TestInstanceChannel::channelCarriesTheUser()
 {
     Common::InstanceMarker marker(m_key);
     const QString name = marker.channelName();
-    QVERIFY2(QRegularExpression(QStringLiteral("^%1-S-1-[0-9]+(-[0-9]+)+$").arg(m_key)).match(name).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1-S-1-[0-9]+(-[0-9]+)+$").arg(m_key))
+                 .match(name)
+                 .hasMatch(),
              qPrintable(name));
 }
 
@@ -165,9 +168,12 @@ void TestInstanceChannel::killedHolderLeavesNoMarker()
 {
     auto holder = start(QStringLiteral("hold"));
     QVERIFY(holder->waitForStarted(kProcessTimeoutMs));
-    QVERIFY(QTest::qWaitFor([&] { return holder->readAllStandardOutput().contains("holding")
-                                         || holder->state() == QProcess::NotRunning; },
-                            kProcessTimeoutMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return holder->readAllStandardOutput().contains("holding")
+                || holder->state() == QProcess::NotRunning;
+        },
+        kProcessTimeoutMs));
     QCOMPARE(holder->state(), QProcess::Running);
     {
         Common::InstanceMarker marker(m_key);

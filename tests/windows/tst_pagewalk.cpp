@@ -1,9 +1,9 @@
 // The real main window, application object and mediator over the simulated devices, walked through
 // every page with mouse clicks: at each page it writes a picture of the window (<page>.png) and its
 // layout (<page>.json: every visible item with a name or a text, its place in the window and its
-// text). Built for Windows and run under wine, and built for Linux from the same source, so that the
-// two renderings of each page can be compared (tests/windows/compare-pages.py).
-// Usage: tst_pagewalk [QtTest options]; the output folder is PELLORA_PAGEWALK_DIR.
+// text). Built for Windows and run under wine, and built for Linux from the same source, so that
+// the two renderings of each page can be compared (tests/windows/compare-pages.py). Usage:
+// tst_pagewalk [QtTest options]; the output folder is PELLORA_PAGEWALK_DIR.
 
 #include "app/Application.h"
 #include "app/Registration.h"
@@ -122,7 +122,8 @@ void TestPageWalk::cleanup()
 
 SimReceiver& TestPageWalk::addReceiver(const Version& firmware)
 {
-    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial), firmware);
+    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
+                                                  firmware);
     receiver->setModeSwitchDelayMs(300);
     receiver->plug();
     SimReceiver& ref = *receiver;
@@ -169,7 +170,8 @@ bool TestPageWalk::waitForPage(const QString& name, int timeoutMs) const
 bool TestPageWalk::clickItem(const char* name)
 {
     const bool ready = QTest::qWaitFor(
-        [&] { return item(name) && item(name)->isVisible() && item(name)->isEnabled(); }, kPageTimeoutMs);
+        [&] { return item(name) && item(name)->isVisible() && item(name)->isEnabled(); },
+        kPageTimeoutMs);
     if (!ready) {
         qWarning("%s is not there to click on %s", name, qPrintable(pageName()));
         return false;
@@ -242,7 +244,7 @@ bool TestPageWalk::openWindow()
     }
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     return m_window && QTest::qWaitForWindowExposed(m_window) && m_window->size() == QSize(540, 440)
-           && waitForPage(QStringLiteral("welcomePage"));
+        && waitForPage(QStringLiteral("welcomePage"));
 }
 
 // The welcome page without devices, then with both.
@@ -253,7 +255,8 @@ void TestPageWalk::welcome()
 
     addReceiver();
     addHeadset();
-    QTRY_VERIFY_WITH_TIMEOUT(item("headsetButton") && item("headsetButton")->isEnabled(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(item("headsetButton") && item("headsetButton")->isEnabled(),
+                             kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled(), kPageTimeoutMs);
     QVERIFY(shoot(QStringLiteral("welcome-both")));
 }
@@ -305,7 +308,8 @@ void TestPageWalk::headsetUpdate()
     QVERIFY(openWindow());
     QVERIFY(clickItem("headsetButton"));
     QVERIFY(waitForPage(QStringLiteral("headsetPage")));
-    QTRY_VERIFY_WITH_TIMEOUT(item("updateButton") && item("updateButton")->isVisible(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(item("updateButton") && item("updateButton")->isVisible(),
+                             kPageTimeoutMs);
     QVERIFY(shoot(QStringLiteral("headset-update")));
 
     QVERIFY(clickItem("updateButton"));
@@ -334,7 +338,8 @@ void TestPageWalk::repairFails()
 
     QVERIFY(clickItem("nextButton"));
     QVERIFY(waitForPage(QStringLiteral("progressPage")));
-    QTRY_VERIFY_WITH_TIMEOUT(item("busyIndicator") && item("busyIndicator")->isVisible(), kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(item("busyIndicator") && item("busyIndicator")->isVisible(),
+                             kRunTimeoutMs);
     QVERIFY(shoot(QStringLiteral("progress-repairing")));
 
     QVERIFY(waitForPage(QStringLiteral("noDeviceRepairPage"), kRunTimeoutMs));

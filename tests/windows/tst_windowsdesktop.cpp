@@ -24,14 +24,17 @@ QString kernelVersion()
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     auto get = ntdll ? reinterpret_cast<RtlGetVersionFunction>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                   reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
                      : nullptr;
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     if (!get || get(&info) != 0) {
         return QString();
     }
-    return QStringLiteral("%1.%2.%3").arg(info.dwMajorVersion).arg(info.dwMinorVersion).arg(info.dwBuildNumber);
+    return QStringLiteral("%1.%2.%3")
+        .arg(info.dwMajorVersion)
+        .arg(info.dwMinorVersion)
+        .arg(info.dwBuildNumber);
 }
 
 bool closeCommandGreyed(QWindow& window)
@@ -90,8 +93,8 @@ void TestWindowsDesktop::systemAndVersion()
 void TestWindowsDesktop::closeCommand()
 {
     QWindow window;
-    window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint
-                    | Qt::WindowSystemMenuHint);
+    window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint
+                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -111,7 +114,8 @@ void TestWindowsDesktop::closeCommand()
 void TestWindowsDesktop::windowWithoutCloseButtonIsLeftAlone()
 {
     QWindow window;
-    window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                    | Qt::WindowSystemMenuHint);
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -125,7 +129,8 @@ void TestWindowsDesktop::sleepIsAStateNotACount()
     executionState();
     QVERIFY(m_extension->setSystemSleepEnabled(false));
     QVERIFY(m_extension->setSystemSleepEnabled(false));
-    QCOMPARE(executionState(), EXECUTION_STATE(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_AWAYMODE_REQUIRED));
+    QCOMPARE(executionState(),
+             EXECUTION_STATE(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_AWAYMODE_REQUIRED));
 
     QVERIFY(m_extension->setSystemSleepEnabled(false));
     QVERIFY(m_extension->setSystemSleepEnabled(true));
@@ -142,11 +147,14 @@ void TestWindowsDesktop::fileDialogIsTheSystemOne()
     QVERIFY2(button, qPrintable(component.errorString()));
     auto* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
-    QVERIFY2(dialog->inherits("QQuickPlatformFileDialog"), dialog->metaObject()->superClass()->className());
+    QVERIFY2(dialog->inherits("QQuickPlatformFileDialog"),
+             dialog->metaObject()->superClass()->className());
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
-    QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("DFU files (*.dfu)")});
+    QCOMPARE(dialog->property("nameFilters").toStringList(),
+             QStringList{QStringLiteral("DFU files (*.dfu)")});
     const QUrl home = QUrl::fromLocalFile(QDir::homePath());
-    QCOMPARE(dialog->property("folder").toUrl().toLocalFile().toLower(), home.toLocalFile().toLower());
+    QCOMPARE(dialog->property("folder").toUrl().toLocalFile().toLower(),
+             home.toLocalFile().toLower());
 }
 
 int main(int argc, char** argv)

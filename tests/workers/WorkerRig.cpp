@@ -17,7 +17,8 @@ bool isFinal(WorkerRig::Status status)
 } // namespace
 
 WorkerRig::WorkerRig(const QString& folderTemplate)
-    : m_dir(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/rig-XXXXXX") : folderTemplate)
+    : m_dir(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/rig-XXXXXX")
+                                     : folderTemplate)
 {
     // As the application's registration step does: the workers' signals travel queued.
     qRegisterMetaType<Status>("Status");
@@ -59,8 +60,8 @@ Version WorkerRig::version(int major, int minor)
 HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& firmware,
                                             int position)
 {
-    auto device = std::make_unique<HidSim::SimReceiver>(
-        QStringLiteral("RX-%1").arg(m_host.size()), firmware, mode);
+    auto device = std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(m_host.size()),
+                                                        firmware, mode);
     // An instantaneous link: the built-in images go across in well under a second.
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
     return m_host.add(std::move(device), position);
@@ -68,8 +69,8 @@ HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& fi
 
 HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firmware)
 {
-    auto device = std::make_unique<HidSim::SimHeadset>(
-        QStringLiteral("HS-%1").arg(m_host.size()), firmware, mode);
+    auto device = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(m_host.size()),
+                                                       firmware, mode);
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
     return m_host.add(std::move(device));
 }
@@ -77,8 +78,8 @@ HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firm
 void WorkerRig::plug(const QStringList& devices)
 {
     for (const QString& device : devices) {
-        const HidSim::Mode mode =
-            device.endsWith(QLatin1Char('U')) ? HidSim::Mode::Update : HidSim::Mode::Normal;
+        const HidSim::Mode mode = device.endsWith(QLatin1Char('U')) ? HidSim::Mode::Update
+                                                                    : HidSim::Mode::Normal;
         if (device.startsWith(QLatin1Char('H'))) {
             addHeadset(mode);
         } else {
@@ -89,8 +90,8 @@ void WorkerRig::plug(const QStringList& devices)
 
 QString WorkerRig::writeImage(quint16 product, int size)
 {
-    return m_dir.writeImage(QStringLiteral("picked_T1.41.0.dfu"), TestFolder::payload(size, 7), 0x0141,
-                          product);
+    return m_dir.writeImage(QStringLiteral("picked_T1.41.0.dfu"), TestFolder::payload(size, 7),
+                            0x0141, product);
 }
 
 QString WorkerRig::writeFile(const QString& name, const QByteArray& bytes)

@@ -39,7 +39,10 @@ public:
 
     static HidSim::Simulator& sim() { return SimulatedHost::sim(); }
     static Version version(int major, int minor);
-    static QString text(const Version& version) { return version.toString(QStringLiteral("M.m"), 10); }
+    static QString text(const Version& version)
+    {
+        return version.toString(QStringLiteral("M.m"), 10);
+    }
 
     // Plugged in at `position` in enumeration order (-1: last), with a short mode switch. Serial
     // numbers "RX-<n>" and "HS-<n>".

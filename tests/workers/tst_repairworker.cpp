@@ -81,20 +81,23 @@ void TestRepairWorker::versionsReadAgainAfterARun()
     // With the scanner watching, the mediator answers from the versions read in the background.
     rig->scanner().startWatching();
     SimReceiver& receiver = rig->addReceiver(Mode::Normal, WorkerRig::version(1, 40));
-    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
+    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+                 QStringLiteral("1.40"));
     const int asked = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size();
     // What the device answers changes without it leaving the bus: the questions of many ticks
     // still get the version read when it appeared, and nothing is sent to it.
     receiver.setFirmware(WorkerRig::version(1, 42));
     for (int i = 0; i < 20; ++i) {
-        QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
+        QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+                 QStringLiteral("1.40"));
         QTest::qWait(10);
     }
     QCOMPARE(WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size(), asked);
     // After an operation the devices are asked again.
     QVERIFY(rig->mediator->repair());
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.42"));
+    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+                 QStringLiteral("1.42"));
 }
 
 QVector<QByteArray> TestRepairWorker::expectedMain(int statusRequests)
@@ -109,8 +112,9 @@ QVector<QByteArray> TestRepairWorker::expectedMain(int statusRequests)
 void TestRepairWorker::checkPairingEnd(const SimReceiver& receiver, bool expected)
 {
     const QVector<QByteArray> aux = WorkerRig::writes(receiver.id(), SimReceiver::kAuxInterface);
-    QCOMPARE(aux, expected ? QVector<QByteArray>{kPairingEnd.leftJustified(64, '\0')}
-                           : QVector<QByteArray>());
+    QCOMPARE(aux,
+             expected ? QVector<QByteArray>{kPairingEnd.leftJustified(64, '\0')}
+                      : QVector<QByteArray>());
     if (expected) {
         const QVector<Event> events = WorkerRig::sim().events();
         int mainClosed = -1;
@@ -151,8 +155,8 @@ void TestRepairWorker::runEnds_data()
         << paired << Fault{Fault::ShortWrite, 1, 1} << Status::IOError << false << 1 << false;
     QTest::newRow("pairing start not fully written")
         << paired << Fault{Fault::ShortWrite, 1, -1} << Status::IOError << false << 2 << false;
-    QTest::newRow("no answer within 1000 ms")
-        << pairing(Pairing::Paired, 0, 0x08, false) << kNoFault << Status::IOError << true << 3 << false;
+    QTest::newRow("no answer within 1000 ms") << pairing(Pairing::Paired, 0, 0x08, false)
+                                              << kNoFault << Status::IOError << true << 3 << false;
     QTest::newRow("answer of another length")
         << paired << Fault{Fault::ReadLength, 5, 1} << Status::IOError << true << 3 << false;
     QTest::newRow("0x40 at the first answer")
@@ -181,7 +185,8 @@ void TestRepairWorker::runEnds()
         receiver.setWriteHandler(Mode::Normal, SimReceiver::kMainInterface,
                                  [](HidSim::Port& port, const QByteArray& report) {
                                      if (report.startsWith(kLeadIn)) {
-                                         WorkerRig::sim().addFault(port.device(), port.interfaceIndex(),
+                                         WorkerRig::sim().addFault(port.device(),
+                                                                   port.interfaceIndex(),
                                                                    Fault{Fault::ShortWrite, 1, -1});
                                      }
                                  });
@@ -195,7 +200,8 @@ void TestRepairWorker::runEnds()
 
     QCOMPARE(rig->final, final);
     QCOMPARE(rig->mediator->getLastStatus(), final);
-    const QString seen = repairing ? QStringLiteral("Started Repairing ") : QStringLiteral("Started ");
+    const QString seen = repairing ? QStringLiteral("Started Repairing ")
+                                   : QStringLiteral("Started ");
     QCOMPARE(rig->repairStatuses.join(' '), seen + WorkerRig::name(final));
     // The error page names what broke off; a failed pairing has a page of its own.
     QCOMPARE(rig->mediator->failureCause().isEmpty(), final != Status::IOError);
@@ -221,8 +227,8 @@ void TestRepairWorker::pollsPauseBetweenRequests()
     constexpr int kRequests = 6;
     const auto requests = [&] {
         QVector<qint64> times;
-        for (const Event& e : WorkerRig::sim().events(Event::Write, receiver.id(),
-                                                      SimReceiver::kMainInterface)) {
+        for (const Event& e :
+             WorkerRig::sim().events(Event::Write, receiver.id(), SimReceiver::kMainInterface)) {
             if (e.data == kStatusRequest.leftJustified(e.data.size(), '\0')) {
                 times.append(e.timeUs);
             }
@@ -237,7 +243,9 @@ void TestRepairWorker::pollsPauseBetweenRequests()
         // 100 ms between two requests, less a little for the clock's granularity.
         QVERIFY2(times[i] - times[i - 1] >= 95000,
                  qPrintable(QStringLiteral("requests %1 and %2 only %3 us apart")
-                                .arg(i - 1).arg(i).arg(times[i] - times[i - 1])));
+                                .arg(i - 1)
+                                .arg(i)
+                                .arg(times[i] - times[i - 1])));
     }
 }
 

@@ -140,7 +140,8 @@ void TestUpdateWorker::runEnds_data()
     QTest::addColumn<Status>("final");
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<bool>("progressTo100");
-    // The library's result that the log and the failure cause name; empty: the library did not fail.
+    // The library's result that the log and the failure cause name; empty: the library did not
+    // fail.
     QTest::addColumn<QString>("libraryResult");
 
     const QStringList started{"Started"};
@@ -149,36 +150,36 @@ void TestUpdateWorker::runEnds_data()
     const auto R = DeviceType::TessolinReceiver;
     const auto H = DeviceType::TessolinHeadset;
 
-    QTest::newRow("connect value not 1") << R << Mode::Update << Setup::DeviceNeverAnswers
-                                         << Status::Failed << started << false
-                                         << "HID_DFU_ERR_TIMEOUT (-17)";
-    QTest::newRow("update-mode interface cannot be opened") << R << Mode::Update << Setup::UpdateModeOpenFails
-                                                            << Status::Failed << started << false
-                                                            << "HID_DFU_ERR_OPEN_FAILED (-5); hidapi: "
-                                                               "Failed to open a device with path: permission denied";
+    QTest::newRow("connect value not 1")
+        << R << Mode::Update << Setup::DeviceNeverAnswers << Status::Failed << started << false
+        << "HID_DFU_ERR_TIMEOUT (-17)";
+    QTest::newRow("update-mode interface cannot be opened")
+        << R << Mode::Update << Setup::UpdateModeOpenFails << Status::Failed << started << false
+        << "HID_DFU_ERR_OPEN_FAILED (-5); hidapi: "
+           "Failed to open a device with path: permission denied";
     // These two are refused by update() before the switch (refusedBeforeTheSwitch); the worker's
     // own guards behind that check are reached by starting it directly.
     QTest::newRow("image cannot be opened") << H << Mode::Update << Setup::PickedImageMissing
                                             << Status::IOError << started << false << "";
-    QTest::newRow("temporary file cannot be opened") << R << Mode::Normal << Setup::NoTemporaryFolder
-                                                     << Status::IOError << started << false << "";
-    QTest::newRow("transfer does not start: no suffix") << R << Mode::Update << Setup::PickedWithoutSuffix
-                                                        << Status::Failed << started << false
-                                                        << "HID_DFU_ERR_FILE_NO_SUFFIX (-9)";
-    QTest::newRow("failure during the transfer") << H << Mode::Normal << Setup::ErrorHalfway
-                                                 << Status::Failed << updating << false
-                                                 << "HID_DFU_ERR_DEVICE_ERROR (-18)";
-    QTest::newRow("device reset fails") << R << Mode::Normal << Setup::ResetFails
-                                        << Status::Failed << updating << true
-                                        << "HID_DFU_ERR_DEVICE_ERROR (-18)";
-    QTest::newRow("success, receiver in normal mode") << R << Mode::Normal << Setup::Nothing
-                                                      << Status::Finished << rebooting << true << "";
-    QTest::newRow("success, receiver in update mode") << R << Mode::Update << Setup::Nothing
-                                                      << Status::Finished << rebooting << true << "";
-    QTest::newRow("success, headset in normal mode") << H << Mode::Normal << Setup::Nothing
-                                                     << Status::Finished << rebooting << true << "";
-    QTest::newRow("success, headset in update mode") << H << Mode::Update << Setup::Nothing
-                                                     << Status::Finished << rebooting << true << "";
+    QTest::newRow("temporary file cannot be opened")
+        << R << Mode::Normal << Setup::NoTemporaryFolder << Status::IOError << started << false
+        << "";
+    QTest::newRow("transfer does not start: no suffix")
+        << R << Mode::Update << Setup::PickedWithoutSuffix << Status::Failed << started << false
+        << "HID_DFU_ERR_FILE_NO_SUFFIX (-9)";
+    QTest::newRow("failure during the transfer")
+        << H << Mode::Normal << Setup::ErrorHalfway << Status::Failed << updating << false
+        << "HID_DFU_ERR_DEVICE_ERROR (-18)";
+    QTest::newRow("device reset fails") << R << Mode::Normal << Setup::ResetFails << Status::Failed
+                                        << updating << true << "HID_DFU_ERR_DEVICE_ERROR (-18)";
+    QTest::newRow("success, receiver in normal mode")
+        << R << Mode::Normal << Setup::Nothing << Status::Finished << rebooting << true << "";
+    QTest::newRow("success, receiver in update mode")
+        << R << Mode::Update << Setup::Nothing << Status::Finished << rebooting << true << "";
+    QTest::newRow("success, headset in normal mode")
+        << H << Mode::Normal << Setup::Nothing << Status::Finished << rebooting << true << "";
+    QTest::newRow("success, headset in update mode")
+        << H << Mode::Update << Setup::Nothing << Status::Finished << rebooting << true << "";
 }
 
 void TestUpdateWorker::runEnds()
@@ -196,8 +197,9 @@ void TestUpdateWorker::runEnds()
     SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
                                 : static_cast<SimDevice&>(rig->addReceiver(mode));
     const HidSim::DeviceId id = device.id();
-    QString picked = rig->writeImage(
-        headset ? WorkerRig::kHeadsetUpdateProduct : WorkerRig::kReceiverUpdateProduct, kSmallImage);
+    QString picked = rig->writeImage(headset ? WorkerRig::kHeadsetUpdateProduct
+                                             : WorkerRig::kReceiverUpdateProduct,
+                                     kSmallImage);
     QVERIFY(!picked.isEmpty());
     SimDfuTarget::Faults faults;
     switch (setup) {
@@ -229,7 +231,8 @@ void TestUpdateWorker::runEnds()
     device.dfuTarget().setFaults(faults);
 
     if (setup == Setup::PickedImageMissing || setup == Setup::PickedWithoutSuffix) {
-        const IoDeviceId updateId = idOfKind(headset ? DeviceKind::HeadsetDfu : DeviceKind::ReceiverDfu);
+        const IoDeviceId updateId = idOfKind(headset ? DeviceKind::HeadsetDfu
+                                                     : DeviceKind::ReceiverDfu);
         QVERIFY(rig->mediator->startUpdateWorker(updateId, device.serialNumber(), picked));
     } else {
         QVERIFY(rig->mediator->update(type, picked));
@@ -250,7 +253,8 @@ void TestUpdateWorker::runEnds()
     // with a new percentage is not shown as progress.
     QVERIFY(rig->progressInPlace);
     for (int i = 0; i < rig->progress.size(); ++i) {
-        QVERIFY2(rig->progress[i] > (i ? rig->progress[i - 1] : 0), "progress must grow from above 0");
+        QVERIFY2(rig->progress[i] > (i ? rig->progress[i - 1] : 0),
+                 "progress must grow from above 0");
         QVERIFY(rig->progress[i] <= 100);
     }
     QCOMPARE(!rig->progress.isEmpty() && rig->progress.last() == 100, progressTo100);
@@ -368,17 +372,25 @@ void TestUpdateWorker::refusedBeforeTheSwitch_data()
     const auto R = DeviceType::TessolinReceiver;
     const auto H = DeviceType::TessolinHeadset;
     const QString wrongReceiver = QStringLiteral("This file is not firmware for your receiver.");
-    QTest::newRow("headset image for the receiver") << R << Mode::Normal << "headset image" << wrongReceiver;
-    QTest::newRow("receiver image for the headset") << H << Mode::Normal << "receiver image"
-                                                    << "This file is not firmware for your headset.";
-    QTest::newRow("damaged") << R << Mode::Normal << "damaged" << "This file is damaged.";
-    QTest::newRow("no suffix") << H << Mode::Normal << "no suffix" << "This is not a firmware file.";
-    QTest::newRow("missing") << R << Mode::Normal << "missing" << "This file can’t be read.";
+    QTest::newRow("headset image for the receiver")
+        << R << Mode::Normal << "headset image" << wrongReceiver;
+    QTest::newRow("receiver image for the headset")
+        << H << Mode::Normal << "receiver image"
+        << "This file is not firmware for your headset.";
+    QTest::newRow("damaged") << R << Mode::Normal << "damaged"
+                             << "This file is damaged.";
+    QTest::newRow("no suffix") << H << Mode::Normal << "no suffix"
+                               << "This is not a firmware file.";
+    QTest::newRow("missing") << R << Mode::Normal << "missing"
+                             << "This file can’t be read.";
 #ifdef Q_OS_UNIX // special files in the file system; Windows has none
-    QTest::newRow("pipe") << R << Mode::Normal << "pipe" << "This is not a firmware file.";
-    QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero" << "This is not a firmware file.";
+    QTest::newRow("pipe") << R << Mode::Normal << "pipe"
+                          << "This is not a firmware file.";
+    QTest::newRow("/dev/zero") << H << Mode::Normal << "/dev/zero"
+                               << "This is not a firmware file.";
 #endif
-    QTest::newRow("device already in update mode") << R << Mode::Update << "headset image" << wrongReceiver;
+    QTest::newRow("device already in update mode")
+        << R << Mode::Update << "headset image" << wrongReceiver;
 }
 
 // A file that cannot be installed is refused before a single report: the device stays as it was
@@ -395,8 +407,9 @@ void TestUpdateWorker::refusedBeforeTheSwitch()
                                 : static_cast<SimDevice&>(rig->addReceiver(mode));
     QString picked;
     if (file == QLatin1String("headset image") || file == QLatin1String("receiver image")) {
-        picked = rig->writeImage(file.startsWith(QLatin1Char('h')) ? WorkerRig::kHeadsetUpdateProduct
-                                                                   : WorkerRig::kReceiverUpdateProduct,
+        picked = rig->writeImage(file.startsWith(QLatin1Char('h'))
+                                     ? WorkerRig::kHeadsetUpdateProduct
+                                     : WorkerRig::kReceiverUpdateProduct,
                                  kSmallImage);
     } else if (file == QLatin1String("damaged")) {
         QFile good(rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage));
@@ -508,15 +521,18 @@ void TestUpdateWorker::versionAfterUpdate_data()
     QTest::addColumn<QString>("runsAfter");
     QTest::addColumn<QString>("cause"); // a part of the cause line
 
-    QTest::newRow("suffix and name agree") << quint16(0x0141) << "picked_T1.41.0.dfu" << true
-                                           << Status::Finished << true << "1.41" << "";
-    QTest::newRow("suffix alone names it") << quint16(0x0142) << "picked.dfu" << true
-                                           << Status::Finished << true << "1.42" << "";
+    QTest::newRow("suffix and name agree")
+        << quint16(0x0141) << "picked_T1.41.0.dfu" << true << Status::Finished << true << "1.41"
+        << "";
+    QTest::newRow("suffix alone names it")
+        << quint16(0x0142) << "picked.dfu" << true << Status::Finished << true << "1.42"
+        << "";
     QTest::newRow("name says 1.41, the device runs another")
         << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true << Status::Failed << true << ""
         << ", not 1.41.";
-    QTest::newRow("neither names it") << quint16(0xFFFF) << "picked.dfu" << true
-                                      << Status::Finished << true << "" << "";
+    QTest::newRow("neither names it")
+        << quint16(0xFFFF) << "picked.dfu" << true << Status::Finished << true << ""
+        << "";
     QTest::newRow("suffix contradicts name")
         << quint16(0x0142) << "picked_T1.41.0.dfu" << true << Status::None << false << "1.40"
         << "doesn’t match the version in its name";
@@ -581,12 +597,12 @@ void TestUpdateWorker::versionAfterUpdate()
 void TestUpdateWorker::contradictoryImageRefusedByTheWorkerToo()
 {
     HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
-    const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
-        std::vector<std::uint8_t>(6100, 0x5A), 0x0142, WorkerRig::kReceiverUpdateProduct,
-        Settings::kVendorId);
-    const QString picked = rig->writeFile(
-        QStringLiteral("picked_T1.41.0.dfu"),
-        QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    const std::vector<std::uint8_t> file =
+        HidDfu::DfuImage::build(std::vector<std::uint8_t>(6100, 0x5A), 0x0142,
+                                WorkerRig::kReceiverUpdateProduct, Settings::kVendorId);
+    const QString picked =
+        rig->writeFile(QStringLiteral("picked_T1.41.0.dfu"),
+                       QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
     QVERIFY(rig->mediator->startUpdateWorker(idOfKind(DeviceKind::ReceiverDfu),
                                              receiver.serialNumber(), picked));
     QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);

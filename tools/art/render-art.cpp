@@ -1,6 +1,6 @@
-// Renders one SVG drawing to 8-bit RGBA PNGs of the drawing's own size and of twice its size (OUT@2x.png,
-// which Qt picks on screens of device pixel ratio above 1), optionally with faint copies of both; or
-// lays finished PNGs out on the window colour for a look at them.
+// Renders one SVG drawing to 8-bit RGBA PNGs of the drawing's own size and of twice its size
+// (OUT@2x.png, which Qt picks on screens of device pixel ratio above 1), optionally with faint
+// copies of both; or lays finished PNGs out on the window colour for a look at them.
 //
 //   pellora-render-art render DRAWING.svg OUT.png [FAINT.png]
 //   pellora-render-art sheet OUT.png IMAGE.png...
@@ -125,9 +125,8 @@ int sheet(const QStringList& args)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     int x = kSheetGap;
     for (const QImage& image : qAsConst(images)) {
-        painter.drawImage(QRect(x, kSheetGap, image.width() * kSheetScale,
-                                image.height() * kSheetScale),
-                          image);
+        painter.drawImage(
+            QRect(x, kSheetGap, image.width() * kSheetScale, image.height() * kSheetScale), image);
         x += image.width() * kSheetScale + kSheetGap;
     }
     painter.end();

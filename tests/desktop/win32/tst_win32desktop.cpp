@@ -76,7 +76,8 @@ std::vector<Check> checks(HWND window)
         {"close item starts enabled", [=] { return expectCloseState(window, 0); }},
         {"disable greys the close item",
          [=] {
-             if (!setCloseCommandEnabled(window, false)) return std::string("call failed");
+             if (!setCloseCommandEnabled(window, false))
+                 return std::string("call failed");
              return expectCloseState(window, kGreyedAndDisabled);
          }},
         {"disable twice is the same as once",
@@ -88,7 +89,8 @@ std::vector<Check> checks(HWND window)
         {"enable restores the close item",
          [=] {
              setCloseCommandEnabled(window, false);
-             if (!setCloseCommandEnabled(window, true)) return std::string("call failed");
+             if (!setCloseCommandEnabled(window, true))
+                 return std::string("call failed");
              return expectCloseState(window, 0);
          }},
         {"enable twice is the same as once",
@@ -98,18 +100,22 @@ std::vector<Check> checks(HWND window)
              return expectCloseState(window, 0);
          }},
         {"no window: nothing to grey",
-         [] { return setCloseCommandEnabled(nullptr, false) ? std::string("reported success")
-                                                            : std::string(); }},
+         [] {
+             return setCloseCommandEnabled(nullptr, false) ? std::string("reported success")
+                                                           : std::string();
+         }},
         {"sleep held off with the away-mode state",
          [] {
              takeExecutionState();
-             if (!setSystemSleepEnabled(false)) return std::string("call failed");
+             if (!setSystemSleepEnabled(false))
+                 return std::string("call failed");
              return expectExecutionState(kHeldOff);
          }},
         {"sleep allowed again",
          [] {
              setSystemSleepEnabled(false);
-             if (!setSystemSleepEnabled(true)) return std::string("call failed");
+             if (!setSystemSleepEnabled(true))
+                 return std::string("call failed");
              return expectExecutionState(ES_CONTINUOUS);
          }},
         {"not counted: two holds, one release",
