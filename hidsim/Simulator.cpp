@@ -104,8 +104,14 @@ void Simulator::Private::plugLocked(DeviceId id, const DeviceSpec& spec, int pos
     dev.spec = spec;
     dev.plugged = true;
     dev.interfaces.clear();
+    // A link starts when the device comes: the catch-up allowance of a late write never reaches
+    // back to before it was plugged in.
+    const qint64 now = nowUs();
     for (const InterfaceSpec& is : spec.interfaces) {
         Interface iface;
+        const int interval = is.link.outIntervalUs;
+        iface.nextOutUs = interval > 0 ? frameAtOrAfter(now, interval) : now;
+        iface.nextInUs = now;
         iface.path = is.path.isEmpty() ? QByteArray("sim/hidraw") + QByteArray::number(nextPath++)
                                        : is.path;
         dev.interfaces.append(iface);

@@ -68,6 +68,16 @@ int writeBytes(hid_device* h, const QByteArray& bytes)
                      size_t(bytes.size()));
 }
 
+// Plugs a vendor device whose only interface runs on the given link and opens it.
+hid_device* plugOnLink(const LinkTiming& link, DeviceId* id)
+{
+    Simulator& sim = Simulator::instance();
+    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
+    spec.interfaces[0].link = link;
+    *id = sim.plug(spec);
+    return hid_open_path(sim.path(*id, 0).constData());
+}
+
 } // namespace
 
 class TestHidSim : public QObject {
@@ -88,6 +98,7 @@ private slots:
     void faults();
     void hostQueueDropsBeyondLimit();
     void linkTimingSpacesReports();
+    void linkStartsWhenPlugged();
     void linkChargesPerPacket_data();
     void linkChargesPerPacket();
     void inputArrivesAtFrameBoundaries();
@@ -380,10 +391,8 @@ void TestHidSim::hostQueueDropsBeyondLimit()
 void TestHidSim::linkTimingSpacesReports()
 {
     Simulator& sim = Simulator::instance();
-    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
-    spec.interfaces[0].link = LinkTiming{1000, 1000};
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
     QVERIFY(h);
 
     for (int i = 0; i < 5; ++i) {
@@ -410,6 +419,28 @@ void TestHidSim::linkTimingSpacesReports()
     hid_close(h);
 }
 
+// A device plugged in long after the simulator started gets no catch-up allowance for the time
+// before it came: its first reports are spaced by the link like any others.
+void TestHidSim::linkStartsWhenPlugged()
+{
+    Simulator& sim = Simulator::instance();
+    constexpr int kIntervalUs = 500000;
+    const qint64 pluggedUs = sim.nowUs();
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{kIntervalUs, 0}, &id);
+    QVERIFY(h);
+    QCOMPARE(writeBytes(h, QByteArray(1, '\0') + QByteArray(8, 'a')), 9);
+    const qint64 firstDoneUs = sim.nowUs();
+    QCOMPARE(writeBytes(h, QByteArray(1, '\0') + QByteArray(8, 'b')), 9);
+    const qint64 secondDoneUs = sim.nowUs();
+    const QVector<Event> writes = sim.events(Event::Write, id, 0);
+    QCOMPARE(writes.size(), 2);
+    QVERIFY2(writes[0].timeUs >= pluggedUs, "a report taken before the device was plugged in");
+    QVERIFY2(secondDoneUs - firstDoneUs >= kIntervalUs * 9 / 10,
+             "the second report did not wait for the next frame");
+    hid_close(h);
+}
+
 void TestHidSim::linkChargesPerPacket_data()
 {
     QTest::addColumn<QByteArray>("report");
@@ -428,10 +459,8 @@ void TestHidSim::linkChargesPerPacket()
     QFETCH(QByteArray, report);
     QFETCH(int, frames);
     Simulator& sim = Simulator::instance();
-    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
-    spec.interfaces[0].link = LinkTiming{1000, 1000};
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
     QVERIFY(h);
     QCOMPARE(writeBytes(h, report), report.size());
     QCOMPARE(writeBytes(h, QByteArray(1, '\0') + QByteArray(64, 'b')), 65);
@@ -446,10 +475,8 @@ void TestHidSim::linkChargesPerPacket()
 void TestHidSim::inputArrivesAtFrameBoundaries()
 {
     Simulator& sim = Simulator::instance();
-    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
-    spec.interfaces[0].link = LinkTiming{1000, 1000};
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
     QVERIFY(h);
     // Sent between two boundaries: a 128-byte report, then a 64-byte one behind it.
     while (sim.nowUs() % 1000 < 200 || sim.nowUs() % 1000 > 700) {
@@ -471,10 +498,8 @@ void TestHidSim::inputArrivesAtFrameBoundaries()
 void TestHidSim::lateHostLosesNoFrames()
 {
     Simulator& sim = Simulator::instance();
-    DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
-    spec.interfaces[0].link = LinkTiming{1000, 1000};
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
     QVERIFY(h);
     const QByteArray report = QByteArray(1, '\0') + QByteArray(64, 'a');
     QCOMPARE(writeBytes(h, report), 65);

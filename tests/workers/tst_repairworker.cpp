@@ -296,10 +296,10 @@ void TestRepairWorker::cancelWhilePairingStarts()
 {
     SimReceiver& receiver = rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    // A slow link holds the worker between its lead-in and pairing-start reports (the first
-    // report goes at once, the next one 3 s later) while the stop request arrives.
+    // A slow link holds the worker in its lead-in and pairing-start reports (one frame of 2 s
+    // each, the first at the first frame after plugging in) while the stop request arrives.
     receiver.unplug();
-    receiver.setLinkTiming(HidSim::LinkTiming{3000000, 0});
+    receiver.setLinkTiming(HidSim::LinkTiming{2000000, 0});
     receiver.plug();
     QVERIFY(rig->mediator->repair());
 
