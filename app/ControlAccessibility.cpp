@@ -40,11 +40,6 @@ ControlAccessibility::ControlAccessibility(QObject* parent)
     adopt(parent);
 }
 
-QQuickItem* ControlAccessibility::control() const
-{
-    return m_control;
-}
-
 // Declared in QML, the object has its parent only now; the control is adopted before any of its
 // properties is set from outside (a value set then already goes to this interface).
 void ControlAccessibility::classBegin()
@@ -52,7 +47,9 @@ void ControlAccessibility::classBegin()
     adopt(parent());
 }
 
-void ControlAccessibility::componentComplete() {}
+void ControlAccessibility::componentComplete()
+{
+}
 
 void ControlAccessibility::adopt(QObject* parent)
 {
@@ -63,7 +60,8 @@ void ControlAccessibility::adopt(QObject* parent)
     }
     // Looked up once, while the control's context is whole: the interface reads these properties
     // until the control is gone, also while it is being destroyed.
-    QObject* properties = QQmlProperty(control, QStringLiteral("Accessible.name"), context).object();
+    QObject* properties =
+        QQmlProperty(control, QStringLiteral("Accessible.name"), context).object();
     if (!properties || properties == control) {
         return;
     }
@@ -79,7 +77,8 @@ void ControlAccessibility::adopt(QObject* parent)
     if (existing && !dynamic_cast<ControlAccessibleInterface*>(existing)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
     }
-    connect(control, &QQuickItem::enabledChanged, this, &ControlAccessibility::notifyEnabledChanged);
+    connect(control, &QQuickItem::enabledChanged, this,
+            &ControlAccessibility::notifyEnabledChanged);
 }
 
 QObject* ControlAccessibility::accessibleProperties(const QObject* object)

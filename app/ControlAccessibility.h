@@ -16,13 +16,9 @@
 class ControlAccessibility : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QQuickItem* control READ control CONSTANT)
 
 public:
     explicit ControlAccessibility(QObject* parent = nullptr);
-
-    // The control, or null when this object is not declared in an item.
-    QQuickItem* control() const;
 
     // The `Accessible` properties of a control given this interface; null for any other object.
     static QObject* accessibleProperties(const QObject* object);

@@ -172,7 +172,9 @@ QVariant ControlAccessibleInterface::currentValue() const
 }
 
 // A progress bar shows; nobody sets it.
-void ControlAccessibleInterface::setCurrentValue(const QVariant&) {}
+void ControlAccessibleInterface::setCurrentValue(const QVariant&)
+{
+}
 
 QVariant ControlAccessibleInterface::maximumValue() const
 {

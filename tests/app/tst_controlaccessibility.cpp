@@ -145,8 +145,9 @@ void TestControlAccessibility::tile()
     QCOMPARE(button->state().focused, enabled);
     QVERIFY(!button->state().invisible);
     QCOMPARE(button->childCount(), 0);
-    QCOMPARE(button->rect(), QRect(m_window->mapToGlobal(tile->mapToScene(QPointF()).toPoint()),
-                                   tile->size().toSize()));
+    QCOMPARE(
+        button->rect(),
+        QRect(m_window->mapToGlobal(tile->mapToScene(QPointF()).toPoint()), tile->size().toSize()));
 
     // In the page's tree, past the wrapper item that is not in it.
     QAccessibleInterface* page = button->parent();
