@@ -1,3 +1,4 @@
+#include "KeepGlDriver.h"
 #include "app/Registration.h"
 
 #include <QAccessible>
@@ -18,6 +19,7 @@ class TestControlAccessibility : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void tile_data();
     void tile();
     void tileFollowsItsDevice();
@@ -84,6 +86,13 @@ QAccessibleInterface* accessible(QObject* object)
 void TestControlAccessibility::initTestCase()
 {
     registerTypes();
+}
+
+void TestControlAccessibility::cleanupTestCase()
+{
+    m_root.reset();
+    m_window.reset();
+    keepOpenGlDriverLoaded();
 }
 
 QQuickItem* TestControlAccessibility::showScene()
