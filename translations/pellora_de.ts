@@ -82,6 +82,109 @@
     </message>
 </context>
 <context>
+    <name>DfuSession</name>
+    <message>
+        <source>The transfer succeeded.</source>
+        <translation>Die Übertragung war erfolgreich.</translation>
+    </message>
+    <message>
+        <source>The device was not connected for the transfer.</source>
+        <translation>Das Gerät war für die Übertragung nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>Another transfer was still connected.</source>
+        <translation>Eine andere Übertragung war noch mit dem Gerät verbunden.</translation>
+    </message>
+    <message>
+        <source>The transfer was started with an invalid device.</source>
+        <translation>Die Übertragung wurde mit einem ungültigen Gerät gestartet.</translation>
+    </message>
+    <message>
+        <source>The device was not found in update mode.</source>
+        <translation>Das Gerät wurde im Update-Modus nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The device could not be opened.</source>
+        <translation>Das Gerät ließ sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The device does not take updates this way.</source>
+        <translation>Das Gerät nimmt auf diesem Weg keine Updates an.</translation>
+    </message>
+    <message>
+        <source>Another transfer was already running.</source>
+        <translation>Es lief bereits eine andere Übertragung.</translation>
+    </message>
+    <message>
+        <source>The firmware file could not be read.</source>
+        <translation>Die Firmware-Datei ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The file is not a firmware file.</source>
+        <translation>Die Datei ist keine Firmware-Datei.</translation>
+    </message>
+    <message>
+        <source>The firmware file is damaged.</source>
+        <translation>Die Firmware-Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The firmware file is for another maker’s device.</source>
+        <translation>Die Firmware-Datei ist für ein Gerät eines anderen Herstellers bestimmt.</translation>
+    </message>
+    <message>
+        <source>The firmware file is for another device.</source>
+        <translation>Die Firmware-Datei ist für ein anderes Gerät bestimmt.</translation>
+    </message>
+    <message>
+        <source>The firmware file holds no firmware.</source>
+        <translation>Die Firmware-Datei enthält keine Firmware.</translation>
+    </message>
+    <message>
+        <source>The firmware is too large for the device.</source>
+        <translation>Die Firmware ist zu groß für das Gerät.</translation>
+    </message>
+    <message>
+        <source>The computer ran out of resources for the transfer.</source>
+        <translation>Dem Computer sind für die Übertragung die Ressourcen ausgegangen.</translation>
+    </message>
+    <message>
+        <source>The connection to the device was lost.</source>
+        <translation>Die Verbindung zum Gerät wurde unterbrochen.</translation>
+    </message>
+    <message>
+        <source>The device stopped answering.</source>
+        <translation>Das Gerät antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The device reported an error.</source>
+        <translation>Das Gerät hat einen Fehler gemeldet.</translation>
+    </message>
+    <message>
+        <source>The device answered out of turn.</source>
+        <translation>Das Gerät hat außer der Reihe geantwortet.</translation>
+    </message>
+    <message>
+        <source>The device did not confirm the written firmware.</source>
+        <translation>Das Gerät hat die geschriebene Firmware nicht bestätigt.</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped.</source>
+        <translation>Die Übertragung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>More than one device in update mode looked like this one.</source>
+        <translation>Mehrere Geräte im Update-Modus kamen als dieses Gerät infrage.</translation>
+    </message>
+    <message>
+        <source>The transfer failed.</source>
+        <translation>Die Übertragung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Transfer error %1: %2</source>
+        <translation>Übertragungsfehler %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ErrorPage</name>
     <message>
         <source>Something went wrong...</source>

@@ -82,6 +82,109 @@
     </message>
 </context>
 <context>
+    <name>DfuSession</name>
+    <message>
+        <source>The transfer succeeded.</source>
+        <translation>Le transfert a réussi.</translation>
+    </message>
+    <message>
+        <source>The device was not connected for the transfer.</source>
+        <translation>L’appareil n’était pas connecté pour le transfert.</translation>
+    </message>
+    <message>
+        <source>Another transfer was still connected.</source>
+        <translation>Un autre transfert était encore connecté à l’appareil.</translation>
+    </message>
+    <message>
+        <source>The transfer was started with an invalid device.</source>
+        <translation>Le transfert a été lancé avec un appareil non valide.</translation>
+    </message>
+    <message>
+        <source>The device was not found in update mode.</source>
+        <translation>L’appareil est introuvable en mode mise à jour.</translation>
+    </message>
+    <message>
+        <source>The device could not be opened.</source>
+        <translation>Impossible d’ouvrir l’appareil.</translation>
+    </message>
+    <message>
+        <source>The device does not take updates this way.</source>
+        <translation>L’appareil n’accepte pas les mises à jour de cette manière.</translation>
+    </message>
+    <message>
+        <source>Another transfer was already running.</source>
+        <translation>Un autre transfert était déjà en cours.</translation>
+    </message>
+    <message>
+        <source>The firmware file could not be read.</source>
+        <translation>Impossible de lire le fichier de micrologiciel.</translation>
+    </message>
+    <message>
+        <source>The file is not a firmware file.</source>
+        <translation>Ce fichier n’est pas un fichier de micrologiciel.</translation>
+    </message>
+    <message>
+        <source>The firmware file is damaged.</source>
+        <translation>Le fichier de micrologiciel est endommagé.</translation>
+    </message>
+    <message>
+        <source>The firmware file is for another maker’s device.</source>
+        <translation>Le fichier de micrologiciel est destiné à l’appareil d’un autre fabricant.</translation>
+    </message>
+    <message>
+        <source>The firmware file is for another device.</source>
+        <translation>Le fichier de micrologiciel est destiné à un autre appareil.</translation>
+    </message>
+    <message>
+        <source>The firmware file holds no firmware.</source>
+        <translation>Le fichier de micrologiciel ne contient aucun micrologiciel.</translation>
+    </message>
+    <message>
+        <source>The firmware is too large for the device.</source>
+        <translation>Le micrologiciel est trop volumineux pour l’appareil.</translation>
+    </message>
+    <message>
+        <source>The computer ran out of resources for the transfer.</source>
+        <translation>L’ordinateur a manqué de ressources pour le transfert.</translation>
+    </message>
+    <message>
+        <source>The connection to the device was lost.</source>
+        <translation>La connexion avec l’appareil a été perdue.</translation>
+    </message>
+    <message>
+        <source>The device stopped answering.</source>
+        <translation>L’appareil ne répond plus.</translation>
+    </message>
+    <message>
+        <source>The device reported an error.</source>
+        <translation>L’appareil a signalé une erreur.</translation>
+    </message>
+    <message>
+        <source>The device answered out of turn.</source>
+        <translation>L’appareil a répondu à contretemps.</translation>
+    </message>
+    <message>
+        <source>The device did not confirm the written firmware.</source>
+        <translation>L’appareil n’a pas confirmé le micrologiciel écrit.</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped.</source>
+        <translation>Le transfert a été interrompu.</translation>
+    </message>
+    <message>
+        <source>More than one device in update mode looked like this one.</source>
+        <translation>Plusieurs appareils en mode mise à jour correspondaient à celui-ci.</translation>
+    </message>
+    <message>
+        <source>The transfer failed.</source>
+        <translation>Le transfert a échoué.</translation>
+    </message>
+    <message>
+        <source>Transfer error %1: %2</source>
+        <translation>Erreur de transfert %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
     <name>ErrorPage</name>
     <message>
         <source>Something went wrong...</source>
