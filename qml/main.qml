@@ -233,10 +233,15 @@ T.ApplicationWindow {
                 var headsetCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
                 receiverButtonEnabled = receiverCount !== 0
                 headsetButtonEnabled = headsetCount !== 0
-                receiverState = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
-                                            receiverState)
-                headsetState = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
-                                           headsetState)
+                // Assigned only when it changed: every assignment re-evaluates the tiles' bindings.
+                var receiver = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
+                                           receiverState)
+                if (receiver !== receiverState)
+                    receiverState = receiver
+                var headset = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
+                                          headsetState)
+                if (headset !== headsetState)
+                    headsetState = headset
             }
 
             function deviceState(deviceType, count, last) {
