@@ -231,9 +231,12 @@ T.ApplicationWindow {
             function refresh() {
                 var receiverCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver)
                 var headsetCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
-                receiverButtonEnabled = receiverCount !== 0
-                headsetButtonEnabled = headsetCount !== 0
-                // Assigned only when it changed: every assignment re-evaluates the tiles' bindings.
+                // Assigned only when they changed: every assignment is work for the engine, and
+                // the tiles' bindings are evaluated again after each one.
+                if (receiverButtonEnabled !== (receiverCount !== 0))
+                    receiverButtonEnabled = receiverCount !== 0
+                if (headsetButtonEnabled !== (headsetCount !== 0))
+                    headsetButtonEnabled = headsetCount !== 0
                 var receiver = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
                                            receiverState)
                 if (receiver !== receiverState)
