@@ -75,10 +75,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_idlememory <pellora-demo> <pellora>\n");
         return 2;
     }
-    // Several minutes on a developer's machine, half a minute in CI.
+    // Five minutes after a minute of warm-up on a developer's machine, one after half a minute in CI.
     const bool ci = qEnvironmentVariableIsSet("CI");
-    const int warmUpMs = ci ? 5000 : 60000;
-    const int windowMs = ci ? 30000 : 300000;
+    const int warmUpMs = ci ? 30000 : 60000;
+    const int windowMs = ci ? 60000 : 300000;
     const int intervalMs = ci ? 1000 : 2000;
 
     std::vector<Watched> programs;
