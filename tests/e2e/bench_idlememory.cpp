@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_idlememory <pellora-demo> <pellora>\n");
         return 2;
     }
-    // Five minutes after a minute of warm-up on a developer's machine, one after half a minute in CI.
+    // Five minutes after a minute of warm-up on a developer's machine; in CI, one after 30 s.
     const bool ci = qEnvironmentVariableIsSet("CI");
     const int warmUpMs = ci ? 30000 : 60000;
     const int windowMs = ci ? 60000 : 300000;
