@@ -6,9 +6,10 @@
 // On a loaded machine most of a long gap can be the system running other threads while ours was
 // ready to run: the kernel counts that time for each thread (its run-queue wait,
 // /proc/thread-self/schedstat). So each gap is also taken without that wait, which leaves what
-// the program itself spent: running, or waiting for something of its own (a lock, a device). The
-// goal is for that figure; the wall figures are printed beside it, the longest and the 99th
-// percentile. Fails only when the window cannot be brought up.
+// the program itself spent: running, or waiting for something of its own (a lock, a device, the X
+// server); the processor time within it is printed too. The goal is for that figure; the wall
+// figures are printed beside it, the longest and the 99th percentile. Fails only when the window
+// cannot be brought up.
 
 #include "BenchWindow.h"
 #include "WindowApp.h"
@@ -33,33 +34,38 @@ constexpr int kBeatMs = 2;
 constexpr int kPageTimeoutMs = 20000;
 constexpr int kReplugMs = 2500;
 
-// The calling thread's time spent ready to run but not run, in nanoseconds, from the kernel's
-// scheduler statistics; -1 where there are none.
-class RunQueueWait {
+// The calling thread's time on the processor and its time spent ready to run but not run, in
+// nanoseconds, from the kernel's scheduler statistics.
+class SchedulerTimes {
 public:
-    RunQueueWait()
+    struct Times {
+        qint64 runningNs = -1; // -1: no statistics
+        qint64 waitingNs = -1;
+    };
+
+    SchedulerTimes()
         : m_fd(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
     {
     }
-    ~RunQueueWait()
+    ~SchedulerTimes()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    RunQueueWait(const RunQueueWait&) = delete;
-    RunQueueWait& operator=(const RunQueueWait&) = delete;
+    SchedulerTimes(const SchedulerTimes&) = delete;
+    SchedulerTimes& operator=(const SchedulerTimes&) = delete;
 
-    qint64 nanoseconds() const
+    Times now() const
     {
         char text[96] = {};
         if (m_fd < 0 || ::pread(m_fd, text, sizeof text - 1, 0) <= 0)
-            return -1;
+            return {};
         // "<time on the processor> <time waiting to run> <time slices>"
         unsigned long long running = 0;
         unsigned long long waiting = 0;
         if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
-            return -1;
-        return qint64(waiting);
+            return {};
+        return {qint64(running), qint64(waiting)};
     }
 
 private:
@@ -94,12 +100,13 @@ int main(int argc, char** argv)
     if (!window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
         return 1;
 
-    const RunQueueWait runQueue;
-    const bool counted = runQueue.nanoseconds() >= 0;
+    const SchedulerTimes scheduler;
+    const bool counted = scheduler.now().runningNs >= 0;
     std::vector<qint64> gapsNs;
     gapsNs.reserve(size_t(windowMs / kBeatMs) + 1);
     qint64 longestOwnNs = 0;
-    qint64 waitedNs = runQueue.nanoseconds();
+    qint64 longestOwnRunningNs = 0;
+    SchedulerTimes::Times last = scheduler.now();
     QElapsedTimer beat;
     QTimer heart;
     heart.setTimerType(Qt::PreciseTimer);
@@ -107,10 +114,14 @@ int main(int argc, char** argv)
     QObject::connect(&heart, &QTimer::timeout, [&] {
         const qint64 gap = beat.nsecsElapsed();
         beat.restart();
-        const qint64 waited = runQueue.nanoseconds();
+        const SchedulerTimes::Times times = scheduler.now();
         gapsNs.push_back(gap);
-        longestOwnNs = std::max(longestOwnNs, gap - (counted ? waited - waitedNs : 0));
-        waitedNs = waited;
+        const qint64 own = gap - (counted ? times.waitingNs - last.waitingNs : 0);
+        if (own > longestOwnNs) {
+            longestOwnNs = own;
+            longestOwnRunningNs = times.runningNs - last.runningNs;
+        }
+        last = times;
     });
     beat.start();
     heart.start();
@@ -134,10 +145,17 @@ int main(int argc, char** argv)
     std::sort(gapsNs.begin(), gapsNs.end());
     const qint64 p99 = gapsNs[std::min(gapsNs.size() - 1, gapsNs.size() * 99 / 100)];
     // Without the scheduler's statistics the program's own share cannot be told: the wall figure.
-    std::printf("longest GUI-thread stall of the program's own %.1f ms%s in %d s with a receiver "
-                "that does not answer (goal: under 20 ms)\n",
-                stallMs(counted ? longestOwnNs : gapsNs.back()),
-                counted ? "" : " (wall clock: no scheduler statistics)", windowMs / 1000);
+    if (counted) {
+        std::printf("longest GUI-thread stall of the program's own %.1f ms in %d s with a receiver "
+                    "that does not answer (goal: under 20 ms), of which %.1f ms on the processor "
+                    "and the rest waiting (for a lock, the X server, the disk)\n",
+                    stallMs(longestOwnNs), windowMs / 1000, double(longestOwnRunningNs) / 1e6);
+    } else {
+        std::printf(
+            "longest GUI-thread stall %.1f ms (wall clock: no scheduler statistics) in %d s "
+            "with a receiver that does not answer (goal: under 20 ms)\n",
+            stallMs(gapsNs.back()), windowMs / 1000);
+    }
     std::printf("wall clock, including time the system ran other threads: longest %.1f ms, 99th "
                 "percentile %.1f ms, %zu beats of %d ms; page at the end: %s\n",
                 stallMs(gapsNs.back()), stallMs(p99), gapsNs.size(), kBeatMs,

@@ -3,10 +3,11 @@
 // on its welcome page in fresh folders. After start-up has gone quiet and a warm-up (the first
 // pages, the script engine's first collections), resident memory is sampled at an even interval.
 // Prints the slope of a least-squares line through the samples in MiB per hour with its standard
-// error (resident memory moves by a few pages either way from one sample to the next, which over
-// a short window is a large share of a small slope), and the slope of the second half of the
-// window alone, which tells growth that levels off from growth that goes on. Fails only when a
-// program does not stay up.
+// error. An idle window's memory is a saw: the script engine's garbage of each 200 ms tick adds up
+// until a collection gives it back, every minute or two, down to the same floor. Over a few
+// minutes the saw's teeth weigh on that slope, so the slope of the floor is printed too: of the
+// line through the lowest sample of each segment of the window. Fails only when a program does
+// not stay up.
 
 #include "IdleProgram.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     const int warmUpMs = ci ? 30000 : 60000;
     const int windowMs = ci ? 60000 : 300000;
     const int intervalMs = ci ? 1000 : 2000;
+    const int segmentMs = ci ? 15000 : 60000;
 
     std::vector<Watched> programs;
     programs.push_back(
@@ -111,16 +113,25 @@ int main(int argc, char** argv)
     }
     for (const Watched& w : programs) {
         const Fit all = fitLine(w.seconds, w.mib);
-        const size_t half = w.seconds.size() / 2;
-        const Fit late =
-            fitLine(std::vector<double>(w.seconds.begin() + long(half), w.seconds.end()),
-                    std::vector<double>(w.mib.begin() + long(half), w.mib.end()));
+        std::vector<double> floorSeconds;
+        std::vector<double> floorMib;
+        for (size_t i = 0; i < w.seconds.size(); ++i) {
+            const size_t segment = size_t(w.seconds[i] * 1000.0) / size_t(segmentMs);
+            if (segment >= floorMib.size()) {
+                floorSeconds.push_back(w.seconds[i]);
+                floorMib.push_back(w.mib[i]);
+            } else if (w.mib[i] < floorMib.back()) {
+                floorSeconds.back() = w.seconds[i];
+                floorMib.back() = w.mib[i];
+            }
+        }
+        const Fit floor = fitLine(floorSeconds, floorMib);
         std::printf("%-12s idle resident memory %.1f -> %.1f MiB over %d s after %d s of warm-up "
-                    "(%zu samples): slope %+.2f ± %.2f MiB per hour, second half alone %+.2f ± "
-                    "%.2f (goal: about 0)\n",
+                    "(%zu samples): slope %+.2f ± %.2f MiB per hour; floor (lowest of each %d s) "
+                    "%.1f -> %.1f MiB, slope %+.2f ± %.2f (goal: about 0)\n",
                     w.name, w.mib.front(), w.mib.back(), windowMs / 1000, warmUpMs / 1000,
-                    w.seconds.size(), all.perHour, all.errorPerHour, late.perHour,
-                    late.errorPerHour);
+                    w.seconds.size(), all.perHour, all.errorPerHour, segmentMs / 1000,
+                    floorMib.front(), floorMib.back(), floor.perHour, floor.errorPerHour);
     }
     return 0;
 }
