@@ -1,13 +1,14 @@
 // Resident memory of an idle window over time: the demonstration program (simulated devices, its
 // default receiver and headset) and the production program (the machine's own HID devices), each
 // on its welcome page in fresh folders. After start-up has gone quiet and a warm-up (the first
-// pages, the script engine's first collections), resident memory is sampled at an even interval.
-// Prints the slope of a least-squares line through the samples in MiB per hour with its standard
-// error. An idle window's memory is a saw: the script engine's garbage of each 200 ms tick adds up
-// until a collection gives it back, every minute or two, down to the same floor. Over a few
-// minutes the saw's teeth weigh on that slope, so the slope of the floor is printed too: of the
-// line through the lowest sample of each segment of the window. Fails only when a program does
-// not stay up.
+// pages, the script engine's first collections), resident memory is sampled at an even interval:
+// its anonymous part, what the program allocated, without the pages of its files, which the
+// system reads in and drops as it needs room (on a busy machine, by megabytes). Prints the slope of
+// a least-squares line through the samples in MiB per hour with its standard error. An idle
+// window's memory is a saw: the script engine's garbage of each 200 ms tick adds up until a
+// collection gives it back, every minute or two, down to the same floor. Over a few minutes the
+// saw's teeth weigh on that slope, so the slope of the floor is printed too: of the line through
+// the lowest sample of each segment of the window. Fails only when a program does not stay up.
 
 #include "IdleProgram.h"
 
@@ -64,7 +65,9 @@ struct Watched {
     const char* name;
     std::unique_ptr<IdleProgram> program;
     std::vector<double> seconds;
-    std::vector<double> mib;
+    std::vector<double> mib; // anonymous
+    double residentFirst = 0;
+    double residentLast = 0;
 };
 
 } // namespace
@@ -101,13 +104,16 @@ int main(int argc, char** argv)
     clock.start();
     while (clock.elapsed() <= windowMs) {
         for (Watched& w : programs) {
-            const double mib = w.program->residentMiB();
-            if (mib < 0) {
+            const IdleProgram::Memory memory = w.program->memory();
+            if (memory.anonymousMiB < 0) {
                 std::printf("%s stopped while idle\n", w.name);
                 return 1;
             }
             w.seconds.push_back(double(clock.elapsed()) / 1000.0);
-            w.mib.push_back(mib);
+            w.mib.push_back(memory.anonymousMiB);
+            if (w.seconds.size() == 1)
+                w.residentFirst = memory.residentMiB;
+            w.residentLast = memory.residentMiB;
         }
         QThread::msleep(unsigned(intervalMs));
     }
@@ -126,12 +132,12 @@ int main(int argc, char** argv)
             }
         }
         const Fit floor = fitLine(floorSeconds, floorMib);
-        std::printf("%-12s idle resident memory %.1f -> %.1f MiB over %d s after %d s of warm-up "
-                    "(%zu samples): slope %+.2f ± %.2f MiB per hour; floor (lowest of each %d s) "
-                    "%.1f -> %.1f MiB, slope %+.2f ± %.2f (goal: about 0)\n",
-                    w.name, w.mib.front(), w.mib.back(), windowMs / 1000, warmUpMs / 1000,
-                    w.seconds.size(), all.perHour, all.errorPerHour, segmentMs / 1000,
-                    floorMib.front(), floorMib.back(), floor.perHour, floor.errorPerHour);
+        std::printf("%-12s idle, over %d s after %d s of warm-up (%zu samples): resident %.1f -> "
+                    "%.1f MiB, of it anonymous %.1f -> %.1f MiB, slope %+.2f ± %.2f MiB per hour; "
+                    "its floor (lowest of each %d s) slope %+.2f ± %.2f (goal: about 0)\n",
+                    w.name, windowMs / 1000, warmUpMs / 1000, w.seconds.size(), w.residentFirst,
+                    w.residentLast, w.mib.front(), w.mib.back(), all.perHour, all.errorPerHour,
+                    segmentMs / 1000, floor.perHour, floor.errorPerHour);
     }
     return 0;
 }

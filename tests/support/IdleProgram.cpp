@@ -57,16 +57,22 @@ double IdleProgram::processorSeconds() const
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
 }
 
-double IdleProgram::residentMiB() const
+IdleProgram::Memory IdleProgram::memory() const
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(processId()));
+    Memory memory;
     if (!isRunning() || !status.open(QIODevice::ReadOnly))
-        return -1;
+        return memory;
+    const auto mib = [](const QByteArray& line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    };
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            memory.residentMiB = mib(line);
+        else if (line.startsWith("RssAnon:"))
+            memory.anonymousMiB = mib(line);
     }
-    return -1;
+    return memory;
 }
 
 void IdleProgram::waitUntilQuiet(int limitMs)

@@ -23,8 +23,14 @@ public:
     qint64 processId() const { return m_process.processId(); }
     // User and system processor time so far in seconds, or -1.
     double processorSeconds() const;
-    // Resident memory (VmRSS) in MiB, or -1.
-    double residentMiB() const;
+    // Resident memory in MiB, or -1: all of it (VmRSS), and its anonymous part (RssAnon), the
+    // memory the program itself allocated, without the pages of its files (code, fonts), which the
+    // system reads in and drops as it needs room.
+    struct Memory {
+        double residentMiB = -1;
+        double anonymousMiB = -1;
+    };
+    Memory memory() const;
     // Waits, at most `limitMs`, until a whole second has passed in which it used (almost) no
     // processor time: start-up and the first page are not idle time.
     void waitUntilQuiet(int limitMs);
