@@ -25,7 +25,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,16 +131,28 @@ int main(int argc, char** argv)
     heart.start();
     // Every few seconds the receiver goes and comes back at once (one change for the device
     // watch): each new appearance is asked for its version again, and waits out the time-out.
-    QTimer replug;
-    replug.setInterval(kReplugMs);
-    QObject::connect(&replug, &QTimer::timeout, [&] {
-        receiver.unplug();
-        receiver.plug();
+    // The bus is the system's, not the window's: the plugging runs on a thread of its own, so
+    // that its waits for the simulator are not counted as the GUI thread's.
+    std::mutex stopMutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::thread replug([&] {
+        std::unique_lock<std::mutex> guard(stopMutex);
+        while (!stopped.wait_for(guard, std::chrono::milliseconds(kReplugMs),
+                                 [&] { return stopping; })) {
+            receiver.unplug();
+            receiver.plug();
+        }
     });
-    replug.start();
     QTimer::singleShot(windowMs, &run.app(), &QCoreApplication::quit);
     run.app().exec();
     heart.stop();
+    {
+        const std::lock_guard<std::mutex> guard(stopMutex);
+        stopping = true;
+    }
+    stopped.notify_all();
+    replug.join();
     if (gapsNs.empty()) {
         std::fprintf(stderr, "the GUI thread never beat\n");
         return 1;
@@ -147,9 +163,11 @@ int main(int argc, char** argv)
     // Without the scheduler's statistics the program's own share cannot be told: the wall figure.
     if (counted) {
         std::printf("longest GUI-thread stall of the program's own %.1f ms in %d s with a receiver "
-                    "that does not answer (goal: under 20 ms), of which %.1f ms on the processor "
-                    "and the rest waiting (for a lock, the X server, the disk)\n",
-                    stallMs(longestOwnNs), windowMs / 1000, double(longestOwnRunningNs) / 1e6);
+                    "that does not answer (goal: under 20 ms): a gap of %.1f ms between two beats "
+                    "less the system's wait, %.1f ms of it on the processor and the rest waiting "
+                    "(for a lock, the X server, the disk)\n",
+                    stallMs(longestOwnNs), windowMs / 1000, double(longestOwnNs) / 1e6,
+                    double(longestOwnRunningNs) / 1e6);
     } else {
         std::printf(
             "longest GUI-thread stall %.1f ms (wall clock: no scheduler statistics) in %d s "
