@@ -249,9 +249,15 @@ T.ApplicationWindow {
 
             function deviceState(deviceType, count, last) {
                 var dfu = count === 1 && d.mediator.isDFU(deviceType, true)
-                if (last && last.count === count && last.dfu === dfu && last.read)
+                var same = last && last.read && last.count === count && last.dfu === dfu
+                // A version is read in the background after the device shows: asked again at each
+                // tick until it is in (a cached answer, no device I/O).
+                var versionDue = count === 1 && !dfu
+                if (same && (!versionDue || last.version !== ""))
                     return last
-                var version = count === 1 && !dfu ? d.mediator.getVersionString(deviceType, true) : ""
+                var version = versionDue ? d.mediator.getVersionString(deviceType, true) : ""
+                if (same && version === last.version)
+                    return last
                 var availableVersion = d.mediator.getAvailableVersionString(deviceType)
                 return {
                     read: true,

@@ -10,6 +10,7 @@
 #include "tests/support/MockLogind.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -84,6 +85,7 @@ private slots:
     void severalDevices();
     void unplugReturnsToWelcomeAtTheNextTick();
     void plugAndUnplugShowWithOneEnumerationEach();
+    void tileNamesAVersionReadLater();
     void updateNotNeededStartsNothing();
     void fullUpdate_data();
     void fullUpdate();
@@ -580,6 +582,20 @@ void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
     QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(2 * kTickMs);
     QCOMPARE(sim.count(Event::Enumerate), before + 2);
+}
+
+// The tile shows as soon as the device is listed; its version, read in the background on a slow
+// link, still reaches the name a screen reader reads.
+void TestMainWindow::tileNamesAVersionReadLater()
+{
+    SimReceiver& receiver = addReceiver();
+    receiver.unplug();
+    receiver.setLinkTiming(HidSim::LinkTiming{400000, 400000});
+    receiver.plug();
+    QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled(), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QAccessible::queryAccessibleInterface(item("receiverButton"))->text(QAccessible::Name),
+        QStringLiteral("Receiver, firmware 1.40, update 1.41 available"), kPageTimeoutMs);
 }
 
 void TestMainWindow::guiThreadNeverCallsHidapi()
