@@ -1,6 +1,4 @@
 #include "app/Application.h"
-#include "app/Registration.h"
-#include "app/Startup.h"
 #include "hiddfu/DfuImage.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
@@ -15,7 +13,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -52,6 +49,14 @@ const QString kHeadsetText =
 Version version(int major, int minor)
 {
     return Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0);
+}
+
+// A "type" column with one row per device type.
+void deviceTypeRows(const char* receiverRow, const char* headsetRow)
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::newRow(receiverRow) << DeviceType::TessolinReceiver;
+    QTest::newRow(headsetRow) << DeviceType::TessolinHeadset;
 }
 } // namespace
 
@@ -436,9 +441,7 @@ void TestMainWindow::oneReceiver()
 
 void TestMainWindow::severalDevices_data()
 {
-    QTest::addColumn<DeviceType>("type");
-    QTest::newRow("receivers") << DeviceType::TessolinReceiver;
-    QTest::newRow("headsets") << DeviceType::TessolinHeadset;
+    deviceTypeRows("receivers", "headsets");
 }
 
 void TestMainWindow::severalDevices()
@@ -568,9 +571,7 @@ void TestMainWindow::updateNotNeededStartsNothing()
 
 void TestMainWindow::fullUpdate_data()
 {
-    QTest::addColumn<DeviceType>("type");
-    QTest::newRow("receiver") << DeviceType::TessolinReceiver;
-    QTest::newRow("headset") << DeviceType::TessolinHeadset;
+    deviceTypeRows("receiver", "headset");
 }
 
 void TestMainWindow::fullUpdate()
@@ -1178,7 +1179,8 @@ void TestMainWindow::helpWithoutABrowser()
     for (const char* name : {"supportAddress", "copyAddress"}) {
         QQuickItem* part = item(name);
         const QRectF where = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
-        QVERIFY2(QRectF(0, 0, m_ui.window()->width(), m_ui.window()->height()).contains(where), name);
+        QVERIFY2(QRectF(0, 0, m_ui.window()->width(), m_ui.window()->height()).contains(where),
+                 name);
     }
     QVERIFY(m_ui.window()->grabWindow().save(
         QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));
@@ -1191,19 +1193,7 @@ void TestMainWindow::helpWithoutABrowser()
 
 int main(int argc, char** argv)
 {
-    // The instance marker and channel go to a runtime folder of this run only.
-    QTemporaryDir runtime;
-    if (!runtime.isValid()) {
-        return 1;
-    }
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-
-    registerTypes();
-    Application app(argc, argv);
-    loadFonts();
-    chooseRenderer();
-    TestMainWindow test(app);
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTest<TestMainWindow>(argc, argv);
 }
 
 #include "tst_mainwindow.moc"

@@ -1,13 +1,17 @@
 #include "tests/support/WindowRig.h"
 
+#include "app/Application.h"
+#include "app/Registration.h"
 #include "app/Startup.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -50,8 +54,8 @@ void WindowRig::close()
 
 HidSim::SimReceiver& WindowRig::addReceiver(const Version& firmware)
 {
-    auto receiver = std::make_unique<HidSim::SimReceiver>(
-        QStringLiteral("RX-%1").arg(++m_serial), firmware);
+    auto receiver = std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
+                                                          firmware);
     receiver->setModeSwitchDelayMs(kModeSwitchDelayMs);
     receiver->plug();
     HidSim::SimReceiver& ref = *receiver;
@@ -61,8 +65,8 @@ HidSim::SimReceiver& WindowRig::addReceiver(const Version& firmware)
 
 HidSim::SimHeadset& WindowRig::addHeadset(const Version& firmware)
 {
-    auto headset =
-        std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial), firmware);
+    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial),
+                                                        firmware);
     headset->setModeSwitchDelayMs(kModeSwitchDelayMs);
     headset->plug();
     HidSim::SimHeadset& ref = *headset;
@@ -95,4 +99,19 @@ void WindowRig::click(QQuickItem* target) const
 {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+int WindowRig::runApplication(int argc, char** argv, const std::function<int(Application&)>& body)
+{
+    QTemporaryDir runtime;
+    if (!runtime.isValid()) {
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    registerTypes();
+    Application app(argc, argv);
+    loadFonts();
+    chooseRenderer();
+    return body(app);
 }

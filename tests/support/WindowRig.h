@@ -3,7 +3,9 @@
 #include "base/Version.h"
 
 #include <QString>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,11 @@ public:
 
     static constexpr Version kFirmware{Version::makeNumber(1, 40, 0), 0};
 
+    // The main of a test that shows the window: the application object as the program starts
+    // it (types registered, fonts, renderer), over a runtime folder of this run only for the
+    // instance marker and channel (on Windows they carry the user instead), handed to `body`.
+    static int runApplication(int argc, char** argv, const std::function<int(Application&)>& body);
+
 private:
     Application& m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -56,3 +63,13 @@ private:
     std::vector<std::unique_ptr<HidSim::SimDevice>> m_devices;
     int m_serial = 0;
 };
+
+// main() for a QtTest class whose constructor takes the application object.
+template <typename Test>
+int runWindowTest(int argc, char** argv)
+{
+    return WindowRig::runApplication(argc, argv, [&](Application& app) {
+        Test test(app);
+        return QTest::qExec(&test, argc, argv);
+    });
+}

@@ -6,8 +6,6 @@
 // tst_pagewalk [QtTest options]; the output folder is PELLORA_PAGEWALK_DIR.
 
 #include "app/Application.h"
-#include "app/Registration.h"
-#include "app/Startup.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDfuTarget.h"
 #include "hidsim/SimHeadset.h"
@@ -22,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -307,19 +304,7 @@ void TestPageWalk::severalReceivers()
 
 int main(int argc, char** argv)
 {
-    // The instance marker and channel of this run only (on Linux; on Windows they carry the user).
-    QTemporaryDir runtime;
-    if (!runtime.isValid()) {
-        return 1;
-    }
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-
-    registerTypes();
-    Application app(argc, argv);
-    loadFonts();
-    chooseRenderer();
-    TestPageWalk test(app);
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTest<TestPageWalk>(argc, argv);
 }
 
 #include "tst_pagewalk.moc"

@@ -325,11 +325,8 @@ void TestRepairWorker::refused()
     QFETCH(QStringList, plugged);
     m_rig->plug(plugged);
     QVERIFY(!m_rig->mediator->repair());
-    QVERIFY(!m_rig->mediator->isRunning());
-    QCOMPARE(m_rig->mediator->getLastStatus(), Status::None);
+    m_rig->checkRefused();
     QCOMPARE(WorkerRig::sim().count(Event::Open), 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(m_rig->types.size(), 0);
 }
 
 void TestRepairWorker::operationsExcludeEachOther()

@@ -357,11 +357,8 @@ void TestUpdateWorker::refused()
     QFETCH(DeviceType, type);
     m_rig->plug(plugged);
     QVERIFY(!m_rig->mediator->update(type));
-    QVERIFY(!m_rig->mediator->isRunning());
-    QCOMPARE(m_rig->mediator->getLastStatus(), Status::None);
+    m_rig->checkRefused();
     QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(m_rig->types.size(), 0);
 }
 
 void TestUpdateWorker::refusedBeforeTheSwitch_data()
