@@ -138,6 +138,9 @@ private:
     void clickItem(const char* name);
     // Opens the device page of the one device of the type from the welcome page.
     bool openDevicePage(DeviceType type);
+    // Gives the receiver a pairing that ends with `outcome` and starts the re-pair from its page
+    // (RE-PAIR, then NEXT); false when that fails.
+    bool startRepair(SimReceiver& receiver, SimReceiver::Pairing::Outcome outcome);
 
     // Waits until the progress page has given way to the page of the run's outcome.
     bool runEnded();
@@ -279,6 +282,19 @@ bool TestMainWindow::openDevicePage(DeviceType type)
     }
     click(item(button));
     return QTest::qWaitFor([&] { return pageName() == target; }, kPageTimeoutMs);
+}
+
+bool TestMainWindow::startRepair(SimReceiver& receiver, SimReceiver::Pairing::Outcome outcome)
+{
+    SimReceiver::Pairing pairing;
+    pairing.outcome = outcome;
+    receiver.setPairing(pairing);
+    if (!openDevicePage(DeviceType::TessolinReceiver)) {
+        return false;
+    }
+    clickItem("repairButton");
+    clickItem("nextButton");
+    return !QTest::currentTestFailed();
 }
 
 bool TestMainWindow::runEnded()
@@ -715,12 +731,7 @@ void TestMainWindow::repairEnds()
 void TestMainWindow::closeRefusedWhileRunning()
 {
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::StillPairing;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
                               kRunTimeoutMs);
@@ -1066,12 +1077,7 @@ void TestMainWindow::repairMeetsItsTimeLimit()
 {
     m_mediator->setRepairTimeLimitMs(1500);
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::StillPairing;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
                               kRunTimeoutMs);
@@ -1145,12 +1151,7 @@ void TestMainWindow::refusedCloseIsExplained()
 void TestMainWindow::helpWithoutABrowser()
 {
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::Failed;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::Failed));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("noDeviceRepairPage"), kRunTimeoutMs);
     QVERIFY(!shown("supportAddress"));
 
