@@ -14,6 +14,9 @@ function(pellora_add_test)
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
         ENVIRONMENT "${PELLORA_TEST_ENVIRONMENT};${T_ENV}")
+    if("threads" IN_LIST T_LABELS AND TARGET pellora_threads_tests)
+        add_dependencies(pellora_threads_tests ${T_NAME})
+    endif()
 endfunction()
 
 # The environment every test runs in: no user settings, platform theme or style leaks in.
