@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "app/ControlAccessibility.h"
 #include "base/Theme.h"
 #include "io/IIoDevice.h"
 #include "io/IoDeviceInfo.h"
@@ -15,6 +16,7 @@ void registerTypes()
     qmlRegisterUncreatableType<UIMediator::UIFirmwareUpdateMediator>(
         "Kestrova.UIMediator.Enums", 1, 0, "UIFirmwareUpdateMediator",
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
+    qmlRegisterType<ControlAccessibility>("Kestrova.Accessibility", 1, 0, "ControlAccessibility");
 
     qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
     qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Templates 2.12 as T
+import Kestrova.Accessibility 1.0
 import Kestrova.Theme 1.0
 
 T.ProgressBar {
@@ -15,6 +16,11 @@ T.ProgressBar {
                              implicitContentHeight + topPadding + bottomPadding)
 
     padding: Theme.controlPadding
+
+    // Screen readers read the value (between from and to), which Qt Quick 5 gives them for sliders
+    // only.
+    ControlAccessibility {}
+    Accessible.role: Accessible.ProgressBar
 
     contentItem: Canvas {
         id: canvas

@@ -72,7 +72,7 @@ KesPage {
                 disabledText: qsTr("No receiver\nconnected")
                 Accessible.name: DeviceTexts.tileName(UIFirmwareUpdateMediator.TessolinReceiver,
                                                       root.receiverState)
-                Accessible.description: qsTr("Shows the receiver’s firmware, to update it or pair it with the headset again.")
+                actionDescription: qsTr("Shows the receiver’s firmware, to update it or pair it with the headset again.")
                 onClicked: root.receiverClicked()
             }
 
@@ -85,7 +85,7 @@ KesPage {
                 disabledText: qsTr("No headset\nconnected")
                 Accessible.name: DeviceTexts.tileName(UIFirmwareUpdateMediator.TessolinHeadset,
                                                       root.headsetState)
-                Accessible.description: qsTr("Shows the headset’s firmware, to update it.")
+                actionDescription: qsTr("Shows the headset’s firmware, to update it.")
                 onClicked: root.headsetClicked()
             }
         }

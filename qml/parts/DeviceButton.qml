@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import Kestrova.Accessibility 1.0
 import Kestrova.Theme 1.0
 import "../controls"
 
@@ -11,11 +12,17 @@ KesButton {
     property url enabledImage
     property url disabledImage
     property string disabledText
+    // What pressing the tile does, for screen readers.
+    property string actionDescription
 
     hoverEnabled: true
-    // Qt 5 tells screen readers nothing of a disabled Qt Quick item: a tile without its device is
-    // no button for them, its label reads what the tile's name says ("Receiver, not connected").
-    Accessible.ignored: !enabled
+
+    // Qt Quick 5 tells screen readers nothing of a disabled item: this interface reads a tile
+    // without its device as an unavailable button ("Receiver, not connected").
+    ControlAccessibility {}
+    Accessible.role: Accessible.Button
+    Accessible.description: enabled ? actionDescription
+                                    : qsTr("Unavailable until the device is plugged in.")
 
     contentItem: Item {
         implicitWidth: picture.implicitWidth
@@ -48,7 +55,6 @@ KesButton {
         color: Theme.fontColorEnabled
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        Accessible.name: control.Accessible.name
-        Accessible.description: qsTr("Unavailable until the device is plugged in.")
+        Accessible.ignored: true
     }
 }

@@ -6,8 +6,9 @@
 Runs on a private session bus (dbus-run-session) with its own accessibility bus and X server, so
 nothing of the desktop's leaks in and nothing of the test leaks out. Walks the pages the way a screen reader user would, pressing buttons through
 their AT-SPI actions, and checks on every page that no control is unnamed, that the device tiles and
-the back arrow carry the names users hear, that a tile without a device is unavailable, that the
-gauge is a progress bar with a value, and that the status line announces its changes.
+the back arrow carry the names users hear, that a tile without a device is an unavailable button
+that becomes available when its device is plugged in, that the gauge is a progress bar whose
+value follows the transfer, and that the status line announces its changes.
 """
 
 import json
@@ -217,15 +218,66 @@ def sensitive(node):
     return states(node).contains(pyatspi.STATE_SENSITIVE)
 
 
+def enabled(node):
+    import pyatspi
+    return states(node).contains(pyatspi.STATE_ENABLED)
+
+
+def check_in_parent(node):
+    """The node is where its parent lists it: the tree reads the same downwards and upwards."""
+    parent = node.parent
+    check(parent is not None, "%r has no parent" % node.name)
+    index = node.getIndexInParent()
+    check(index >= 0, "%r has no index in its parent" % node.name)
+    listed = parent.getChildAtIndex(index)
+    check(listed is not None and listed.name == node.name and role(listed) == role(node),
+          "%r is not child %d of its parent %r" % (node.name, index, parent.name))
+
+
+def listen(events):
+    """Collects the events of the given kinds as (kind, role, name, detail1) until stopped."""
+    import pyatspi
+    heard = []
+
+    def listener(event):
+        try:
+            heard.append((event.type, role(event.source), event.source.name, event.detail1))
+        except Exception:  # the source is gone: the page changed
+            pass
+
+    for kind in events:
+        pyatspi.Registry.registerEventListener(listener, kind)
+
+    def stop():
+        for kind in events:
+            pyatspi.Registry.deregisterEventListener(listener, kind)
+    return heard, stop
+
+
+def pump_until(probe, timeout, message):
+    """Waits for probe() while the events of this client are delivered."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + timeout
+    while not probe():
+        if time.monotonic() > deadline:
+            raise Failure(message)
+        context.iteration(False)
+        time.sleep(0.01)
+
+
 def test_welcome_and_device_pages(session):
     welcome = session.page("The latest and greatest.")
     check_named(welcome)
     receiver = find(welcome, "push button", "Receiver, firmware 1.40, update 1.41 available")
-    check(sensitive(receiver), "the receiver tile is unavailable")
-    # Qt 5 reports no disabled state for Qt Quick items: a tile without its device is no button.
-    headset = find(welcome, "label", "Headset, not connected")
-    check(not any(role(node) == "push button" and node.name.startswith("Headset")
-                  for node in controls(welcome)), "the headset tile is offered as a button")
+    check(sensitive(receiver) and enabled(receiver), "the receiver tile is unavailable")
+    # A tile without its device is still a button, named, and unavailable.
+    headset = find(welcome, "push button", "Headset, not connected")
+    check(not sensitive(headset) and not enabled(headset), "the headset tile is offered as usable")
+    check(headset.description == "Unavailable until the device is plugged in.",
+          "the headset tile's description reads %r" % headset.description)
+    for tile in (receiver, headset):
+        check_in_parent(tile)
     check(find(welcome, "image", "Kestrova"), "no logo")
 
     press(receiver)
@@ -269,13 +321,18 @@ def test_update_progress(session):
 
     gauge = wait_for(lambda: find(progress, "progress bar"), PAGE_TIMEOUT_S, "no gauge")
     check(gauge.name == "Headset update", "the gauge is named %r" % gauge.name)
-    # Qt 5 gives Qt Quick progress bars no value interface: the figure is in the description,
-    # which follows the transfer ("40%", later "75%, Less than a minute left").
+    check_in_parent(gauge)
+    # The value interface follows the transfer, from 0 to 100; the description carries the same
+    # figure in words ("40%", later "75%, Less than a minute left").
+    value = gauge.queryValue()
+    check((value.minimumValue, value.maximumValue) == (0.0, 100.0),
+          "the gauge runs from %r to %r" % (value.minimumValue, value.maximumValue))
+    first = wait_for(lambda: value.currentValue, UPDATE_TIMEOUT_S, "the gauge's value never rose")
+    wait_for(lambda: value.currentValue > first, UPDATE_TIMEOUT_S, "the gauge's value never moved")
     def figure():
         text = gauge.description
         return int(text.split("%")[0]) if "%" in text else None
-    first = wait_for(figure, UPDATE_TIMEOUT_S, "the gauge never showed a figure")
-    wait_for(lambda: (figure() or 0) > first, UPDATE_TIMEOUT_S, "the gauge's figure never moved")
+    check(figure() is not None, "the gauge's description reads %r" % gauge.description)
     check(status.name == "Updating your headset...", "status line reads %r" % status.name)
 
     final = session.page("You're all set!")
@@ -288,31 +345,62 @@ def test_update_progress(session):
 
 
 def test_status_line_announces(session):
-    """The status line is live: its changes reach the bus as name changes."""
-    import pyatspi
-    from gi.repository import GLib
-    heard = []
-
-    def listener(event):
-        try:
-            if role(event.source) == "status bar":
-                heard.append(event.source.name)
-        except Exception:  # the source is gone: the page changed
-            pass
-
-    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    """The status line is live: its changes reach the bus as name changes; the gauge's as value
+    changes."""
+    heard, stop = listen(["object:property-change:accessible-name",
+                          "object:property-change:accessible-value"])
     welcome = session.page("The latest and greatest.")
     press(find(welcome, "push button", "Headset, firmware 1.40, update 1.41 available"))
     press(find(session.page("Headset"), "push button", "UPDATE"))
 
-    deadline = time.monotonic() + UPDATE_TIMEOUT_S
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline and "Rebooting your headset..." not in heard:
-        context.iteration(False)
-        time.sleep(0.01)
-    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
-    check("Updating your headset..." in heard and "Rebooting your headset..." in heard,
-          "the status line announced only %r" % heard)
+    def said(text):
+        return any(kind.endswith("accessible-name") and where == "status bar" and name == text
+                   for kind, where, name, _ in heard)
+    try:
+        pump_until(lambda: said("Rebooting your headset..."), UPDATE_TIMEOUT_S,
+                   "the status line announced only %r" % [name for _, where, name, _ in heard
+                                                          if where == "status bar"])
+    finally:
+        stop()
+    check(said("Updating your headset..."), "the status line never said 'Updating your headset...'")
+    values = [kind for kind, where, _, _ in heard
+              if kind.endswith("accessible-value") and where == "progress bar"]
+    check(len(values) >= 2, "the gauge announced %d value changes" % len(values))
+
+
+def test_tile_follows_its_device(session):
+    """The headset's tile is one node: plugged in, it becomes available (and says so on the bus),
+    takes the focus and opens its page; unplugged, it is unavailable again."""
+    import pyatspi
+    heard, stop = listen(["object:state-changed:sensitive"])
+    welcome = session.page("The latest and greatest.")
+    find(welcome, "push button", "Headset, not connected")
+    try:
+        session.command("plug headset")
+        tile = wait_for(lambda: find(welcome, "push button",
+                                     "Headset, firmware 1.40, update 1.41 available"),
+                        PAGE_TIMEOUT_S, "the headset tile never named the plugged-in headset")
+        pump_until(lambda: any(where == "push button" and name.startswith("Headset") and detail
+                               for _, where, name, detail in heard),
+                   PAGE_TIMEOUT_S, "no tile announced that it became available: %r" % heard)
+    finally:
+        stop()
+    check(sensitive(tile) and enabled(tile), "the plugged-in headset's tile is unavailable")
+    check_in_parent(tile)
+
+    check(tile.queryComponent().grabFocus(), "the headset tile refused the focus")
+    wait_for(lambda: states(tile).contains(pyatspi.STATE_FOCUSED), PAGE_TIMEOUT_S,
+             "the headset tile never reported the focus")
+
+    session.command("unplug headset")
+    tile = wait_for(lambda: find(welcome, "push button", "Headset, not connected"),
+                    PAGE_TIMEOUT_S, "the tile never said the headset is gone")
+    wait_for(lambda: not sensitive(tile), PAGE_TIMEOUT_S, "the tile stayed available")
+    session.command("plug headset")
+    press(wait_for(lambda: find(welcome, "push button",
+                                "Headset, firmware 1.40, update 1.41 available"),
+                   PAGE_TIMEOUT_S, "the headset tile never came back"))
+    find(session.page("Headset"), "push button", "UPDATE")
 
 
 TESTS = [
@@ -320,6 +408,7 @@ TESTS = [
     ("several devices", "two-receivers.json", test_several_devices),
     ("update progress", "headset.json", test_update_progress),
     ("status line announces", "headset.json", test_status_line_announces),
+    ("tile follows its device", "receiver-headset-unplugged.json", test_tile_follows_its_device),
 ]
 
 

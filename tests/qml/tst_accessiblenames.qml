@@ -57,12 +57,14 @@ TestCase {
         var page = createPage("WelcomePage", properties)
         var tile = findChild(page, receiverTile ? "receiverButton" : "headsetButton")
         compare(tile.Accessible.name, data.name)
+        compare(tile.Accessible.role, Accessible.Button)
+        compare(tile.enabled, data.enabled)
+        // A tile without its device stays in the tree, a button whose interface reports it
+        // unavailable, and says why; its label is not read a second time.
+        compare(tile.Accessible.ignored, false)
+        compare(tile.Accessible.description === "Unavailable until the device is plugged in.", !data.enabled)
         verify(tile.Accessible.description.length > 0)
-        // Qt 5 reports no disabled state: a tile without its device leaves the tree, its label
-        // takes its name.
-        compare(tile.Accessible.ignored, !data.enabled)
-        var label = findChild(tile, "disabledLabel")
-        compare(label.Accessible.name, data.name)
+        compare(findChild(tile, "disabledLabel").Accessible.ignored, true)
     }
 
     // Every control and meaningful picture of every page is named; buttons also say what they do.
