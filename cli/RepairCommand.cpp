@@ -1,18 +1,14 @@
 #include "cli/RepairCommand.h"
 
-#include "cli/Confirmation.h"
-#include "cli/OperationRun.h"
 #include "cli/Output.h"
 
 namespace Cli {
 
 RepairCommand::RepairCommand(CommandSession& session, Common::IAppExtension& extension,
                              Output& output, QObject* parent)
-    : QObject(parent)
-    , m_session(session)
-    , m_extension(extension)
-    , m_output(output)
+    : OperationCommand(session, extension, output, QStringLiteral("repair"), parent)
 {
+    m_name = QStringLiteral("receiver");
 }
 
 RepairCommand::~RepairCommand() = default;
@@ -51,42 +47,25 @@ ExitCode RepairCommand::run(bool assumeYes)
 
     m_output.say(tr("Turn the headset on, then press and hold its pairing button until its light "
                     "blinks."));
-    switch (Confirmation::ask(m_output, tr("Press Enter when the light blinks (Ctrl-C to stop). "),
-                              assumeYes, true)) {
-    case Confirmation::Answer::Yes:
-        break;
-    case Confirmation::Answer::No:
-        return end(ExitCode::Stopped, QStringLiteral("declined"), tr("Nothing was changed."));
-    case Confirmation::Answer::NoTerminal:
-        return end(ExitCode::Usage, QStringLiteral("needs-yes"),
-                   tr("Not pairing: there is no terminal to wait on. Put the headset into pairing "
-                      "mode and add --yes."));
+    if (const std::optional<ExitCode> declined =
+            confirm(tr("Press Enter when the light blinks (Ctrl-C to stop). "), assumeYes, true,
+                    tr("Not pairing: there is no terminal to wait on. Put the headset into "
+                       "pairing mode and add --yes."))) {
+        return *declined;
     }
 
-    OperationRun run(m_extension);
-    m_run = &run;
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::repairStatusChanged, this,
             &RepairCommand::onStatus);
-    connect(&run, &OperationRun::stopRequested, this, &RepairCommand::onStopRequested);
-    run.begin();
-    if (!mediator.repair()) {
-        m_run = nullptr;
-        return end(ExitCode::Failed, QStringLiteral("failed"),
-                   tr("The re-pair could not be started."));
-    }
-    run.exec();
-    disconnect(&mediator, nullptr, this, nullptr);
-    const ExitCode code = finalResult(m_final);
-    m_run = nullptr;
-    return code;
+    return follow([&mediator] { return mediator.repair(); },
+                  [this] {
+                      return end(ExitCode::Failed, QStringLiteral("failed"),
+                                 tr("The re-pair could not be started."));
+                  });
 }
 
 void RepairCommand::onStatus(Status status, DeviceType /*type*/)
 {
-    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("status")},
-                                  {QStringLiteral("command"), QStringLiteral("repair")},
-                                  {QStringLiteral("device"), QStringLiteral("receiver")},
-                                  {QStringLiteral("status"), CommandSession::statusName(status)}});
+    emitStatus(status);
     switch (status) {
     case Status::Started:
         m_output.say(tr("Started: the receiver starts pairing…"));
@@ -99,10 +78,7 @@ void RepairCommand::onStatus(Status status, DeviceType /*type*/)
     case Status::Failed:
     case Status::IOError:
     case Status::Timeout:
-        m_final = status;
-        if (m_run) {
-            m_run->finish();
-        }
+        finish(status);
         break;
     case Status::None:
     case Status::Updating:
@@ -124,9 +100,7 @@ void RepairCommand::onStopRequested()
 
 ExitCode RepairCommand::finalResult(Status status)
 {
-    if (m_run) {
-        m_run->dropPendingStops();
-    }
+    dropPendingStops();
     const QString cause = m_session.mediator().failureCause();
     switch (status) {
     case Status::Finished:
@@ -148,22 +122,6 @@ ExitCode RepairCommand::finalResult(Status status)
                                         "again and run the re-pair again.")
                                    : tr("IOError: %1").arg(cause));
     }
-}
-
-ExitCode RepairCommand::end(ExitCode code, const QString& result, const QString& line)
-{
-    if (code == ExitCode::Success) {
-        m_output.say(line);
-    } else {
-        m_output.warn(line);
-    }
-    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("result")},
-                                  {QStringLiteral("command"), QStringLiteral("repair")},
-                                  {QStringLiteral("device"), QStringLiteral("receiver")},
-                                  {QStringLiteral("result"), result},
-                                  {QStringLiteral("exitCode"), toInt(code)},
-                                  {QStringLiteral("message"), line}});
-    return code;
 }
 
 } // namespace Cli

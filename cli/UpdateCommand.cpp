@@ -1,7 +1,5 @@
 #include "cli/UpdateCommand.h"
 
-#include "cli/Confirmation.h"
-#include "cli/OperationRun.h"
 #include "cli/Output.h"
 #include "io/KnownDevices.h"
 
@@ -34,10 +32,7 @@ IoDeviceId updateModeId(DeviceType type)
 
 UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension,
                              Output& output, QObject* parent)
-    : QObject(parent)
-    , m_session(session)
-    , m_extension(extension)
-    , m_output(output)
+    : OperationCommand(session, extension, output, QStringLiteral("update"), parent)
 {
 }
 
@@ -116,39 +111,27 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
             : tr("Pellora updates the %1 from firmware %2 to %3.").arg(m_name, current, version);
     }
     m_output.say(description);
-    switch (Confirmation::ask(m_output, tr("Start the update? [y/N] "), assumeYes)) {
-    case Confirmation::Answer::Yes:
-        break;
-    case Confirmation::Answer::No:
-        return end(ExitCode::Stopped, QStringLiteral("declined"), tr("Nothing was changed."));
-    case Confirmation::Answer::NoTerminal:
-        return end(ExitCode::Usage, QStringLiteral("needs-yes"),
-                   tr("Not updating: there is no terminal to ask on. Add --yes to update without "
-                      "asking."));
+    if (const std::optional<ExitCode> declined =
+            confirm(tr("Start the update? [y/N] "), assumeYes, false,
+                    tr("Not updating: there is no terminal to ask on. Add --yes to update "
+                       "without asking."))) {
+        return *declined;
     }
 
-    OperationRun run(m_extension);
-    m_run = &run;
     m_meter = ProgressMeter(image.size);
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::updateStatusChanged, this,
             &UpdateCommand::onStatus);
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::updateProgressChanged, this,
             &UpdateCommand::onProgress);
-    connect(&run, &OperationRun::stopRequested, this, &UpdateCommand::onStopRequested);
-    run.begin();
-    if (!mediator.update(type, image.path)) {
-        const QString cause = mediator.failureCause();
-        m_run = nullptr;
-        return end(ExitCode::Failed, QStringLiteral("failed"),
-                   cause.isEmpty()
-                       ? tr("The %1 could not be switched into update mode.").arg(m_name)
-                       : cause);
-    }
-    run.exec();
-    disconnect(&mediator, nullptr, this, nullptr);
-    const ExitCode code = finalResult(m_final);
-    m_run = nullptr;
-    return code;
+    return follow([&] { return mediator.update(type, image.path); },
+                  [&] {
+                      const QString cause = mediator.failureCause();
+                      return end(
+                          ExitCode::Failed, QStringLiteral("failed"),
+                          cause.isEmpty()
+                              ? tr("The %1 could not be switched into update mode.").arg(m_name)
+                              : cause);
+                  });
 }
 
 QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) const
@@ -182,14 +165,6 @@ QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) c
               .arg(what, m_name, running, kind);
 }
 
-void UpdateCommand::emitStatus(Status status)
-{
-    m_output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("status")},
-                                  {QStringLiteral("command"), QStringLiteral("update")},
-                                  {QStringLiteral("device"), m_name},
-                                  {QStringLiteral("status"), CommandSession::statusName(status)}});
-}
-
 void UpdateCommand::onStatus(Status status, DeviceType /*type*/)
 {
     switch (status) {
@@ -218,11 +193,8 @@ void UpdateCommand::onStatus(Status status, DeviceType /*type*/)
     case Status::Timeout:
     case Status::Failed:
     case Status::IOError:
-        m_final = status;
         emitStatus(status);
-        if (m_run) {
-            m_run->finish();
-        }
+        finish(status);
         break;
     case Status::None:
     case Status::Repairing:
@@ -309,7 +281,7 @@ ExitCode UpdateCommand::finalResult(Status status)
     // command ends once it is back, so that what follows finds it.
     if (status == Status::Failed) {
         waitForRestart();
-        m_run->dropPendingStops();
+        dropPendingStops();
     }
     const QString cause = mediator.failureCause();
     switch (status) {
@@ -331,7 +303,7 @@ ExitCode UpdateCommand::finalResult(Status status)
                       .arg(m_name));
     case Status::Canceled: {
         const bool back = waitForRestart();
-        m_run->dropPendingStops();
+        dropPendingStops();
         return end(ExitCode::Stopped, QStringLiteral("stopped"),
                    back
                        ? tr("Canceled: the update was stopped and the %1 restarted. Run the update "
@@ -359,24 +331,6 @@ ExitCode UpdateCommand::finalResult(Status status)
                                         "device left in update mode takes it at once).")
                                          .arg(cause, m_name));
     }
-}
-
-ExitCode UpdateCommand::end(ExitCode code, const QString& result, const QString& line,
-                            QJsonObject extra)
-{
-    if (code == ExitCode::Success) {
-        m_output.say(line);
-    } else {
-        m_output.warn(line);
-    }
-    extra.insert(QStringLiteral("event"), QStringLiteral("result"));
-    extra.insert(QStringLiteral("command"), QStringLiteral("update"));
-    extra.insert(QStringLiteral("device"), m_name);
-    extra.insert(QStringLiteral("result"), result);
-    extra.insert(QStringLiteral("exitCode"), toInt(code));
-    extra.insert(QStringLiteral("message"), line);
-    m_output.emitJson(extra);
-    return code;
 }
 
 } // namespace Cli

@@ -32,3 +32,33 @@ set(PELLORA_TEST_ENVIRONMENT
     # and without an address libdbus would start one through the X server, racing the other tests.
     "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
     "QML_DISABLE_DISK_CACHE=1")
+
+# A test of a Qt-free Windows layer: SOURCES (paths below the source tree) cross-compiled with
+# mingw-w64 into NAME.exe and run under wine, in a wine prefix of its own below the build tree
+# (tests/desktop/win32/run-under-wine.sh makes it). Without the cross-compiler the test fails and
+# says what to install.
+function(pellora_add_wine_test)
+    cmake_parse_arguments(T "" "NAME;PREFIX;WHAT" "SOURCES;DEPENDS" ${ARGN})
+    find_program(PELLORA_MINGW_CXX x86_64-w64-mingw32-g++)
+    set(_exe "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.exe")
+    if(PELLORA_MINGW_CXX)
+        list(TRANSFORM T_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+        list(TRANSFORM T_DEPENDS PREPEND "${CMAKE_SOURCE_DIR}/")
+        add_custom_command(
+            OUTPUT "${_exe}"
+            COMMAND "${PELLORA_MINGW_CXX}" -std=c++17 -O1 -static
+                    -Wall -Wextra -Wpedantic -Wshadow -Werror
+                    -I "${CMAKE_SOURCE_DIR}" -o "${_exe}" ${T_SOURCES}
+            DEPENDS ${T_SOURCES} ${T_DEPENDS}
+            COMMENT "Cross-compiling ${T_WHAT}"
+            VERBATIM)
+        add_custom_target(${T_NAME} ALL DEPENDS "${_exe}")
+        add_test(NAME ${T_NAME}
+                 COMMAND "${CMAKE_SOURCE_DIR}/tests/desktop/win32/run-under-wine.sh" "${_exe}"
+                         "${CMAKE_BINARY_DIR}/wine/${T_PREFIX}")
+    else()
+        add_test(NAME ${T_NAME} COMMAND sh -c
+                 "echo 'FAIL: x86_64-w64-mingw32-g++ is not installed (scripts/install-deps test)'; exit 1")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 180 LABELS "no-asan;processes")
+endfunction()

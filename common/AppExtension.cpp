@@ -118,7 +118,7 @@ bool AppExtension::sendCommand(quint32 command)
 
 bool AppExtension::setSystemSleepEnabled(bool _enabled)
 {
-    return platform.setSystemSleepEnabled(_enabled);
+    return m_platform.setSystemSleepEnabled(_enabled);
 }
 
 bool AppExtension::hasRunningInstance()
@@ -150,7 +150,7 @@ void AppExtension::setCloseButtonEnabled(QObject* _obj, bool _enabled)
     if (!_obj || !_obj->isWindowType()) {
         return;
     }
-    platform.setCloseButtonEnabled(*static_cast<QWindow*>(_obj), _enabled);
+    m_platform.setCloseButtonEnabled(*static_cast<QWindow*>(_obj), _enabled);
 }
 
 } // namespace Common

@@ -35,7 +35,7 @@ private:
     QString instance_key;
     InstanceMarker instance_marker;
     bool running_instance_found = false;
-    DesktopPlatform platform;
+    DesktopPlatform m_platform;
 };
 
 } // namespace Common

@@ -1,5 +1,7 @@
 #include "common/SystemBusProbe.h"
 
+#include "utils/UniqueFd.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -43,26 +45,6 @@ QByteArray unixSocketOf(const QByteArray& addresses)
     }
     return QByteArray();
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -113,7 +95,7 @@ SystemBusProbe::Result SystemBusProbe::probe(int timeoutMs) const
                                        + std::size_t(m_socket.size())
                                        + (m_socket.startsWith('\0') ? 0 : 1));
 
-    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.get() < 0) {
         return Result::Unreachable;
     }

@@ -94,6 +94,15 @@ Version SimDevice::firmware() const
     return m_state->firmware;
 }
 
+QByteArray SimDevice::versionAnswer(int length, int offset) const
+{
+    const Version version = firmware();
+    QByteArray answer(length, '\0');
+    answer[offset] = char(bcd(version.major()));
+    answer[offset + 1] = char(bcd(version.minor()));
+    return answer;
+}
+
 void SimDevice::setFirmware(const Version& firmware)
 {
     std::lock_guard<std::mutex> guard(m_state->mutex);

@@ -5,6 +5,7 @@
 #include "hidsim/SimDfuTarget.h"
 #include "io/KnownDevices.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -68,6 +69,9 @@ protected:
     // Off the bus for good, after any reboot in flight: the first thing a derived destructor
     // does, while this object is still whole for the reboot that may be running on another thread.
     void retire();
+    // The answer to a version request: `length` zero bytes with the firmware's major and minor
+    // number in BCD at `offset` and the byte after it, as both devices report it.
+    QByteArray versionAnswer(int length, int offset) const;
 
 private:
     struct State;

@@ -9,11 +9,6 @@ const QByteArray kVersionRequest = QByteArray::fromHex("000100");
 const QByteArray kEnterUpdateMode = QByteArray::fromHex("00ce020200");
 constexpr int kAnswerLength = knownInterface(DeviceKind::Headset).inputReportSize;
 
-char bcd(quint8 value)
-{
-    return char(((value / 10) % 10) << 4 | (value % 10));
-}
-
 } // namespace
 
 SimHeadset::SimHeadset(const QString& serialNumber, const Version& firmware, Mode mode)
@@ -26,11 +21,7 @@ SimHeadset::SimHeadset(const QString& serialNumber, const Version& firmware, Mod
 void SimHeadset::onReport(Port& port, const QByteArray& report)
 {
     if (report.startsWith(kVersionRequest)) {
-        const Version version = firmware();
-        QByteArray answer(kAnswerLength, '\0');
-        answer[3] = bcd(version.major());
-        answer[4] = bcd(version.minor());
-        port.sendInput(answer);
+        port.sendInput(versionAnswer(kAnswerLength, 3));
     } else if (report.startsWith(kEnterUpdateMode)) {
         switchMode(Mode::Update);
     }

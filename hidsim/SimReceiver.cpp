@@ -13,11 +13,6 @@ constexpr quint8 kPairedState = 0x40;
 constexpr int kAnswerLength = knownInterface(DeviceKind::Receiver).inputReportSize;
 constexpr char kReportId = 0x02;
 
-char bcd(quint8 value)
-{
-    return char(((value / 10) % 10) << 4 | (value % 10));
-}
-
 } // namespace
 
 SimReceiver::SimReceiver(const QString& serialNumber, const Version& firmware, Mode mode)
@@ -30,11 +25,8 @@ SimReceiver::SimReceiver(const QString& serialNumber, const Version& firmware, M
 void SimReceiver::onMainReport(Port& port, const QByteArray& report)
 {
     if (report.startsWith(kVersionRequest)) {
-        const Version version = firmware();
-        QByteArray answer(kAnswerLength, '\0');
+        QByteArray answer = versionAnswer(kAnswerLength, 1);
         answer[0] = kReportId;
-        answer[1] = bcd(version.major());
-        answer[2] = bcd(version.minor());
         port.sendInput(answer);
     } else if (report.startsWith(kEnterUpdateMode)) {
         switchMode(Mode::Update);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Io {
@@ -115,28 +116,24 @@ bool DeviceMonitor::isActive() const
 
 std::uint64_t DeviceMonitor::fingerprint() const
 {
-    // Each hidraw node links to its HID device, whose name carries a number that the kernel
-    // counts up for every device it adds: a node that went and came back links elsewhere.
-    std::vector<std::string> links;
+    // One directory read, no call per node: sysfs numbers every node it creates afresh (on 64-bit
+    // systems the number carries a generation and is not given out twice in a boot), so a node
+    // that went and came back under the same name shows with another inode number.
+    std::vector<std::pair<std::string, ino_t>> nodes;
     DIR* dir = ::opendir("/sys/class/hidraw");
     if (!dir) {
         // No hidraw node at all (the class appears with the first one), or no answer to be had.
         return errno == ENOENT ? 1 : 0;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = std::string("/sys/class/hidraw/") + entry->d_name;
-        char target[512];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        links.push_back(std::string(entry->d_name) + '>'
-                        + (n > 0 ? std::string(target, size_t(n)) : std::string()));
+        if (entry->d_name[0] != '.')
+            nodes.emplace_back(entry->d_name, entry->d_ino);
     }
     ::closedir(dir);
-    std::sort(links.begin(), links.end());
+    std::sort(nodes.begin(), nodes.end());
     std::string all;
-    for (const std::string& link : links)
-        all += link + '\n';
+    for (const auto& node : nodes)
+        all += node.first + '>' + std::to_string(node.second) + '\n';
     // Never 0, which means "no fingerprint".
     return std::uint64_t(std::hash<std::string>()(all)) | 1;
 }

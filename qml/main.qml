@@ -231,19 +231,33 @@ T.ApplicationWindow {
             function refresh() {
                 var receiverCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver)
                 var headsetCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
-                receiverButtonEnabled = receiverCount !== 0
-                headsetButtonEnabled = headsetCount !== 0
-                receiverState = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
-                                            receiverState)
-                headsetState = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
-                                           headsetState)
+                // Assigned only when they changed: every assignment is work for the engine, and
+                // the tiles' bindings are evaluated again after each one.
+                if (receiverButtonEnabled !== (receiverCount !== 0))
+                    receiverButtonEnabled = receiverCount !== 0
+                if (headsetButtonEnabled !== (headsetCount !== 0))
+                    headsetButtonEnabled = headsetCount !== 0
+                var receiver = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
+                                           receiverState)
+                if (receiver !== receiverState)
+                    receiverState = receiver
+                var headset = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
+                                          headsetState)
+                if (headset !== headsetState)
+                    headsetState = headset
             }
 
             function deviceState(deviceType, count, last) {
                 var dfu = count === 1 && d.mediator.isDFU(deviceType, true)
-                if (last && last.count === count && last.dfu === dfu && last.read)
+                var same = last && last.read && last.count === count && last.dfu === dfu
+                // A version is read in the background after the device shows: asked again at each
+                // tick until it is in (a cached answer, no device I/O).
+                var versionDue = count === 1 && !dfu
+                if (same && (!versionDue || last.version !== ""))
                     return last
-                var version = count === 1 && !dfu ? d.mediator.getVersionString(deviceType, true) : ""
+                var version = versionDue ? d.mediator.getVersionString(deviceType, true) : ""
+                if (same && version === last.version)
+                    return last
                 var availableVersion = d.mediator.getAvailableVersionString(deviceType)
                 return {
                     read: true,

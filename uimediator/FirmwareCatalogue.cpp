@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace UIMediator {
 
@@ -23,6 +24,31 @@ quint8 versionPart(const QString& field)
     return ok ? static_cast<quint8>(value & 0xFF) : 0;
 }
 
+// The first image in `folder`, the way the catalogue picks it, or an empty string.
+QString firstImage(const QString& folder)
+{
+    // The wildcard ignores case; hidden and system files stay out of the listing.
+    const QDir dir(folder, kWildcard, QDir::Name | QDir::IgnoreCase, QDir::Files);
+    const QFileInfoList images = dir.entryInfoList();
+    return images.isEmpty() ? QString() : images.first().absoluteFilePath();
+}
+
+// The compiled-in images never change while the program runs: their folders are listed once.
+QString builtInImage(const QString& folderName)
+{
+    static const QHash<QString, QString> images = [] {
+        QHash<QString, QString> found;
+        const QDir root(kResourceRoot);
+        for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString image = firstImage(kResourceRoot + QLatin1Char('/') + folder);
+            if (!image.isEmpty())
+                found.insert(folder, image);
+        }
+        return found;
+    }();
+    return images.value(folderName);
+}
+
 } // namespace
 
 QStringList FirmwareCatalogue::searchRoots()
@@ -32,17 +58,15 @@ QStringList FirmwareCatalogue::searchRoots()
 
 QString FirmwareCatalogue::firmwarePath(const QString& folderName)
 {
-    const QStringList roots = searchRoots();
-    for (const QString& root : roots) {
-        // The wildcard ignores case; hidden and system files stay out of the listing.
-        const QDir folder(root + QLatin1Char('/') + folderName, kWildcard,
-                          QDir::Name | QDir::IgnoreCase, QDir::Files);
-        const QFileInfoList images = folder.entryInfoList();
-        if (!images.isEmpty()) {
-            return images.first().absoluteFilePath();
-        }
+    // The folder beside the executable is looked at on every call, so that an image dropped there
+    // is offered at once; where there is none, that is one failed look-up.
+    const QString beside = searchRoots().constFirst() + QLatin1Char('/') + folderName;
+    if (QFileInfo::exists(beside)) {
+        const QString image = firstImage(beside);
+        if (!image.isEmpty())
+            return image;
     }
-    return QString();
+    return builtInImage(folderName);
 }
 
 Version FirmwareCatalogue::firmwareVersion(const QString& path)

@@ -9,8 +9,9 @@ namespace UIMediator {
 
 // Where the firmware images live and which version each one carries. Images are ".dfu" files in a
 // folder named after the update-mode identity of their device, under "firmware" beside the
-// executable first and under the compiled-in ":/firmware" second. Every call looks at the file
-// system again, so an image dropped beside the executable is seen at the next call.
+// executable first and under the compiled-in ":/firmware" second. Every call looks at the folder
+// beside the executable again, so an image dropped there is seen at the next call; the compiled-in
+// folders, which cannot change, are listed once. Any thread.
 class FirmwareCatalogue {
 public:
     // The roots in the order they are searched.

@@ -30,7 +30,7 @@ Problem problemOf(RegularFileReader::Outcome outcome)
 } // namespace
 
 FirmwareFileCheck::FirmwareFileCheck(const IoDeviceId& updateId)
-    : target(updateId)
+    : m_target(updateId)
 {
 }
 
@@ -44,7 +44,7 @@ FirmwareFileFacts FirmwareFileCheck::check(const QString& path, QByteArray* cont
 {
     FirmwareFileFacts facts;
     facts.path = path;
-    facts.target = target;
+    facts.target = m_target;
     facts.problem = problemOf(RegularFileReader::read(path, kMaxFileBytes, contents));
     if (facts.problem != Problem::None) {
         return facts;
@@ -69,8 +69,8 @@ FirmwareFileFacts FirmwareFileCheck::check(const QString& path, QByteArray* cont
     facts.vendorId = image.idVendor();
     facts.productId = image.idProduct();
     facts.bcdDevice = image.bcdDevice();
-    if (!target.isValid() || facts.vendorId != target.vendorId()
-        || (facts.productId != target.productId()
+    if (!m_target.isValid() || facts.vendorId != m_target.vendorId()
+        || (facts.productId != m_target.productId()
             && facts.productId != HidDfu::DfuImage::kAnyProduct)) {
         facts.problem = Problem::WrongDevice;
     } else if (image.error() == HidDfu::DfuImage::Error::Empty) {

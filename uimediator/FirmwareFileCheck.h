@@ -29,7 +29,7 @@ public:
     FirmwareFileFacts check(const QString& path, QByteArray* contents) const;
 
 private:
-    IoDeviceId target;
+    IoDeviceId m_target;
 };
 
 } // namespace UIMediator

@@ -1,5 +1,7 @@
 #include "uimediator/RegularFileReader.h"
 
+#include "utils/UniqueFd.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -12,26 +14,6 @@ namespace UIMediator {
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 RegularFileReader::Outcome judge(const struct stat& info, qint64 maxBytes)
 {
@@ -61,7 +43,7 @@ RegularFileReader::Outcome RegularFileReader::readLocal(const QString& path, qin
         return verdict;
     }
     // Non-blocking all the same, and judged again once open, in case the path was swapped.
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         return Outcome::Missing;
     }

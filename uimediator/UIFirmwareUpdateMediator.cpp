@@ -98,9 +98,9 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     : IUIMediator(parent)
     , io_context(std::move(context))
     , device_scanner(std::move(scanner))
-    , protocol(io_context, device_scanner, cached_devices)
+    , m_protocol(io_context, device_scanner, cached_devices)
 {
-    versions = std::make_unique<VersionCache>(
+    m_versions = std::make_unique<VersionCache>(
         QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset),
                           idOfKind(DeviceKind::ReceiverDfu), idOfKind(DeviceKind::HeadsetDfu)},
         [this](const IoDeviceId& id, const QByteArray& path) {
@@ -108,19 +108,19 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
             const DeviceKind kind = kindOf(id);
             if (kind == DeviceKind::ReceiverDfu || kind == DeviceKind::HeadsetDfu) {
                 // In update mode there is no version to read: whether the interface opens tells.
-                reading.access = protocol.canOpen(id, path) ? VersionCache::Access::Ok
-                                                            : VersionCache::Access::NoAccess;
+                reading.access = m_protocol.canOpen(id, path) ? VersionCache::Access::Ok
+                                                              : VersionCache::Access::NoAccess;
                 return reading;
             }
             bool opened = false;
-            reading.version = protocol.readFirmwareVersion(id, path, &opened);
+            reading.version = m_protocol.readFirmwareVersion(id, path, &opened);
             reading.access = reading.version.isValid() ? VersionCache::Access::Ok
                 : opened                               ? VersionCache::Access::NoAnswer
                                                        : VersionCache::Access::NoAccess;
             return reading;
         });
-    VersionCache* cache = versions.get();
-    versionListener =
+    VersionCache* cache = m_versions.get();
+    m_versionListener =
         device_scanner->addListener([cache](const IoDeviceInfoList& list) { cache->track(list); });
     if (device_scanner->isWatching()) {
         cache->track(device_scanner->devices());
@@ -130,8 +130,8 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
 UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 {
     // No more lists for the cache, and no reading left under way, before anything else goes.
-    device_scanner->removeListener(versionListener);
-    versions.reset();
+    device_scanner->removeListener(m_versionListener);
+    m_versions.reset();
     if (isRunning()) {
         status.exchange(static_cast<qint32>(Status::Canceled));
     }
@@ -147,7 +147,7 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     if (fromCache) {
         return cached_devices.copy();
     }
-    ++enumerations;
+    ++m_enumerations;
     return cached_devices.refresh(*device_scanner);
 }
 
@@ -269,7 +269,7 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
     QThread* const run = thread.get();
     connect(run, &QThread::finished, this, [this, signal, type, final, run] {
         // An update or a mode switch changes what the devices answer: ask them again.
-        versions->rereadAll();
+        m_versions->rereadAll();
         device_scanner->refresh();
         const auto ended = static_cast<Status>(final->status.load());
         // The cause reaches QML before the status that shows it; a run that another one has
@@ -411,7 +411,7 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
         // What the background reader found when the device appeared; nothing is sent from here.
         const IoDeviceId id = path.isEmpty() ? updateMode : normal;
         switch (
-            versions->reading(id, found.first().serialNumber(), found.first().path(id)).access) {
+            m_versions->reading(id, found.first().serialNumber(), found.first().path(id)).access) {
         case VersionCache::Access::NoAccess:
             return DeviceAccess::NoAccess;
         case VersionCache::Access::NoAnswer:
@@ -424,45 +424,45 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
     }
     if (path.isEmpty()) {
         // In update mode there is no version to read: whether its interface opens tells.
-        return protocol.canOpen(updateMode, found.first().path(updateMode))
+        return m_protocol.canOpen(updateMode, found.first().path(updateMode))
             ? DeviceAccess::Ok
             : DeviceAccess::NoAccess;
     }
-    if (access_seen.enumeration != enumerations || access_seen.path != path) {
+    if (m_accessSeen.enumeration != m_enumerations || m_accessSeen.path != path) {
         deviceVersion(_device_type, true);
     }
-    return access_seen.path == path ? access_seen.access : DeviceAccess::NoAnswer;
+    return m_accessSeen.path == path ? m_accessSeen.access : DeviceAccess::NoAnswer;
 }
 
 QString UIFirmwareUpdateMediator::failureCause() const
 {
-    return failure_cause;
+    return m_failureCause;
 }
 
 void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
 {
-    const QMutexLocker lock(&pending_cause_mutex);
-    pending_cause = cause;
+    const QMutexLocker lock(&m_pendingCauseMutex);
+    m_pendingCause = cause;
 }
 
 void UIFirmwareUpdateMediator::setRepairTimeLimitMs(int limitMs)
 {
-    repair_time_limit_ms = limitMs;
+    m_repairTimeLimitMs = limitMs;
 }
 
 void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)
 {
-    if (failure_cause != cause) {
-        failure_cause = cause;
+    if (m_failureCause != cause) {
+        m_failureCause = cause;
         emit failureCauseChanged();
     }
 }
 
 QString UIFirmwareUpdateMediator::takePendingFailureCause()
 {
-    const QMutexLocker lock(&pending_cause_mutex);
+    const QMutexLocker lock(&m_pendingCauseMutex);
     QString cause;
-    cause.swap(pending_cause);
+    cause.swap(m_pendingCause);
     return cause;
 }
 
@@ -569,15 +569,15 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
     }
     if (device_scanner->isWatching()) {
         // Read in the background when the device appeared; invalid until the answer is in.
-        return versions->reading(normal, found.first().serialNumber(), path).version;
+        return m_versions->reading(normal, found.first().serialNumber(), path).version;
     }
     bool opened = false;
     const Version version = readFirmwareVersion(normal, path, &opened);
-    access_seen.path = path;
-    access_seen.access = !opened ? DeviceAccess::NoAccess
-        : version.isValid()      ? DeviceAccess::Ok
-                                 : DeviceAccess::NoAnswer;
-    access_seen.enumeration = enumerations;
+    m_accessSeen.path = path;
+    m_accessSeen.access = !opened ? DeviceAccess::NoAccess
+        : version.isValid()       ? DeviceAccess::Ok
+                                  : DeviceAccess::NoAnswer;
+    m_accessSeen.enumeration = m_enumerations;
     return version;
 }
 
@@ -594,36 +594,36 @@ Version UIFirmwareUpdateMediator::firmwareVersion(const QString& path) const
 Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
                                                       bool* opened) const
 {
-    return protocol.readFirmwareVersion(id, path, opened);
+    return m_protocol.readFirmwareVersion(id, path, opened);
 }
 
 Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id,
                                                       const QString& serialNumber) const
 {
-    return protocol.readFirmwareVersionOf(id, serialNumber);
+    return m_protocol.readFirmwareVersionOf(id, serialNumber);
 }
 
 bool UIFirmwareUpdateMediator::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
 {
-    return protocol.enterUpdateMode(id, path);
+    return m_protocol.enterUpdateMode(id, path);
 }
 
 bool UIFirmwareUpdateMediator::sendPostUpdateCommand(const IoDeviceId& id,
                                                      const QString& serialNumber) const
 {
-    return protocol.sendPostUpdateCommand(id, serialNumber);
+    return m_protocol.sendPostUpdateCommand(id, serialNumber);
 }
 
 bool UIFirmwareUpdateMediator::sendPairingEndCommand(const IoDeviceId& id,
                                                      const QString& serialNumber) const
 {
-    return protocol.sendPairingEndCommand(id, serialNumber);
+    return m_protocol.sendPairingEndCommand(id, serialNumber);
 }
 
 bool UIFirmwareUpdateMediator::waitForDevice(const IoDeviceId& id, const QString& serialNumber,
                                              int timeoutMs) const
 {
-    return protocol.waitForDevice(id, serialNumber, timeoutMs);
+    return m_protocol.waitForDevice(id, serialNumber, timeoutMs);
 }
 
 } // namespace UIMediator

@@ -116,7 +116,7 @@ public:
     void setFailureCause(const QString& cause);
     // For the runs started from now on; tests shorten it.
     void setRepairTimeLimitMs(int limitMs);
-    int repairTimeLimitMs() const { return repair_time_limit_ms; }
+    int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -167,10 +167,10 @@ private:
     std::unique_ptr<QThread> worker_thread;
     // The last status of the running or last operation, and the cancel request, in one word.
     std::atomic<qint32> status{static_cast<qint32>(Status::None)};
-    DeviceProtocol protocol;
+    DeviceProtocol m_protocol;
     // The versions of the present devices, read in the background, while the scanner watches.
-    std::unique_ptr<VersionCache> versions;
-    int versionListener = -1;
+    std::unique_ptr<VersionCache> m_versions;
+    int m_versionListener = -1;
 
     // What the last version read on the GUI thread found out about the device's access, and in
     // which of the GUI thread's enumerations it was made.
@@ -179,12 +179,12 @@ private:
         DeviceAccess access = DeviceAccess::Absent;
         quint64 enumeration = 0;
     };
-    AccessSeen access_seen;
-    quint64 enumerations = 0;
-    QString failure_cause;
-    mutable QMutex pending_cause_mutex;
-    QString pending_cause; // set by the running worker, published with its final status
-    int repair_time_limit_ms = kRepairTimeLimitMs;
+    AccessSeen m_accessSeen;
+    quint64 m_enumerations = 0;
+    QString m_failureCause;
+    mutable QMutex m_pendingCauseMutex;
+    QString m_pendingCause; // set by the running worker, published with its final status
+    int m_repairTimeLimitMs = kRepairTimeLimitMs;
 };
 
 } // namespace UIMediator

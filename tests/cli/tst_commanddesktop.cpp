@@ -20,7 +20,7 @@ private slots:
     void windowStartedMeanwhile();
 
 private:
-    QStringList inhibitors();
+    static QStringList inhibitors() { return MockLogind::inhibitors(true); }
 
     MockLogind m_logind;
 };
@@ -29,31 +29,6 @@ void TestCommandDesktop::initTestCase()
 {
     QString error;
     QVERIFY2(m_logind.startBus(&error) && m_logind.startLogind(&error), qPrintable(error));
-}
-
-QStringList TestCommandDesktop::inhibitors()
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(MockLogind::kService), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
-        return {QStringLiteral("<no answer>")};
-    }
-    QStringList list;
-    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString what, who, why, mode;
-        uint uid = 0;
-        uint pid = 0;
-        argument.beginStructure();
-        argument >> what >> who >> why >> mode >> uid >> pid;
-        argument.endStructure();
-        list.append(QStringLiteral("%1 %2 %3").arg(what, mode, who));
-    }
-    argument.endArray();
-    return list;
 }
 
 void TestCommandDesktop::heldWhileRunning_data()

@@ -1,5 +1,6 @@
 #include "CommandProcess.h"
 #include "hiddfu/DfuImage.h"
+#include "io/KnownDevices.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -288,25 +289,27 @@ void TestDemoCommands::updateFromFile_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("after");
 
+    const quint16 headset = knownInterface(DeviceKind::HeadsetDfu).id.productId();
+    const quint16 receiver = knownInterface(DeviceKind::ReceiverDfu).id.productId();
     const QString facts = QStringLiteral(
         "Pellora installs Headset_T%1.0.dfu (firmware %1 for %2) on the "
         "headset, which runs firmware 1.40: %3.");
-    QTest::newRow("newer") << quint16(0x0A93) << "1.42" << false << 0
+    QTest::newRow("newer") << headset << "1.42" << false << 0
                            << facts.arg("1.42", "the headset", "an update")
                            << "headset normal 1.42.0";
-    QTest::newRow("the same") << quint16(0x0A93) << "1.40" << false << 0
+    QTest::newRow("the same") << headset << "1.40" << false << 0
                               << facts.arg("1.40", "the headset", "a reinstall")
                               << "headset normal 1.40.0";
-    QTest::newRow("older") << quint16(0x0A93) << "1.39" << false << 0
+    QTest::newRow("older") << headset << "1.39" << false << 0
                            << facts.arg("1.39", "the headset", "a downgrade")
                            << "headset normal 1.39.0";
     QTest::newRow("for any product")
         << quint16(0xFFFF) << "1.42" << false << 0
         << facts.arg("1.42", "either device", "an update") << "headset normal 1.42.0";
     QTest::newRow("for the receiver")
-        << quint16(0x0A92) << "1.42" << false << 3 << "not firmware for your headset"
+        << receiver << "1.42" << false << 3 << "not firmware for your headset"
         << "headset normal 1.40.0";
-    QTest::newRow("damaged") << quint16(0x0A93) << "1.42" << true << 3 << "damaged"
+    QTest::newRow("damaged") << headset << "1.42" << true << 3 << "damaged"
                              << "headset normal 1.40.0";
 }
 

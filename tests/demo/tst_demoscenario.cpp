@@ -6,6 +6,7 @@
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatorTest.h"
 #include "uimediator/FirmwareFileCheck.h"
 
 #include <QDir>
@@ -13,13 +14,10 @@
 
 using HidSim::Simulator;
 
-class TestDemoScenario : public QObject {
+class TestDemoScenario : public SimulatorTest {
     Q_OBJECT
 
 private slots:
-    void init() { Simulator::instance().reset(); }
-    void cleanupTestCase() { Simulator::instance().reset(); }
-
     void parse_data();
     void parse();
     void behaviours_data();

@@ -1,5 +1,6 @@
 #include "common/AppExtension.h"
 #include "common/InstanceMarker.h"
+#include "utils/UniqueFd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,16 +72,8 @@ public:
         : m_fd(fd)
     {
     }
-    ~RawSocket()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    RawSocket(const RawSocket&) = delete;
-    RawSocket& operator=(const RawSocket&) = delete;
 
-    bool isValid() const { return m_fd >= 0; }
+    bool isValid() const { return m_fd.isValid(); }
 
     bool connectTo(const QString& path) { return open(path, false); }
     bool listenOn(const QString& path) { return open(path, true); }
@@ -90,13 +83,14 @@ public:
         if (!waitFor(POLLIN, timeoutMs)) {
             return nullptr;
         }
-        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC);
         return fd < 0 ? nullptr : std::make_unique<RawSocket>(fd);
     }
 
     bool write(const QByteArray& bytes)
     {
-        return ::send(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL)
+        return ::send(m_fd.get(), bytes.constData(), static_cast<size_t>(bytes.size()),
+                      MSG_NOSIGNAL)
             == bytes.size();
     }
 
@@ -106,7 +100,7 @@ public:
         QByteArray bytes;
         while (bytes.size() < size && waitFor(POLLIN, timeoutMs)) {
             char buffer[64];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(m_fd.get(), buffer, sizeof buffer, 0);
             if (n <= 0) {
                 break;
             }
@@ -119,7 +113,7 @@ public:
     bool waitForHangUp(int timeoutMs)
     {
         char byte = 0;
-        return waitFor(POLLIN, timeoutMs) && ::recv(m_fd, &byte, 1, MSG_PEEK) <= 0;
+        return waitFor(POLLIN, timeoutMs) && ::recv(m_fd.get(), &byte, 1, MSG_PEEK) <= 0;
     }
 
 private:
@@ -132,25 +126,24 @@ private:
             return false;
         }
         std::copy(name.begin(), name.end(), address.sun_path);
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const auto* generic = reinterpret_cast<const sockaddr*>(&address);
         const bool ok = listen
-            ? ::bind(m_fd, generic, sizeof address) == 0 && ::listen(m_fd, 4) == 0
-            : ::connect(m_fd, generic, sizeof address) == 0;
+            ? ::bind(m_fd.get(), generic, sizeof address) == 0 && ::listen(m_fd.get(), 4) == 0
+            : ::connect(m_fd.get(), generic, sizeof address) == 0;
         if (!ok) {
-            ::close(m_fd);
-            m_fd = -1;
+            m_fd.reset();
         }
         return ok;
     }
 
     bool waitFor(short events, int timeoutMs)
     {
-        pollfd entry{m_fd, events, 0};
+        pollfd entry{m_fd.get(), events, 0};
         return ::poll(&entry, 1, timeoutMs) > 0;
     }
 
-    int m_fd = -1;
+    UniqueFd m_fd;
 };
 
 // Runs `work` on its own thread while this thread keeps serving events, and returns the longest
@@ -178,6 +171,20 @@ qint64 runBesideEventLoop(const std::function<void()>& work)
     thread.join();
     longestGap = qMax(longestGap, sinceTick.elapsed());
     return longestGap;
+}
+
+// What the instance listening on `channel` answers a raw client that asks it to activate (the
+// value 2), asked while this thread serves the instance's events.
+QByteArray askToActivate(const QString& channel)
+{
+    QByteArray answer;
+    runBesideEventLoop([&] {
+        RawSocket client;
+        if (client.connectTo(channel) && client.write(message(2))) {
+            answer = client.read(4, kClientWaitMs);
+        }
+    });
+    return answer;
 }
 
 } // namespace
@@ -270,14 +277,7 @@ void TestAppExtension::staleSocketReplaced()
     Common::AppExtension running(kKey);
     QVERIFY(!running.hasRunningInstance());
     QSignalSpy activated(&running, &Common::IAppExtension::activateRequested);
-    QByteArray answer;
-    runBesideEventLoop([&] {
-        RawSocket client;
-        if (client.connectTo(channel) && client.write(message(2))) {
-            answer = client.read(4, kClientWaitMs);
-        }
-    });
-    QCOMPARE(answer, message(1));
+    QCOMPARE(askToActivate(channel), message(1));
     QTRY_COMPARE(activated.count(), 1);
 }
 
@@ -532,14 +532,7 @@ void TestAppExtension::fallbackFolder()
     QVERIFY(!first->hasRunningInstance());
     QVERIFY(second->hasRunningInstance());
     QSignalSpy activated(first.get(), &Common::IAppExtension::activateRequested);
-    QByteArray answer;
-    runBesideEventLoop([&] {
-        RawSocket client;
-        if (client.connectTo(channel) && client.write(message(2))) {
-            answer = client.read(4, kClientWaitMs);
-        }
-    });
-    QCOMPARE(answer, message(1));
+    QCOMPARE(askToActivate(channel), message(1));
     QTRY_COMPARE(activated.count(), 1);
 }
 

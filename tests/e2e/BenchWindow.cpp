@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cstdio>
+
 BenchWindow::BenchWindow(Application& app)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
@@ -54,4 +56,17 @@ bool BenchWindow::click(const char* name, int timeoutMs)
 bool BenchWindow::waitForPage(const QString& name, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return pageName() == name; }, timeoutMs);
+}
+
+bool BenchWindow::openPage(const char* button, const QString& name, int timeoutMs)
+{
+    if (!isShown()) {
+        std::fprintf(stderr, "the window did not show\n");
+        return false;
+    }
+    if (!click(button, timeoutMs) || !waitForPage(name, timeoutMs)) {
+        std::fprintf(stderr, "the page %s did not show\n", qPrintable(name));
+        return false;
+    }
+    return true;
 }

@@ -28,6 +28,9 @@ public:
     bool click(const char* name, int timeoutMs);
     // Processes events until the page `name` is shown or `timeoutMs` passed.
     bool waitForPage(const QString& name, int timeoutMs);
+    // Shown, then the welcome page's `button` clicked and the page `name` come: what every
+    // benchmark begins with. Says on the error output what did not come.
+    bool openPage(const char* button, const QString& name, int timeoutMs);
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;

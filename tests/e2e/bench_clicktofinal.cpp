@@ -5,16 +5,14 @@
 // the update does not succeed.
 
 #include "BenchWindow.h"
+#include "WindowApp.h"
 
 #include "app/Application.h"
-#include "app/Registration.h"
-#include "app/Startup.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimReceiver.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -31,27 +29,19 @@ constexpr int kModeSwitchDelayMs = 1000;
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir runtime;
-    if (!runtime.isValid())
+    WindowApp run(argc, argv);
+    if (!run.isValid())
         return 1;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    registerTypes();
-    Application app(argc, argv);
-    loadFonts();
-    chooseRenderer();
-    auto* mediator = qobject_cast<Mediator*>(app.firmwareUpdateMediator());
+    auto* mediator = qobject_cast<Mediator*>(run.app().firmwareUpdateMediator());
 
     HidSim::SimReceiver receiver(QStringLiteral("RX-0001"),
                                  Version(Version::makeNumber(1, 40, 0), 0));
     receiver.setModeSwitchDelayMs(kModeSwitchDelayMs);
     receiver.plug();
 
-    BenchWindow window(app);
-    if (!window.isShown() || !window.click("receiverButton", kPageTimeoutMs)
-        || !window.waitForPage(QStringLiteral("receiverPage"), kPageTimeoutMs)) {
-        std::fprintf(stderr, "the receiver page did not show\n");
+    BenchWindow window(run.app());
+    if (!window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
         return 1;
-    }
 
     QElapsedTimer clock;
     qint64 updatingNs = -1;

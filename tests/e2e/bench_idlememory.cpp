@@ -1,58 +1,74 @@
 // Resident memory of an idle window over time: the demonstration program (simulated devices, its
 // default receiver and headset) and the production program (the machine's own HID devices), each
-// on its welcome page in fresh folders, sampled at an even interval. Prints the slope of a least-
-// squares line through the samples in MiB per hour (goal: about 0); fails only when a program does
-// not stay up.
+// on its welcome page in fresh folders. After start-up has gone quiet and a warm-up (the first
+// pages, the script engine's first collections), resident memory is sampled at an even interval:
+// its anonymous part, what the program allocated, without the pages of its files, which the
+// system reads in and drops as it needs room (on a busy machine, by megabytes). Prints the slope of
+// a least-squares line through the samples in MiB per hour with its standard error. An idle
+// window's memory is a saw: the script engine's garbage of each 200 ms tick adds up until a
+// collection gives it back, every minute or two, down to the same floor. Over a few minutes the
+// saw's teeth weigh on that slope, so the slope of the floor is printed too: of the line through
+// the lowest sample of each segment of the window. Fails only when a program does not stay up.
+
+#include "IdleProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kStopWaitMs = 10000;
+constexpr int kSettleLimitMs = 60000;
 
-double residentMiB(qint64 pid)
+struct Fit {
+    double perHour = 0;
+    double errorPerHour = 0;
+};
+
+// The least-squares line through (x, y), x in seconds: its slope per hour and that slope's
+// standard error.
+Fit fitLine(const std::vector<double>& x, const std::vector<double>& y)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    const size_t n = x.size();
+    if (n < 3)
+        return {};
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < n; ++i) {
+        mx += x[i];
+        my += y[i];
     }
-    return -1;
+    mx /= double(n);
+    my /= double(n);
+    double sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    if (sxx <= 0)
+        return {};
+    const double slope = sxy / sxx;
+    double residuals = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double r = y[i] - my - slope * (x[i] - mx);
+        residuals += r * r;
+    }
+    const double error = std::sqrt(residuals / double(n - 2) / sxx);
+    return {slope * 3600.0, error * 3600.0};
 }
 
 struct Watched {
-    QString name;
-    std::unique_ptr<QTemporaryDir> runtime = std::make_unique<QTemporaryDir>();
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    const char* name;
+    std::unique_ptr<IdleProgram> program;
     std::vector<double> seconds;
-    std::vector<double> mib;
+    std::vector<double> mib; // anonymous
+    double residentFirst = 0;
+    double residentLast = 0;
 };
-
-// Slope of the least-squares line through the samples, per hour.
-double slopePerHour(const std::vector<double>& x, const std::vector<double>& y)
-{
-    const double n = double(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        sxy += x[i] * y[i];
-    }
-    const double d = n * sxx - sx * sx;
-    return d > 0 ? (n * sxy - sx * sy) / d * 3600.0 : 0.0;
-}
 
 } // namespace
 
@@ -63,60 +79,65 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_idlememory <pellora-demo> <pellora>\n");
         return 2;
     }
-    // A few minutes on a developer's machine, half a minute in CI.
-    const int windowMs = qEnvironmentVariableIsSet("CI") ? 30000 : 240000;
-    const int intervalMs = qEnvironmentVariableIsSet("CI") ? 1000 : 5000;
+    // Five minutes after a minute of warm-up on a developer's machine; in CI, one after 30 s.
+    const bool ci = qEnvironmentVariableIsSet("CI");
+    const int warmUpMs = ci ? 30000 : 60000;
+    const int windowMs = ci ? 60000 : 300000;
+    const int intervalMs = ci ? 1000 : 2000;
+    const int segmentMs = ci ? 15000 : 60000;
 
-    std::vector<Watched> programs(2);
-    programs[0].name = QStringLiteral("pellora-demo");
-    programs[1].name = QStringLiteral("pellora");
-    for (int i = 0; i < 2; ++i) {
-        Watched& w = programs[size_t(i)];
-        if (!w.runtime->isValid())
-            return 1;
-        QFile::setPermissions(w.runtime->path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), w.runtime->path());
-        if (!env.contains(QStringLiteral("DISPLAY")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        w.process->setProcessEnvironment(env);
-        w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        w.process->setStandardOutputFile(QProcess::nullDevice());
-        // The demonstration program's console waits on a terminal that never types.
-        w.process->start(app.arguments().at(1 + i), QStringList());
-        if (!w.process->waitForStarted(kStopWaitMs)) {
-            std::printf("%s did not start\n", qPrintable(w.name));
+    std::vector<Watched> programs;
+    programs.push_back(
+        {"pellora-demo", std::make_unique<IdleProgram>(app.arguments().at(1)), {}, {}});
+    programs.push_back({"pellora", std::make_unique<IdleProgram>(app.arguments().at(2)), {}, {}});
+    for (Watched& w : programs) {
+        if (!w.program->isStarted()) {
+            std::printf("%s did not start\n", w.name);
             return 1;
         }
     }
-    // Start-up and the script engine's first collections are not idle growth.
-    QThread::msleep(qEnvironmentVariableIsSet("CI") ? 5000 : 30000);
+    for (Watched& w : programs)
+        w.program->waitUntilQuiet(kSettleLimitMs);
+    QThread::msleep(unsigned(warmUpMs));
+
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() <= windowMs) {
         for (Watched& w : programs) {
-            const double mib = residentMiB(w.process->processId());
-            if (w.process->state() != QProcess::Running || mib < 0) {
-                std::printf("%s stopped while idle\n", qPrintable(w.name));
+            const IdleProgram::Memory memory = w.program->memory();
+            if (memory.anonymousMiB < 0) {
+                std::printf("%s stopped while idle\n", w.name);
                 return 1;
             }
             w.seconds.push_back(double(clock.elapsed()) / 1000.0);
-            w.mib.push_back(mib);
+            w.mib.push_back(memory.anonymousMiB);
+            if (w.seconds.size() == 1)
+                w.residentFirst = memory.residentMiB;
+            w.residentLast = memory.residentMiB;
         }
-        QThread::msleep(intervalMs);
+        QThread::msleep(unsigned(intervalMs));
     }
-    for (Watched& w : programs) {
-        std::printf(
-            "%-12s idle resident memory %.1f -> %.1f MiB over %d s, slope %+.2f MiB per hour "
-            "(goal: about 0)\n",
-            qPrintable(w.name), w.mib.front(), w.mib.back(), windowMs / 1000,
-            slopePerHour(w.seconds, w.mib));
-        w.process->terminate();
-        if (!w.process->waitForFinished(kStopWaitMs))
-            w.process->kill();
-        w.process->waitForFinished(kStopWaitMs);
+    for (const Watched& w : programs) {
+        const Fit all = fitLine(w.seconds, w.mib);
+        std::vector<double> floorSeconds;
+        std::vector<double> floorMib;
+        for (size_t i = 0; i < w.seconds.size(); ++i) {
+            const size_t segment = size_t(w.seconds[i] * 1000.0) / size_t(segmentMs);
+            if (segment >= floorMib.size()) {
+                floorSeconds.push_back(w.seconds[i]);
+                floorMib.push_back(w.mib[i]);
+            } else if (w.mib[i] < floorMib.back()) {
+                floorSeconds.back() = w.seconds[i];
+                floorMib.back() = w.mib[i];
+            }
+        }
+        const Fit floor = fitLine(floorSeconds, floorMib);
+        std::printf("%-12s idle, over %d s after %d s of warm-up (%zu samples): resident %.1f -> "
+                    "%.1f MiB, of it anonymous %.1f -> %.1f MiB, slope %+.2f ± %.2f MiB per hour; "
+                    "its floor (lowest of each %d s) slope %+.2f ± %.2f (goal: about 0)\n",
+                    w.name, windowMs / 1000, warmUpMs / 1000, w.seconds.size(), w.residentFirst,
+                    w.residentLast, w.mib.front(), w.mib.back(), all.perHour, all.errorPerHour,
+                    segmentMs / 1000, floor.perHour, floor.errorPerHour);
     }
     return 0;
 }

@@ -1,6 +1,4 @@
 #include "app/Application.h"
-#include "app/Registration.h"
-#include "app/Startup.h"
 #include "hiddfu/DfuImage.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
@@ -8,17 +6,14 @@
 #include "io/KnownDevices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
+#include "tests/support/WindowRig.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include <QAccessible>
 #include <QClipboard>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,7 +42,6 @@ namespace {
 constexpr int kRunTimeoutMs = 240000;
 constexpr int kPageTimeoutMs = 20000;
 constexpr int kTickMs = 200; // the pages' polling interval
-const QString kLogind = QString::fromLatin1(MockLogind::kService);
 const QString kReceiverText =
     QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
 const QString kHeadsetText =
@@ -56,6 +50,14 @@ const QString kHeadsetText =
 Version version(int major, int minor)
 {
     return Version(Version::makeNumber(quint8(major), quint8(minor), 0), 0);
+}
+
+// A "type" column with one row per device type.
+void deviceTypeRows(const char* receiverRow, const char* headsetRow)
+{
+    QTest::addColumn<DeviceType>("type");
+    QTest::newRow(receiverRow) << DeviceType::TessolinReceiver;
+    QTest::newRow(headsetRow) << DeviceType::TessolinHeadset;
 }
 } // namespace
 
@@ -69,6 +71,7 @@ public:
     explicit TestMainWindow(Application& app)
         : m_app(app)
         , m_mediator(qobject_cast<Mediator*>(app.firmwareUpdateMediator()))
+        , m_ui(app)
     {
     }
 
@@ -84,6 +87,7 @@ private slots:
     void severalDevices();
     void unplugReturnsToWelcomeAtTheNextTick();
     void plugAndUnplugShowWithOneEnumerationEach();
+    void tileNamesAVersionReadLater();
     void updateNotNeededStartsNothing();
     void fullUpdate_data();
     void fullUpdate();
@@ -116,13 +120,19 @@ public slots:
     void statusLineChanged();
 
 private:
-    SimReceiver& addReceiver(const Version& firmware = version(1, 40));
-    HidSim::SimHeadset& addHeadset(const Version& firmware = version(1, 40));
+    SimReceiver& addReceiver(const Version& firmware = version(1, 40))
+    {
+        return m_ui.addReceiver(firmware);
+    }
+    HidSim::SimHeadset& addHeadset(const Version& firmware = version(1, 40))
+    {
+        return m_ui.addHeadset(firmware);
+    }
     HidSim::SimDevice& addDevice(DeviceType type);
 
-    QQuickItem* page() const;
-    QString pageName() const;
-    QQuickItem* item(const char* name) const;
+    QQuickItem* page() const { return m_ui.page(); }
+    QString pageName() const { return m_ui.pageName(); }
+    QQuickItem* item(const char* name) const { return m_ui.item(name); }
     QString text(const char* name) const;
     bool shown(const char* name) const;
     // A left click with real mouse events at the item's centre in the window.
@@ -130,6 +140,9 @@ private:
     void clickItem(const char* name);
     // Opens the device page of the one device of the type from the welcome page.
     bool openDevicePage(DeviceType type);
+    // Gives the receiver a pairing that ends with `outcome` and starts the re-pair from its page
+    // (RE-PAIR, then NEXT); false when that fails.
+    bool startRepair(SimReceiver& receiver, SimReceiver::Pairing::Outcome outcome);
 
     // Waits until the progress page has given way to the page of the run's outcome.
     bool runEnded();
@@ -145,7 +158,7 @@ private:
     // A file dropped onto the window's middle, with the events a desktop's drag and drop sends.
     void dropFile(const QString& path);
     bool closeButtonShown() const;
-    QStringList inhibitors();
+    static QStringList inhibitors() { return MockLogind::inhibitors(); }
     // What an operation switches off while it runs: a close is refused, the window manager is told
     // there is no close function, and sleep is held off.
     void checkHeldOff();
@@ -153,10 +166,7 @@ private:
 
     Application& m_app;
     Mediator* m_mediator;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow* m_window = nullptr;
-    std::vector<std::unique_ptr<HidSim::SimDevice>> m_devices;
-    int m_serial = 0;
+    WindowRig m_ui;
     QStringList m_pages;
     QStringList m_statusLines;
     int m_enumerationsFrom = 0;
@@ -175,15 +185,9 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     HidSim::Simulator::instance().reset();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    prepareEngine(*m_engine, m_app);
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(m_ui.open());
     QCOMPARE(pageName(), QStringLiteral("welcomePage"));
-    auto* stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    auto* stack = m_ui.window()->findChild<QQuickItem*>(QStringLiteral("stack"));
     QVERIFY(stack);
     QVERIFY(connect(stack, SIGNAL(currentItemChanged()), this, SLOT(pageChanged())));
     m_pages.clear();
@@ -227,32 +231,7 @@ void TestMainWindow::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
     QCoreApplication::processEvents();
     m_mediator->setRepairTimeLimitMs(Mediator::kRepairTimeLimitMs);
-    m_engine.reset();
-    m_window = nullptr;
-    HidSim::Simulator::instance().reset();
-    m_devices.clear();
-}
-
-SimReceiver& TestMainWindow::addReceiver(const Version& firmware)
-{
-    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
-                                                  firmware);
-    receiver->setModeSwitchDelayMs(300);
-    receiver->plug();
-    SimReceiver& ref = *receiver;
-    m_devices.push_back(std::move(receiver));
-    return ref;
-}
-
-HidSim::SimHeadset& TestMainWindow::addHeadset(const Version& firmware)
-{
-    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial),
-                                                        firmware);
-    headset->setModeSwitchDelayMs(300);
-    headset->plug();
-    HidSim::SimHeadset& ref = *headset;
-    m_devices.push_back(std::move(headset));
-    return ref;
+    m_ui.close();
 }
 
 HidSim::SimDevice& TestMainWindow::addDevice(DeviceType type)
@@ -261,24 +240,6 @@ HidSim::SimDevice& TestMainWindow::addDevice(DeviceType type)
         return addHeadset();
     }
     return addReceiver();
-}
-
-QQuickItem* TestMainWindow::page() const
-{
-    auto* stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-}
-
-QString TestMainWindow::pageName() const
-{
-    QQuickItem* current = page();
-    return current ? current->objectName() : QString();
-}
-
-QQuickItem* TestMainWindow::item(const char* name) const
-{
-    QQuickItem* current = page();
-    return current ? current->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
 }
 
 QString TestMainWindow::text(const char* name) const
@@ -297,8 +258,7 @@ bool TestMainWindow::shown(const char* name) const
 void TestMainWindow::click(QQuickItem* target)
 {
     QVERIFY(target);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    m_ui.click(target);
 }
 
 void TestMainWindow::clickItem(const char* name)
@@ -324,6 +284,19 @@ bool TestMainWindow::openDevicePage(DeviceType type)
     }
     click(item(button));
     return QTest::qWaitFor([&] { return pageName() == target; }, kPageTimeoutMs);
+}
+
+bool TestMainWindow::startRepair(SimReceiver& receiver, SimReceiver::Pairing::Outcome outcome)
+{
+    SimReceiver::Pairing pairing;
+    pairing.outcome = outcome;
+    receiver.setPairing(pairing);
+    if (!openDevicePage(DeviceType::TessolinReceiver)) {
+        return false;
+    }
+    clickItem("repairButton");
+    clickItem("nextButton");
+    return !QTest::currentTestFailed();
 }
 
 bool TestMainWindow::runEnded()
@@ -385,44 +358,19 @@ void TestMainWindow::dropFile(const QString& path)
 {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at(m_window->width() / 2, m_window->height() / 2);
+    const QPoint at(m_ui.window()->width() / 2, m_ui.window()->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
+    QCoreApplication::sendEvent(m_ui.window(), &enter);
     QVERIFY2(enter.isAccepted(), "the page takes the file");
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &move);
+    QCoreApplication::sendEvent(m_ui.window(), &move);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &drop);
+    QCoreApplication::sendEvent(m_ui.window(), &drop);
 }
 
 bool TestMainWindow::closeButtonShown() const
 {
-    return m_window->flags().testFlag(Qt::WindowCloseButtonHint);
-}
-
-QStringList TestMainWindow::inhibitors()
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kLogind, QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
-        return {QStringLiteral("<no answer>")};
-    }
-    QStringList list;
-    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString what, who, why, mode;
-        uint uid = 0;
-        uint pid = 0;
-        argument.beginStructure();
-        argument >> what >> who >> why >> mode >> uid >> pid;
-        argument.endStructure();
-        list.append(what + QLatin1Char(' ') + mode);
-    }
-    argument.endArray();
-    return list;
+    return m_ui.window()->flags().testFlag(Qt::WindowCloseButtonHint);
 }
 
 void TestMainWindow::checkHeldOff()
@@ -430,8 +378,8 @@ void TestMainWindow::checkHeldOff()
     QVERIFY(m_mediator->isRunning());
     QVERIFY(!closeButtonShown());
     QCOMPARE(inhibitors(), QStringList{QStringLiteral("sleep:idle block")});
-    QVERIFY(!m_window->close());
-    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_ui.window()->close());
+    QVERIFY(m_ui.window()->isVisible());
 }
 
 void TestMainWindow::checkRestored()
@@ -443,12 +391,12 @@ void TestMainWindow::checkRestored()
 
 void TestMainWindow::windowIsFixed()
 {
-    QCOMPARE(m_window->size(), QSize(540, 440));
-    QCOMPARE(m_window->minimumSize(), QSize(540, 440));
-    QCOMPARE(m_window->maximumSize(), QSize(540, 440));
-    QCOMPARE(m_window->title(), QStringLiteral("Pellora - Headset Pairing & Update Utility"));
+    QCOMPARE(m_ui.window()->size(), QSize(540, 440));
+    QCOMPARE(m_ui.window()->minimumSize(), QSize(540, 440));
+    QCOMPARE(m_ui.window()->maximumSize(), QSize(540, 440));
+    QCOMPARE(m_ui.window()->title(), QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     QVERIFY(closeButtonShown());
-    QVERIFY(!m_window->flags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_ui.window()->flags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(inhibitors(), QStringList());
 }
 
@@ -483,7 +431,7 @@ void TestMainWindow::oneReceiver()
     QVERIFY(!shown("firstDoneButton"));
     QVERIFY(!shown("secondDoneButton"));
 
-    const QImage shot = m_window->grabWindow();
+    const QImage shot = m_ui.window()->grabWindow();
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), QSize(540, 440));
     QCOMPARE(QColor(shot.pixel(2, shot.height() / 2)), QColor(128, 79, 249));
@@ -511,9 +459,7 @@ void TestMainWindow::oneReceiver()
 
 void TestMainWindow::severalDevices_data()
 {
-    QTest::addColumn<DeviceType>("type");
-    QTest::newRow("receivers") << DeviceType::TessolinReceiver;
-    QTest::newRow("headsets") << DeviceType::TessolinHeadset;
+    deviceTypeRows("receivers", "headsets");
 }
 
 void TestMainWindow::severalDevices()
@@ -582,6 +528,20 @@ void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
     QCOMPARE(sim.count(Event::Enumerate), before + 2);
 }
 
+// The tile shows as soon as the device is listed; its version, read in the background on a slow
+// link, still reaches the name a screen reader reads.
+void TestMainWindow::tileNamesAVersionReadLater()
+{
+    SimReceiver& receiver = addReceiver();
+    receiver.unplug();
+    receiver.setLinkTiming(HidSim::LinkTiming{400000, 400000});
+    receiver.plug();
+    QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled(), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QAccessible::queryAccessibleInterface(item("receiverButton"))->text(QAccessible::Name),
+        QStringLiteral("Receiver, firmware 1.40, update 1.41 available"), kPageTimeoutMs);
+}
+
 void TestMainWindow::guiThreadNeverCallsHidapi()
 {
     // The GUI thread's every call into the simulated hidapi is noted from here on: pages shown,
@@ -643,9 +603,7 @@ void TestMainWindow::updateNotNeededStartsNothing()
 
 void TestMainWindow::fullUpdate_data()
 {
-    QTest::addColumn<DeviceType>("type");
-    QTest::newRow("receiver") << DeviceType::TessolinReceiver;
-    QTest::newRow("headset") << DeviceType::TessolinHeadset;
+    deviceTypeRows("receiver", "headset");
 }
 
 void TestMainWindow::fullUpdate()
@@ -789,12 +747,7 @@ void TestMainWindow::repairEnds()
 void TestMainWindow::closeRefusedWhileRunning()
 {
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::StillPairing;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
                               kRunTimeoutMs);
@@ -814,7 +767,7 @@ void TestMainWindow::closeRefusedWhileRunning()
     QCloseEvent accepted; // accepted unless refused
     QCoreApplication::sendEvent(&m_app, &accepted);
     QVERIFY(accepted.isAccepted());
-    QVERIFY(m_window->close());
+    QVERIFY(m_ui.window()->close());
 }
 
 void TestMainWindow::deviceThatCannotBeTalkedTo_data()
@@ -1073,7 +1026,7 @@ void TestMainWindow::cancelLeavesTheDeviceAlone()
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(m_files.filePath(QStringLiteral("notes.txt")))});
     QDragEnterEvent enter(QPoint(270, 220), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
+    QCoreApplication::sendEvent(m_ui.window(), &enter);
     QVERIFY(!enter.isAccepted());
 }
 
@@ -1140,12 +1093,7 @@ void TestMainWindow::repairMeetsItsTimeLimit()
 {
     m_mediator->setRepairTimeLimitMs(1500);
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::StillPairing;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
                               kRunTimeoutMs);
@@ -1176,7 +1124,7 @@ void TestMainWindow::refusedCloseIsExplained()
 {
     QFETCH(bool, repair);
     QFETCH(QString, note);
-    m_window->setProperty("refusedCloseNoteMs", 800);
+    m_ui.window()->setProperty("refusedCloseNoteMs", 800);
     SimReceiver& receiver = addReceiver();
     SimReceiver::Pairing pairing;
     pairing.outcome = SimReceiver::Pairing::StillPairing;
@@ -1193,12 +1141,12 @@ void TestMainWindow::refusedCloseIsExplained()
         clickItem("updateButton");
     }
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    auto* noteItem = m_window->findChild<QQuickItem*>(QStringLiteral("refusedCloseNote"));
+    auto* noteItem = m_ui.window()->findChild<QQuickItem*>(QStringLiteral("refusedCloseNote"));
     QVERIFY(noteItem);
     QVERIFY(!noteItem->isVisible());
 
-    QVERIFY(!m_window->close());
-    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_ui.window()->close());
+    QVERIFY(m_ui.window()->isVisible());
     QVERIFY(noteItem->isVisible());
     QCOMPARE(noteItem->property("text").toString(), note);
     QCOMPARE(noteItem->property("lineCount").toInt(), 1);
@@ -1206,12 +1154,12 @@ void TestMainWindow::refusedCloseIsExplained()
     QCOMPARE(pageName(), QStringLiteral("progressPage"));
 
     // Shown again on the next try, and gone with the operation.
-    QVERIFY(!m_window->close());
+    QVERIFY(!m_ui.window()->close());
     QVERIFY(noteItem->isVisible());
     QVERIFY(m_mediator->cancel());
     QVERIFY(runEnded());
     QVERIFY(!noteItem->isVisible());
-    QVERIFY(m_window->close());
+    QVERIFY(m_ui.window()->close());
 }
 
 // Without a browser to open, "Help me" puts the support address in the window, selected, and a
@@ -1219,12 +1167,7 @@ void TestMainWindow::refusedCloseIsExplained()
 void TestMainWindow::helpWithoutABrowser()
 {
     SimReceiver& receiver = addReceiver();
-    SimReceiver::Pairing pairing;
-    pairing.outcome = SimReceiver::Pairing::Failed;
-    receiver.setPairing(pairing);
-    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    clickItem("repairButton");
-    clickItem("nextButton");
+    QVERIFY(startRepair(receiver, SimReceiver::Pairing::Failed));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("noDeviceRepairPage"), kRunTimeoutMs);
     QVERIFY(!shown("supportAddress"));
 
@@ -1253,9 +1196,10 @@ void TestMainWindow::helpWithoutABrowser()
     for (const char* name : {"supportAddress", "copyAddress"}) {
         QQuickItem* part = item(name);
         const QRectF where = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
-        QVERIFY2(QRectF(0, 0, m_window->width(), m_window->height()).contains(where), name);
+        QVERIFY2(QRectF(0, 0, m_ui.window()->width(), m_ui.window()->height()).contains(where),
+                 name);
     }
-    QVERIFY(m_window->grabWindow().save(
+    QVERIFY(m_ui.window()->grabWindow().save(
         QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));
     QGuiApplication::clipboard()->clear();
     clickItem("copyAddress");
@@ -1266,19 +1210,7 @@ void TestMainWindow::helpWithoutABrowser()
 
 int main(int argc, char** argv)
 {
-    // The instance marker and channel go to a runtime folder of this run only.
-    QTemporaryDir runtime;
-    if (!runtime.isValid()) {
-        return 1;
-    }
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-
-    registerTypes();
-    Application app(argc, argv);
-    loadFonts();
-    chooseRenderer();
-    TestMainWindow test(app);
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTest<TestMainWindow>(argc, argv);
 }
 
 #include "tst_mainwindow.moc"

@@ -2,6 +2,7 @@
 // dfu-suffix as the independent judge of every file we write.
 
 #include "hiddfu/DfuImage.h"
+#include "io/KnownDevices.h"
 
 #include "PelloraSettings.h"
 
@@ -96,8 +97,23 @@ private slots:
     void generatorRejectsBadArguments();
 
 private:
+    // `bytes` as a file named after the current case (`prefix` in front) in the test's folder;
+    // empty when it could not be written.
+    QString writeCaseFile(const QString& prefix, const QByteArray& bytes) const;
+
     QTemporaryDir m_dir;
 };
+
+QString TstDfuImage::writeCaseFile(const QString& prefix, const QByteArray& bytes) const
+{
+    const QString path =
+        m_dir.filePath(prefix + QStringLiteral("%1.dfu").arg(QTest::currentDataTag()));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != qint64(bytes.size())) {
+        return QString();
+    }
+    return path;
+}
 
 void TstDfuImage::initTestCase()
 {
@@ -193,11 +209,8 @@ void TstDfuImage::writtenFilesPassTheIndependentCheck()
     const QByteArray file = fromBytes(DfuImage::build(payload, bcdDevice, product, vendor));
     QCOMPARE(file.size(), payloadSize + 16);
 
-    const QString path = m_dir.filePath(QStringLiteral("%1.dfu").arg(QTest::currentDataTag()));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(file), qint64(file.size()));
-    out.close();
+    const QString path = writeCaseFile(QString(), file);
+    QVERIFY(!path.isEmpty());
 
     const SuffixReport report = dfuSuffixCheck(path);
     QVERIFY2(report.exitCode == 0, qPrintable(report.output));
@@ -216,13 +229,15 @@ void TstDfuImage::builtInImages_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<quint16>("product");
 
-    const QString vid = QString::number(Settings::kVendorId, 16);
+    // In folders named after the update-mode identities of the known-device table.
+    const IoDeviceId receiver = knownInterface(DeviceKind::ReceiverDfu).id;
+    const IoDeviceId headset = knownInterface(DeviceKind::HeadsetDfu).id;
     QTest::newRow("receiver")
-        << QStringLiteral(":/firmware/%1.a92.ff00.1/Tessolin_Dongle_T1.41.0.dfu").arg(vid)
-        << qint64(1233064) << quint16(0x0A92);
+        << QStringLiteral(":/firmware/%1/Tessolin_Dongle_T1.41.0.dfu").arg(receiver.toString())
+        << qint64(1233064) << receiver.productId();
     QTest::newRow("headset")
-        << QStringLiteral(":/firmware/%1.a93.ff00.1/Tessolin_Headset_T1.41.0.dfu").arg(vid)
-        << qint64(723350) << quint16(0x0A93);
+        << QStringLiteral(":/firmware/%1/Tessolin_Headset_T1.41.0.dfu").arg(headset.toString())
+        << qint64(723350) << headset.productId();
 }
 
 void TstDfuImage::builtInImages()
@@ -241,12 +256,8 @@ void TstDfuImage::builtInImages()
     QCOMPARE(image.idVendor(), Settings::kVendorId);
     QCOMPARE(image.idProduct(), product);
 
-    const QString copy =
-        m_dir.filePath(QStringLiteral("builtin-%1.dfu").arg(QTest::currentDataTag()));
-    QFile out(copy);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), qint64(bytes.size()));
-    out.close();
+    const QString copy = writeCaseFile(QStringLiteral("builtin-"), bytes);
+    QVERIFY(!copy.isEmpty());
     const SuffixReport report = dfuSuffixCheck(copy);
     QVERIFY2(report.exitCode == 0, qPrintable(report.output));
     QCOMPARE(report.field(QStringLiteral("Vendor ID")), hex4(Settings::kVendorId));

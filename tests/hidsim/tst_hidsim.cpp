@@ -1,4 +1,5 @@
 #include "hidsim/HidSim.h"
+#include "tests/support/SimulatorTest.h"
 
 #include <hidapi/hidapi.h>
 
@@ -80,13 +81,10 @@ hid_device* plugOnLink(const LinkTiming& link, DeviceId* id)
 
 } // namespace
 
-class TestHidSim : public QObject {
+class TestHidSim : public SimulatorTest {
     Q_OBJECT
 
 private slots:
-    void init() { Simulator::instance().reset(); }
-    void cleanupTestCase() { Simulator::instance().reset(); }
-
     void enumerationOrderAndFields();
     void writeDeliversExactBytes_data();
     void writeDeliversExactBytes();

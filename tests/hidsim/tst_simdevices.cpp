@@ -4,6 +4,7 @@
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatorTest.h"
 
 #include <QtTest>
 
@@ -37,13 +38,10 @@ QList<DeviceKind> kindsOf(const Io::IoDeviceInfo& info)
 
 } // namespace
 
-class TestSimDevices : public QObject {
+class TestSimDevices : public SimulatorTest {
     Q_OBJECT
 
 private slots:
-    void init() { Simulator::instance().reset(); }
-    void cleanupTestCase() { Simulator::instance().reset(); }
-
     void identities_data();
     void identities();
 };

@@ -2,6 +2,7 @@
 #include "io/HIDDevice.h"
 #include "io/IoContext.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatorTest.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -63,13 +64,10 @@ QByteArray bytes(const char* data, int n)
 
 } // namespace
 
-class TestHIDDevice : public QObject {
+class TestHIDDevice : public SimulatorTest {
     Q_OBJECT
 
 private slots:
-    void init() { Simulator::instance().reset(); }
-    void cleanupTestCase() { Simulator::instance().reset(); }
-
     void closedDeviceTouchesNothing();
     void openAndClose();
     void failedOpen();

@@ -2,6 +2,7 @@
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/SimulatorTest.h"
 
 #include <QtTest>
 
@@ -56,13 +57,10 @@ QString hs(const QString& rest)
 
 } // namespace
 
-class TestIoDeviceScanner : public QObject {
+class TestIoDeviceScanner : public SimulatorTest {
     Q_OBJECT
 
 private slots:
-    void init() { Simulator::instance().reset(); }
-    void cleanupTestCase() { Simulator::instance().reset(); }
-
     void grouping_data();
     void grouping();
     void receiverPathsAndFilters();

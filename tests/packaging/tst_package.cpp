@@ -312,6 +312,11 @@ void TestPackage::copyrightIsMachineReadable()
     QVERIFY(copyright.startsWith(QLatin1String(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
     QVERIFY(copyright.contains(QLatin1String("\nFiles: resources/fonts/*\n")));
+    // The project's own files: the licence the metainfo names (LicenseRef-proprietary), with its
+    // text.
+    QVERIFY(copyright.contains(QLatin1String("\nFiles: *\nCopyright: 2026 Kestrova\n"
+                                             "License: proprietary\n"
+                                             " Copyright 2026 Kestrova. All rights reserved.\n")));
 
     // Continuation lines of a field: one space in front, "." for an empty line.
     const QString licence = QString::fromUtf8(readAll(QStringLiteral(PELLORA_FONT_LICENSE_FILE)));

@@ -1,6 +1,7 @@
 #include "UdevRules.h"
 
 #include "PelloraSettings.h"
+#include "io/KnownDevices.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,30 +110,46 @@ void TestUdevRules::selectsOnlyOurHidrawNodes_data()
     QTest::addColumn<DeviceChain>("device");
     QTest::addColumn<bool>("granted");
 
+    // The product IDs come from the known-device table, which the rule is written from; the
+    // products just outside its range are no device of ours.
     const quint16 vendor = Settings::kVendorId;
     const quint16 otherVendor = vendor ^ 0x0101;
-    const DeviceChain receiverUsb = usbParents(vendor, 0x0A90);
+    const auto productOf = [](DeviceKind kind) { return knownInterface(kind).id.productId(); };
+    const quint16 receiver = productOf(DeviceKind::Receiver);
+    const quint16 headset = productOf(DeviceKind::Headset);
+    quint16 lowest = 0xFFFF;
+    quint16 highest = 0;
+    for (const KnownInterface& row : kKnownInterfaces) {
+        lowest = qMin(lowest, row.id.productId());
+        highest = qMax(highest, row.id.productId());
+    }
+    const DeviceChain receiverUsb = usbParents(vendor, receiver);
 
-    QTest::newRow("receiver") << hidrawNode(kBusUsb, vendor, 0x0A90) << true;
-    QTest::newRow("headset") << hidrawNode(kBusUsb, vendor, 0x0A91) << true;
-    QTest::newRow("receiver in update mode") << hidrawNode(kBusUsb, vendor, 0x0A92) << true;
-    QTest::newRow("headset in update mode") << hidrawNode(kBusUsb, vendor, 0x0A93) << true;
-    QTest::newRow("headset over Bluetooth") << hidrawNode(kBusBluetooth, vendor, 0x0A91) << true;
+    QTest::newRow("receiver") << hidrawNode(kBusUsb, vendor, receiver) << true;
+    QTest::newRow("headset") << hidrawNode(kBusUsb, vendor, headset) << true;
+    QTest::newRow("receiver in update mode")
+        << hidrawNode(kBusUsb, vendor, productOf(DeviceKind::ReceiverDfu)) << true;
+    QTest::newRow("headset in update mode")
+        << hidrawNode(kBusUsb, vendor, productOf(DeviceKind::HeadsetDfu)) << true;
+    QTest::newRow("headset over Bluetooth") << hidrawNode(kBusBluetooth, vendor, headset) << true;
 
     QTest::newRow("other vendor, receiver's product")
-        << hidrawNode(kBusUsb, otherVendor, 0x0A90) << false;
-    QTest::newRow("our vendor, next product") << hidrawNode(kBusUsb, vendor, 0x0A94) << false;
-    QTest::newRow("our vendor, previous product") << hidrawNode(kBusUsb, vendor, 0x0A8F) << false;
-    QTest::newRow("our vendor, product 0x0B90") << hidrawNode(kBusUsb, vendor, 0x0B90) << false;
+        << hidrawNode(kBusUsb, otherVendor, receiver) << false;
+    QTest::newRow("our vendor, next product")
+        << hidrawNode(kBusUsb, vendor, quint16(highest + 1)) << false;
+    QTest::newRow("our vendor, previous product")
+        << hidrawNode(kBusUsb, vendor, quint16(lowest - 1)) << false;
+    QTest::newRow("our vendor, the receiver's product + 0x100")
+        << hidrawNode(kBusUsb, vendor, quint16(receiver + 0x100)) << false;
     QTest::newRow("hidraw of a mouse") << hidrawNode(kBusUsb, 0x046D, 0xC077) << false;
     QTest::newRow("receiver's usb device node") << receiverUsb.mid(1) << false;
     QTest::newRow("receiver's usb interface") << receiverUsb << false;
     QTest::newRow("receiver's hid device")
-        << (DeviceChain{hidDevice(kBusUsb, vendor, 0x0A90)} + receiverUsb) << false;
+        << (DeviceChain{hidDevice(kBusUsb, vendor, receiver)} + receiverUsb) << false;
     QTest::newRow("receiver's input event node")
         << (DeviceChain{{QStringLiteral("input"), QStringLiteral("event5"), QString(), {}},
                         {QStringLiteral("input"), QStringLiteral("input12"), QString(), {}},
-                        hidDevice(kBusUsb, vendor, 0x0A90)}
+                        hidDevice(kBusUsb, vendor, receiver)}
             + receiverUsb)
         << false;
 }

@@ -1,7 +1,9 @@
 #include "tests/support/MockLogind.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QTest>
 
@@ -80,4 +82,30 @@ bool MockLogind::startLogind(QString* error)
         return false;
     }
     return true;
+}
+
+QStringList MockLogind::inhibitors(bool withWho)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(kService), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+        return {QStringLiteral("<no answer>")};
+    }
+    QStringList list;
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString what, who, why, mode;
+        uint uid = 0;
+        uint pid = 0;
+        argument.beginStructure();
+        argument >> what >> who >> why >> mode >> uid >> pid;
+        argument.endStructure();
+        list.append(withWho ? QStringLiteral("%1 %2 %3").arg(what, mode, who)
+                            : what + QLatin1Char(' ') + mode);
+    }
+    argument.endArray();
+    return list;
 }

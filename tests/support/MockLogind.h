@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A private D-Bus daemon standing in for the system bus, with python3-dbusmock's logind template on
 // it. startBus() points this process's system bus at the private one, so it must run before the
@@ -19,6 +20,10 @@ public:
     bool startLogind(QString* error); // does nothing while logind runs
 
     static constexpr char kService[] = "org.freedesktop.login1";
+
+    // The locks logind holds now, asked on the system bus: "what mode" each ("sleep:idle block"),
+    // with `withWho` "what mode who"; {"<no answer>"} when logind does not answer.
+    static QStringList inhibitors(bool withWho = false);
 
 private:
     QProcess m_bus;

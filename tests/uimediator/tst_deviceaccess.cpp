@@ -33,20 +33,20 @@ private slots:
     void accessFollowsTheDevice();
 
 private:
-    std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<UIFirmwareUpdateMediator> mediator;
+    std::unique_ptr<SimulatedBus> m_bus;
+    std::unique_ptr<UIFirmwareUpdateMediator> m_mediator;
 };
 
 void TestDeviceAccess::init()
 {
-    bus = std::make_unique<SimulatedBus>();
-    mediator = std::make_unique<UIFirmwareUpdateMediator>(bus->context, bus->scanner);
+    m_bus = std::make_unique<SimulatedBus>();
+    m_mediator = std::make_unique<UIFirmwareUpdateMediator>(m_bus->context, m_bus->scanner);
 }
 
 void TestDeviceAccess::cleanup()
 {
-    mediator.reset();
-    bus.reset();
+    m_mediator.reset();
+    m_bus.reset();
 }
 
 void TestDeviceAccess::access_data()
@@ -105,44 +105,44 @@ void TestDeviceAccess::access()
     QFETCH(bool, canUpdate);
     QFETCH(bool, upToDate);
 
-    QVERIFY(bus->plug(devices));
+    QVERIFY(m_bus->plug(devices));
     if (fault != kNoFault) {
         const HidSim::DeviceId first = SimulatedBus::sim().devices().constFirst();
         SimulatedBus::sim().addFault(first, 0, {Fault::Kind(fault), 3, -1});
     }
 
     // A tick of a device page: one enumeration, then the version, then whether it answered.
-    mediator->count(type);
-    const QString version = mediator->getVersionString(type, true);
-    QCOMPARE(mediator->getDeviceAccess(int(type)), int(access));
-    QCOMPARE(mediator->deviceAccess(type, true), access);
+    m_mediator->count(type);
+    const QString version = m_mediator->getVersionString(type, true);
+    QCOMPARE(m_mediator->getDeviceAccess(int(type)), int(access));
+    QCOMPARE(m_mediator->deviceAccess(type, true), access);
     if (access != DeviceAccess::Ok) {
         QCOMPARE(version, QString());
     }
-    QCOMPARE(mediator->canUpdate(type, true), canUpdate);
-    QCOMPARE(mediator->isUpToDate(type, true), upToDate);
+    QCOMPARE(m_mediator->canUpdate(type, true), canUpdate);
+    QCOMPARE(m_mediator->isUpToDate(type, true), upToDate);
     // Fresh, the same.
-    QCOMPARE(mediator->deviceAccess(type, false), access);
-    QCOMPARE(mediator->canUpdate(type), canUpdate);
-    QCOMPARE(mediator->isUpToDate(type), upToDate);
+    QCOMPARE(m_mediator->deviceAccess(type, false), access);
+    QCOMPARE(m_mediator->canUpdate(type), canUpdate);
+    QCOMPARE(m_mediator->isUpToDate(type), upToDate);
     QCOMPARE(SimulatedBus::sim().count(Event::Open), SimulatedBus::sim().count(Event::Close));
 }
 
 void TestDeviceAccess::accessCostsNothingAfterTheVersionRead()
 {
-    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40")}));
     const DeviceType type = DeviceType::TessolinReceiver;
-    mediator->count(type);
-    mediator->getVersionString(type, true);
+    m_mediator->count(type);
+    m_mediator->getVersionString(type, true);
     SimulatedBus::sim().clearEvents();
     // The version read of this enumeration already told.
-    QCOMPARE(mediator->getDeviceAccess(int(type)), int(DeviceAccess::Ok));
+    QCOMPARE(m_mediator->getDeviceAccess(int(type)), int(DeviceAccess::Ok));
     QCOMPARE(SimulatedBus::sim().events().size(), 0);
 
     // Without a version read since the last enumeration, the device is asked.
-    mediator->count(type);
+    m_mediator->count(type);
     SimulatedBus::sim().clearEvents();
-    QCOMPARE(mediator->getDeviceAccess(int(type)), int(DeviceAccess::Ok));
+    QCOMPARE(m_mediator->getDeviceAccess(int(type)), int(DeviceAccess::Ok));
     QCOMPARE(SimulatedBus::sim().count(Event::Open), 1);
     QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 0);
 }
@@ -151,21 +151,21 @@ void TestDeviceAccess::accessFollowsTheDevice()
 {
     // Access granted while the page is shown (the rule applied, the device replugged) shows at
     // the next tick, and so does access lost.
-    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40")}));
     const DeviceType type = DeviceType::TessolinReceiver;
     const HidSim::DeviceId receiver = SimulatedBus::sim().devices().constFirst();
     SimulatedBus::sim().addFault(receiver, 0, {Fault::OpenFails, 0, 2});
     for (const DeviceAccess expected :
          {DeviceAccess::NoAccess, DeviceAccess::NoAccess, DeviceAccess::Ok}) {
-        mediator->count(type);
-        mediator->getVersionString(type, true);
-        QCOMPARE(mediator->deviceAccess(type, true), expected);
+        m_mediator->count(type);
+        m_mediator->getVersionString(type, true);
+        QCOMPARE(m_mediator->deviceAccess(type, true), expected);
     }
-    QVERIFY(mediator->canUpdate(type));
+    QVERIFY(m_mediator->canUpdate(type));
     SimulatedBus::sim().addFault(receiver, 0, {Fault::OpenFails, 0, -1});
-    mediator->count(type);
-    mediator->getVersionString(type, true);
-    QCOMPARE(mediator->deviceAccess(type, true), DeviceAccess::NoAccess);
+    m_mediator->count(type);
+    m_mediator->getVersionString(type, true);
+    QCOMPARE(m_mediator->deviceAccess(type, true), DeviceAccess::NoAccess);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceAccess)

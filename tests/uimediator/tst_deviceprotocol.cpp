@@ -62,28 +62,28 @@ private:
     int interfaceIndex(HidSim::DeviceId device, DeviceKind kind) const;
     bool allOpensClosed() const;
 
-    std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<DeviceListCache> cache;
-    std::unique_ptr<DeviceProtocol> protocol;
+    std::unique_ptr<SimulatedBus> m_bus;
+    std::unique_ptr<DeviceListCache> m_cache;
+    std::unique_ptr<DeviceProtocol> m_protocol;
 };
 
 void TestDeviceProtocol::init()
 {
-    bus = std::make_unique<SimulatedBus>();
-    cache = std::make_unique<DeviceListCache>();
-    protocol = std::make_unique<DeviceProtocol>(bus->context, bus->scanner, *cache);
+    m_bus = std::make_unique<SimulatedBus>();
+    m_cache = std::make_unique<DeviceListCache>();
+    m_protocol = std::make_unique<DeviceProtocol>(m_bus->context, m_bus->scanner, *m_cache);
 }
 
 void TestDeviceProtocol::cleanup()
 {
-    protocol.reset();
-    cache.reset();
-    bus.reset();
+    m_protocol.reset();
+    m_cache.reset();
+    m_bus.reset();
 }
 
 QByteArray TestDeviceProtocol::pathOf(DeviceKind kind) const
 {
-    const IoDeviceInfoList found = bus->scanner->scan().filteredByIds({idOfKind(kind)});
+    const IoDeviceInfoList found = m_bus->scanner->scan().filteredByIds({idOfKind(kind)});
     return found.isEmpty() ? QByteArray() : found.first().path(idOfKind(kind));
 }
 
@@ -127,8 +127,8 @@ void TestDeviceProtocol::versionAnswer()
     QFETCH(int, minor);
     QFETCH(QString, version);
 
-    QVERIFY(bus->plugAnswering(kind, QStringLiteral("SN0"), quint8(major), quint8(minor)) >= 0);
-    const Version read = protocol->readFirmwareVersion(idOfKind(kind), pathOf(kind));
+    QVERIFY(m_bus->plugAnswering(kind, QStringLiteral("SN0"), quint8(major), quint8(minor)) >= 0);
+    const Version read = m_protocol->readFirmwareVersion(idOfKind(kind), pathOf(kind));
     QCOMPARE(read.toString(QStringLiteral("M.m"), 10), version);
     QCOMPARE(read.patch(), quint8(0));
     QCOMPARE(read.build(), 0u);
@@ -179,19 +179,19 @@ void TestDeviceProtocol::versionFailures()
     QFETCH(int, value);
     QFETCH(int, count);
 
-    const HidSim::DeviceId id = bus->plugDevice(device, QStringLiteral("SN0"));
+    const HidSim::DeviceId id = m_bus->plugDevice(device, QStringLiteral("SN0"));
     QVERIFY(id >= 0);
     const QByteArray path = pathOf(kind);
     QVERIFY(!path.isEmpty());
     const int index = interfaceIndex(id, kind);
     if (count == -2) {
-        bus->failAfterLeadIn(id);
+        m_bus->failAfterLeadIn(id);
     } else {
         SimulatedBus::sim().addFault(id, index, Fault{Fault::Kind(fault), value, count});
     }
     SimulatedBus::sim().clearEvents();
 
-    const Version read = protocol->readFirmwareVersion(idOfKind(kind), path);
+    const Version read = m_protocol->readFirmwareVersion(idOfKind(kind), path);
     QVERIFY(!read.isValid());
     QCOMPARE(read.build(), 0u);
     QVERIFY(allOpensClosed());
@@ -211,7 +211,7 @@ void TestDeviceProtocol::versionOfOtherIdentities()
 {
     QFETCH(DeviceKind, kind);
 
-    QVERIFY(bus->plug({QStringLiteral("R1.40"), QStringLiteral("RU"), QStringLiteral("HU")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40"), QStringLiteral("RU"), QStringLiteral("HU")}));
     // A real path, so that only the identity can keep the device closed.
     const QByteArray path = pathOf(kind == DeviceKind::Unknown ? DeviceKind::Receiver : kind);
     QVERIFY(!path.isEmpty());
@@ -220,8 +220,8 @@ void TestDeviceProtocol::versionOfOtherIdentities()
     const IoDeviceId id = kind == DeviceKind::Unknown
         ? IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA2, 1)
         : idOfKind(kind);
-    QVERIFY(!protocol->readFirmwareVersion(id, path).isValid());
-    QVERIFY(!protocol->enterUpdateMode(id, path));
+    QVERIFY(!m_protocol->readFirmwareVersion(id, path).isValid());
+    QVERIFY(!m_protocol->enterUpdateMode(id, path));
     QCOMPARE(SimulatedBus::sim().count(Event::Open) + SimulatedBus::sim().count(Event::OpenFailed),
              0);
     QCOMPARE(SimulatedBus::sim().count(Event::Write), 0);
@@ -263,7 +263,7 @@ void TestDeviceProtocol::enterUpdateMode()
     QFETCH(bool, result);
     QFETCH(QByteArray, written);
 
-    const HidSim::DeviceId id = bus->plugDevice(device, QStringLiteral("SN0"));
+    const HidSim::DeviceId id = m_bus->plugDevice(device, QStringLiteral("SN0"));
     QVERIFY(id >= 0);
     const QByteArray path = pathOf(kind);
     if (fault >= 0) {
@@ -272,7 +272,7 @@ void TestDeviceProtocol::enterUpdateMode()
     }
     SimulatedBus::sim().clearEvents();
 
-    QCOMPARE(protocol->enterUpdateMode(idOfKind(kind), path), result);
+    QCOMPARE(m_protocol->enterUpdateMode(idOfKind(kind), path), result);
     QVERIFY(allOpensClosed());
     const QVector<Event> writes = SimulatedBus::sim().events(Event::Write);
     if (written.isEmpty()) {
@@ -300,15 +300,15 @@ void TestDeviceProtocol::switchComesBackInUpdateMode()
     QFETCH(DeviceKind, update);
 
     // Another device of the same type with another serial number stays as it is.
-    QVERIFY(bus->plugDevice(device, QStringLiteral("SN0")) >= 0);
-    QVERIFY(bus->plugDevice(device, QStringLiteral("SN1")) >= 0);
+    QVERIFY(m_bus->plugDevice(device, QStringLiteral("SN0")) >= 0);
+    QVERIFY(m_bus->plugDevice(device, QStringLiteral("SN1")) >= 0);
     const IoDeviceInfoList before =
-        bus->scanner->scan().filteredBySerialNumber(QStringLiteral("SN1"));
+        m_bus->scanner->scan().filteredBySerialNumber(QStringLiteral("SN1"));
     QCOMPARE(before.size(), 1);
-    QVERIFY(protocol->enterUpdateMode(idOfKind(normal), before.first().path(idOfKind(normal))));
+    QVERIFY(m_protocol->enterUpdateMode(idOfKind(normal), before.first().path(idOfKind(normal))));
 
-    QVERIFY(protocol->waitForDevice(idOfKind(update), QStringLiteral("SN1"), 30000));
-    const IoDeviceInfoList after = bus->scanner->scan();
+    QVERIFY(m_protocol->waitForDevice(idOfKind(update), QStringLiteral("SN1"), 30000));
+    const IoDeviceInfoList after = m_bus->scanner->scan();
     QCOMPARE(after.filteredByIds({idOfKind(update)})
                  .filteredBySerialNumber(QStringLiteral("SN1"))
                  .size(),
@@ -378,7 +378,7 @@ void TestDeviceProtocol::commands()
     QFETCH(int, device);
     QFETCH(DeviceKind, target);
 
-    QVERIFY(bus->plug(devices));
+    QVERIFY(m_bus->plug(devices));
     const QVector<HidSim::DeviceId> plugged = SimulatedBus::sim().devices();
     if (fault >= 0) {
         const int faulty = plugged.at(serial.midRef(2).toInt());
@@ -388,13 +388,13 @@ void TestDeviceProtocol::commands()
     SimulatedBus::sim().clearEvents();
 
     const IoDeviceId id = idOfKind(kind);
-    QCOMPARE(pairingEnd ? protocol->sendPairingEndCommand(id, serial)
-                        : protocol->sendPostUpdateCommand(id, serial),
+    QCOMPARE(pairingEnd ? m_protocol->sendPairingEndCommand(id, serial)
+                        : m_protocol->sendPostUpdateCommand(id, serial),
              result);
     QVERIFY(allOpensClosed());
     QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 1);
     // The command refreshes the shared list.
-    QCOMPARE(cache->copy().size(), devices.size());
+    QCOMPARE(m_cache->copy().size(), devices.size());
 
     const QVector<Event> writes = SimulatedBus::sim().events(Event::Write);
     if (device < 0) {
@@ -437,11 +437,11 @@ void TestDeviceProtocol::waitForDevice()
     QFETCH(bool, result);
     QFETCH(int, enumerations);
 
-    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40")}));
     SimulatedBus::sim().clearEvents();
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(protocol->waitForDevice(id, serial, timeoutMs), result);
+    QCOMPARE(m_protocol->waitForDevice(id, serial, timeoutMs), result);
     if (enumerations >= 0) {
         QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), enumerations);
     }
@@ -453,10 +453,10 @@ void TestDeviceProtocol::waitForDevice()
 void TestDeviceProtocol::waitForArrival()
 {
     // The device turns up while the wait is under way.
-    SimulatedBus* fixture = bus.get();
+    SimulatedBus* fixture = m_bus.get();
     SimulatedBus::sim().schedule(
         300, [fixture] { fixture->plugDevice(QStringLiteral("H1.40"), QStringLiteral("SN7")); });
-    QVERIFY(protocol->waitForDevice(idOfKind(DeviceKind::Headset), QStringLiteral("SN7"), 30000));
+    QVERIFY(m_protocol->waitForDevice(idOfKind(DeviceKind::Headset), QStringLiteral("SN7"), 30000));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceProtocol)

@@ -85,17 +85,17 @@ private:
     FirmwareFileFacts checkPromptly(const IoDeviceId& target, const QString& path,
                                     QByteArray* contents, bool* prompt);
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 void TestFirmwareFileCheck::initTestCase()
 {
-    QVERIFY(dir.isValid());
+    QVERIFY(m_dir.isValid());
 }
 
 QString TestFirmwareFileCheck::write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(name);
+    const QString path = m_dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         return QString();
@@ -209,22 +209,22 @@ void TestFirmwareFileCheck::refusedUnread_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<Problem>("problem");
 
-    const QString fifo = dir.filePath(QStringLiteral("pipe.dfu"));
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.dfu"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    const QString zeroLink = dir.filePath(QStringLiteral("zero.dfu"));
+    const QString zeroLink = m_dir.filePath(QStringLiteral("zero.dfu"));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
-    const QString pipeLink = dir.filePath(QStringLiteral("pipe-link.dfu"));
+    const QString pipeLink = m_dir.filePath(QStringLiteral("pipe-link.dfu"));
     QVERIFY(QFile::link(fifo, pipeLink));
-    const QString folder = dir.filePath(QStringLiteral("folder.dfu"));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.dfu"));
     QVERIFY(QDir().mkpath(folder));
     // Sparse: 3 GiB that take no room on the disk, and would take 3 GiB of memory read whole.
-    const QString huge = dir.filePath(QStringLiteral("huge_T1.41.0.dfu"));
+    const QString huge = m_dir.filePath(QStringLiteral("huge_T1.41.0.dfu"));
     QFile sparse(huge);
     QVERIFY(sparse.open(QIODevice::WriteOnly));
     QVERIFY(sparse.resize(qint64(3) << 30));
     sparse.close();
-    const QString dangling = dir.filePath(QStringLiteral("dangling.dfu"));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.dfu")), dangling));
+    const QString dangling = m_dir.filePath(QStringLiteral("dangling.dfu"));
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone.dfu")), dangling));
 
     QTest::newRow("pipe") << fifo << Problem::NotAFile;
     QTest::newRow("link to a pipe") << pipeLink << Problem::NotAFile;
@@ -233,7 +233,8 @@ void TestFirmwareFileCheck::refusedUnread_data()
     QTest::newRow("link to /dev/zero") << zeroLink << Problem::NotAFile;
     QTest::newRow("folder") << folder << Problem::NotAFile;
     QTest::newRow("sparse file larger than the device") << huge << Problem::TooLarge;
-    QTest::newRow("missing") << dir.filePath(QStringLiteral("missing.dfu")) << Problem::Unreadable;
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.dfu"))
+                             << Problem::Unreadable;
     QTest::newRow("dangling link") << dangling << Problem::Unreadable;
     QTest::newRow("empty path") << QString() << Problem::Unreadable;
 }

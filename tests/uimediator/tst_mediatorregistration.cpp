@@ -22,7 +22,7 @@ class TestMediatorRegistration : public QObject {
 
 public:
     explicit TestMediatorRegistration(Application& application)
-        : app(application)
+        : m_app(application)
     {
     }
 
@@ -38,7 +38,7 @@ private slots:
 private:
     std::unique_ptr<QObject> create(QQmlEngine& engine, const QByteArray& body, QString* errors);
 
-    Application& app;
+    Application& m_app;
 };
 
 std::unique_ptr<QObject> TestMediatorRegistration::create(QQmlEngine& engine,
@@ -55,9 +55,9 @@ std::unique_ptr<QObject> TestMediatorRegistration::create(QQmlEngine& engine,
 
 void TestMediatorRegistration::published()
 {
-    QObject* first = app.property("firmwareUpdateMediator").value<QObject*>();
+    QObject* first = m_app.property("firmwareUpdateMediator").value<QObject*>();
     QVERIFY(qobject_cast<UIFirmwareUpdateMediator*>(first));
-    QCOMPARE(app.property("firmwareUpdateMediator").value<QObject*>(), first);
+    QCOMPARE(m_app.property("firmwareUpdateMediator").value<QObject*>(), first);
     QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
 }
 
@@ -112,13 +112,13 @@ void TestMediatorRegistration::fromQml()
     QVERIFY(bus.plug({QStringLiteral("R1.40")}));
     // The application's mediator learns of devices and their versions in the background.
     auto* mediator = qobject_cast<UIFirmwareUpdateMediator*>(
-        app.property("firmwareUpdateMediator").value<QObject*>());
+        m_app.property("firmwareUpdateMediator").value<QObject*>());
     QVERIFY(mediator);
     QTRY_COMPARE(mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.40"));
 
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(
-        QStringLiteral("m"), app.property("firmwareUpdateMediator").value<QObject*>());
+        QStringLiteral("m"), m_app.property("firmwareUpdateMediator").value<QObject*>());
     QString errors;
     const auto object = create(engine, "QtObject { property var value: " + expression + " }",
                                &errors);

@@ -50,8 +50,8 @@ private:
     static QString folderOf(DeviceType type);
     static bool placeImage(DeviceType type, const QString& name);
 
-    std::unique_ptr<SimulatedBus> bus;
-    std::unique_ptr<UIFirmwareUpdateMediator> mediator;
+    std::unique_ptr<SimulatedBus> m_bus;
+    std::unique_ptr<UIFirmwareUpdateMediator> m_mediator;
 };
 
 QString TestUIMediator::folderOf(DeviceType type)
@@ -78,14 +78,14 @@ void TestUIMediator::init()
         placeImage(DeviceType::TessolinReceiver, QStringLiteral("Tessolin_Dongle_T1.41.0.dfu")));
     QVERIFY(
         placeImage(DeviceType::TessolinHeadset, QStringLiteral("Tessolin_Headset_T1.41.0.dfu")));
-    bus = std::make_unique<SimulatedBus>();
-    mediator = std::make_unique<UIFirmwareUpdateMediator>(bus->context, bus->scanner);
+    m_bus = std::make_unique<SimulatedBus>();
+    m_mediator = std::make_unique<UIFirmwareUpdateMediator>(m_bus->context, m_bus->scanner);
 }
 
 void TestUIMediator::cleanup()
 {
-    mediator.reset();
-    bus.reset();
+    m_mediator.reset();
+    m_bus.reset();
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware")).removeRecursively();
 }
 
@@ -145,22 +145,22 @@ void TestUIMediator::queries()
     QFETCH(QString, version);
     QFETCH(bool, canUpdate);
 
-    QVERIFY(bus->plug(devices));
+    QVERIFY(m_bus->plug(devices));
     if (!image.isEmpty()) {
         QVERIFY(placeImage(type, image));
     }
 
-    QCOMPARE(mediator->count(type), count);
-    QCOMPARE(mediator->isDFU(type), dfu);
-    QCOMPARE(mediator->getVersionString(type), version);
-    QCOMPARE(mediator->canUpdate(type), canUpdate);
+    QCOMPARE(m_mediator->count(type), count);
+    QCOMPARE(m_mediator->isDFU(type), dfu);
+    QCOMPARE(m_mediator->getVersionString(type), version);
+    QCOMPARE(m_mediator->canUpdate(type), canUpdate);
 
     // A poll of the interface: one fresh count, the rest from the cache, the same answers.
-    QCOMPARE(mediator->count(type), count);
-    QCOMPARE(mediator->isDFU(type, true), dfu);
-    QCOMPARE(mediator->getVersionString(type, true), version);
-    QCOMPARE(mediator->canUpdate(type, true), canUpdate);
-    QCOMPARE(mediator->count(type, true), count);
+    QCOMPARE(m_mediator->count(type), count);
+    QCOMPARE(m_mediator->isDFU(type, true), dfu);
+    QCOMPARE(m_mediator->getVersionString(type, true), version);
+    QCOMPARE(m_mediator->canUpdate(type, true), canUpdate);
+    QCOMPARE(m_mediator->count(type, true), count);
 
     QCOMPARE(SimulatedBus::sim().count(Event::Open), SimulatedBus::sim().count(Event::Close));
 }
@@ -181,34 +181,34 @@ void TestUIMediator::pollCostsOneEnumeration()
     QFETCH(QStringList, devices);
     QFETCH(DeviceType, type);
 
-    QVERIFY(bus->plug(devices));
+    QVERIFY(m_bus->plug(devices));
     SimulatedBus::sim().clearEvents();
 
-    mediator->count(type);
-    mediator->isDFU(type, true);
-    mediator->getVersionString(type, true);
-    mediator->getAvailableVersionString(type);
-    mediator->canUpdate(type, true);
+    m_mediator->count(type);
+    m_mediator->isDFU(type, true);
+    m_mediator->getVersionString(type, true);
+    m_mediator->getAvailableVersionString(type);
+    m_mediator->canUpdate(type, true);
 
     QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 1);
 }
 
 void TestUIMediator::cacheStartsEmpty()
 {
-    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40")}));
     SimulatedBus::sim().clearEvents();
 
-    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 0);
-    QCOMPARE(mediator->getVersionString(DeviceType::TessolinReceiver, true), QString());
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver, true), 0);
+    QCOMPARE(m_mediator->getVersionString(DeviceType::TessolinReceiver, true), QString());
     QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 0);
 
-    QCOMPARE(mediator->count(DeviceType::TessolinReceiver), 1);
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver), 1);
     // Gone from the bus, still in the cache until the next fresh query.
     const QVector<HidSim::DeviceId> plugged = SimulatedBus::sim().devices();
     QVERIFY(SimulatedBus::sim().unplug(plugged.first()));
-    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 1);
-    QCOMPARE(mediator->count(DeviceType::TessolinReceiver), 0);
-    QCOMPARE(mediator->count(DeviceType::TessolinReceiver, true), 0);
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver, true), 1);
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver), 0);
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver, true), 0);
 }
 
 // The several-devices page lists each device with its serial number and version, in bus order,
@@ -237,9 +237,9 @@ void TestUIMediator::devicesOfAType()
     QFETCH(DeviceType, type);
     QFETCH(QStringList, expected);
 
-    QVERIFY(bus->plug(devices));
+    QVERIFY(m_bus->plug(devices));
     QStringList found;
-    const QVariantList list = mediator->getDevices(type);
+    const QVariantList list = m_mediator->getDevices(type);
     for (const QVariant& entry : list) {
         const QVariantMap device = entry.toMap();
         found << QStringLiteral("%1/%2/%3")
@@ -250,7 +250,7 @@ void TestUIMediator::devicesOfAType()
     QCOMPARE(found, expected);
     // From the cache: the same list without a second enumeration.
     SimulatedBus::sim().clearEvents();
-    QCOMPARE(mediator->getDevices(type, true).size(), expected.size());
+    QCOMPARE(m_mediator->getDevices(type, true).size(), expected.size());
     QCOMPARE(SimulatedBus::sim().count(Event::Enumerate), 0);
     QCOMPARE(SimulatedBus::sim().count(Event::Open), SimulatedBus::sim().count(Event::Close));
 }
@@ -269,15 +269,15 @@ void TestUIMediator::unknownDeviceType()
     QFETCH(int, type);
     const auto unknown = static_cast<DeviceType>(type);
 
-    QVERIFY(bus->plug({QStringLiteral("R1.40"), QStringLiteral("HU")}));
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40"), QStringLiteral("HU")}));
     SimulatedBus::sim().clearEvents();
 
-    QCOMPARE(mediator->count(unknown), 0);
-    QCOMPARE(mediator->isDFU(unknown), false);
-    QCOMPARE(mediator->getVersionString(unknown), QString());
-    QCOMPARE(mediator->canUpdate(unknown), false);
-    QCOMPARE(mediator->getAvailableVersionString(unknown), QString());
-    QVERIFY(!mediator->deviceVersion(unknown, false).isValid());
+    QCOMPARE(m_mediator->count(unknown), 0);
+    QCOMPARE(m_mediator->isDFU(unknown), false);
+    QCOMPARE(m_mediator->getVersionString(unknown), QString());
+    QCOMPARE(m_mediator->canUpdate(unknown), false);
+    QCOMPARE(m_mediator->getAvailableVersionString(unknown), QString());
+    QVERIFY(!m_mediator->deviceVersion(unknown, false).isValid());
     QCOMPARE(SimulatedBus::sim().count(Event::Open), 0);
 }
 
@@ -336,30 +336,30 @@ void TestUIMediator::builtInImages()
     // Only the images compiled into the program.
     QVERIFY(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/firmware"))
                 .removeRecursively());
-    QVERIFY(bus->plug(devices));
-    QCOMPARE(mediator->getAvailableVersionString(type), QStringLiteral("1.41"));
-    QVERIFY(mediator
+    QVERIFY(m_bus->plug(devices));
+    QCOMPARE(m_mediator->getAvailableVersionString(type), QStringLiteral("1.41"));
+    QVERIFY(m_mediator
                 ->firmwarePath(type == DeviceType::TessolinHeadset
                                    ? idOfKind(DeviceKind::HeadsetDfu)
                                    : idOfKind(DeviceKind::ReceiverDfu))
                 .startsWith(QLatin1String(":/firmware/")));
-    QCOMPARE(mediator->canUpdate(type), canUpdate);
+    QCOMPARE(m_mediator->canUpdate(type), canUpdate);
 }
 
 void TestUIMediator::noWorker()
 {
-    QVERIFY(bus->plug({QStringLiteral("R1.40")}));
-    QCOMPARE(mediator->getLastStatus(), Status::None);
-    QVERIFY(!mediator->isRunning());
-    QVERIFY(!mediator->cancel());
-    QCOMPARE(mediator->getLastStatus(), Status::None);
+    QVERIFY(m_bus->plug({QStringLiteral("R1.40")}));
+    QCOMPARE(m_mediator->getLastStatus(), Status::None);
+    QVERIFY(!m_mediator->isRunning());
+    QVERIFY(!m_mediator->cancel());
+    QCOMPARE(m_mediator->getLastStatus(), Status::None);
     // Without a worker an update stays on offer.
-    QVERIFY(mediator->canUpdate(DeviceType::TessolinReceiver));
+    QVERIFY(m_mediator->canUpdate(DeviceType::TessolinReceiver));
 }
 
 void TestUIMediator::nativeOwnership()
 {
-    QCOMPARE(QQmlEngine::objectOwnership(mediator.get()), QQmlEngine::CppOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(m_mediator.get()), QQmlEngine::CppOwnership);
 }
 
 void TestUIMediator::versionRank_data()
@@ -465,7 +465,7 @@ void TestUIMediator::isNewerVersion()
     QFETCH(QString, available);
     QFETCH(QString, current);
     QFETCH(bool, newer);
-    QCOMPARE(mediator->isNewerVersion(available, current), newer);
+    QCOMPARE(m_mediator->isNewerVersion(available, current), newer);
 }
 
 QTEST_GUILESS_MAIN(TestUIMediator)

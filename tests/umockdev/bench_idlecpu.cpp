@@ -4,54 +4,22 @@
 // fails only when the program does not run. Runs under umockdev-wrapper; the program started here
 // inherits the emulated /sys and /dev.
 
+#include "IdleProgram.h"
 #include "KernelHidTestbed.h"
 #include "ReceiverDescriptors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kInterfacesPerDevice = 3;
-constexpr int kStopWaitMs = 10000;
 // Start-up and the first page are not idle time: the window begins once a second has passed with
 // (almost) no processor time, or after this at most.
 constexpr int kSettleLimitMs = 60000;
-constexpr double kQuietSeconds = 0.02;
-
-// utime + stime of a process in seconds, or -1.
-double processorSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces; the fields after it are counted from its closing bracket.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(::sysconf(_SC_CLK_TCK));
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
-}
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(kStopWaitMs)) {
-        process.kill();
-        process.waitForFinished(kStopWaitMs);
-    }
-}
 
 // The share of one core the program used while idle, in percent; -1 when it did not run.
 double measure(const QString& program, int interfaces, int windowMs)
@@ -67,42 +35,17 @@ double measure(const QString& program, int interfaces, int windowMs)
             return -1;
     }
 
-    QTemporaryDir runtime;
-    if (!runtime.isValid())
+    IdleProgram app(program);
+    if (!app.isStarted())
         return -1;
-    QFile::setPermissions(runtime.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (!env.contains(QStringLiteral("DISPLAY")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.start(program, QStringList());
-    if (!app.waitForStarted(kStopWaitMs))
-        return -1;
-    QElapsedTimer settle;
-    settle.start();
-    double last = processorSeconds(app.processId());
-    while (settle.elapsed() < kSettleLimitMs && app.state() == QProcess::Running) {
-        QThread::msleep(1000);
-        const double now = processorSeconds(app.processId());
-        const bool quiet = now - last < kQuietSeconds;
-        last = now;
-        if (quiet)
-            break;
-    }
-    const double before = processorSeconds(app.processId());
+    app.waitUntilQuiet(kSettleLimitMs);
+    const double before = app.processorSeconds();
     QElapsedTimer clock;
     clock.start();
     QThread::msleep(windowMs);
-    const double after = processorSeconds(app.processId());
+    const double after = app.processorSeconds();
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-    const bool running = app.state() == QProcess::Running;
-    stop(app);
-    if (!running || before < 0 || after < 0)
+    if (before < 0 || after < 0)
         return -1;
     return 100.0 * (after - before) / elapsed;
 }

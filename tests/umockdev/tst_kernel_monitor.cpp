@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr quint16 kReceiverProductId = 0x0A90;
+constexpr quint16 kReceiverProductId = knownInterface(DeviceKind::Receiver).id.productId();
 constexpr int kWaitMs = 5000;
 
 QList<QByteArray> receiverDescriptors()

@@ -6,12 +6,11 @@
 // tst_pagewalk [QtTest options]; the output folder is PELLORA_PAGEWALK_DIR.
 
 #include "app/Application.h"
-#include "app/Registration.h"
-#include "app/Startup.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimDfuTarget.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "tests/support/WindowRig.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -54,8 +52,8 @@ class TestPageWalk : public QObject {
 
 public:
     explicit TestPageWalk(Application& app)
-        : m_app(app)
-        , m_mediator(qobject_cast<Mediator*>(app.firmwareUpdateMediator()))
+        : m_mediator(qobject_cast<Mediator*>(app.firmwareUpdateMediator()))
+        , m_ui(app)
     {
     }
 
@@ -71,12 +69,17 @@ private slots:
     void severalReceivers();
 
 private:
-    SimReceiver& addReceiver(const Version& firmware = version(1, 40));
-    SimHeadset& addHeadset(const Version& firmware = version(1, 40));
+    SimReceiver& addReceiver(const Version& firmware = version(1, 40))
+    {
+        return m_ui.addReceiver(firmware);
+    }
+    SimHeadset& addHeadset(const Version& firmware = version(1, 40))
+    {
+        return m_ui.addHeadset(firmware);
+    }
 
-    QQuickItem* page() const;
-    QString pageName() const;
-    QQuickItem* item(const char* name) const;
+    QString pageName() const { return m_ui.pageName(); }
+    QQuickItem* item(const char* name) const { return m_ui.item(name); }
     bool waitForPage(const QString& name, int timeoutMs = kPageTimeoutMs) const;
     bool clickItem(const char* name);
     // Loads the main window; false when it does not come up on the welcome page.
@@ -84,13 +87,9 @@ private:
     // Writes <name>.png and <name>.json once the page has settled.
     bool shoot(const QString& name, int settleMs = kSettleMs);
 
-    Application& m_app;
     Mediator* m_mediator;
     QDir m_out;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow* m_window = nullptr;
-    std::vector<std::unique_ptr<HidSim::SimDevice>> m_devices;
-    int m_serial = 0;
+    WindowRig m_ui;
 };
 
 void TestPageWalk::initTestCase()
@@ -114,52 +113,7 @@ void TestPageWalk::cleanup()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
     QCoreApplication::processEvents();
-    m_engine.reset();
-    m_window = nullptr;
-    HidSim::Simulator::instance().reset();
-    m_devices.clear();
-}
-
-SimReceiver& TestPageWalk::addReceiver(const Version& firmware)
-{
-    auto receiver = std::make_unique<SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
-                                                  firmware);
-    receiver->setModeSwitchDelayMs(300);
-    receiver->plug();
-    SimReceiver& ref = *receiver;
-    m_devices.push_back(std::move(receiver));
-    return ref;
-}
-
-SimHeadset& TestPageWalk::addHeadset(const Version& firmware)
-{
-    auto headset = std::make_unique<SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial), firmware);
-    headset->setModeSwitchDelayMs(300);
-    headset->plug();
-    SimHeadset& ref = *headset;
-    m_devices.push_back(std::move(headset));
-    return ref;
-}
-
-QQuickItem* TestPageWalk::page() const
-{
-    if (!m_window) {
-        return nullptr;
-    }
-    auto* stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-}
-
-QString TestPageWalk::pageName() const
-{
-    QQuickItem* current = page();
-    return current ? current->objectName() : QString();
-}
-
-QQuickItem* TestPageWalk::item(const char* name) const
-{
-    QQuickItem* current = page();
-    return current ? current->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+    m_ui.close();
 }
 
 bool TestPageWalk::waitForPage(const QString& name, int timeoutMs) const
@@ -176,9 +130,7 @@ bool TestPageWalk::clickItem(const char* name)
         qWarning("%s is not there to click on %s", name, qPrintable(pageName()));
         return false;
     }
-    QQuickItem* target = item(name);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    m_ui.click(item(name));
     return true;
 }
 
@@ -216,13 +168,13 @@ void describe(QQuickItem* item, const QString& path, QJsonArray& out)
 bool TestPageWalk::shoot(const QString& name, int settleMs)
 {
     QTest::qWait(settleMs);
-    const QImage picture = m_window->grabWindow();
+    const QImage picture = m_ui.window()->grabWindow();
     if (picture.isNull() || !picture.save(m_out.filePath(name + QStringLiteral(".png")))) {
         qWarning("cannot write the picture of %s", qPrintable(name));
         return false;
     }
     QJsonArray items;
-    describe(m_window->contentItem(), QString(), items);
+    describe(m_ui.window()->contentItem(), QString(), items);
     QFile layout(m_out.filePath(name + QStringLiteral(".json")));
     if (!layout.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
@@ -236,14 +188,7 @@ bool TestPageWalk::shoot(const QString& name, int settleMs)
 
 bool TestPageWalk::openWindow()
 {
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    prepareEngine(*m_engine, m_app);
-    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (m_engine->rootObjects().size() != 1) {
-        return false;
-    }
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
-    return m_window && QTest::qWaitForWindowExposed(m_window) && m_window->size() == QSize(540, 440)
+    return m_ui.open() && m_ui.window()->size() == QSize(540, 440)
         && waitForPage(QStringLiteral("welcomePage"));
 }
 
@@ -285,7 +230,7 @@ void TestPageWalk::updateStallsAndFails()
     QElapsedTimer still;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const int now = page()->property("percents").toInt();
+            const int now = m_ui.page()->property("percents").toInt();
             if (now != percents || now == 0) {
                 percents = now;
                 still.start();
@@ -359,19 +304,7 @@ void TestPageWalk::severalReceivers()
 
 int main(int argc, char** argv)
 {
-    // The instance marker and channel of this run only (on Linux; on Windows they carry the user).
-    QTemporaryDir runtime;
-    if (!runtime.isValid()) {
-        return 1;
-    }
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-
-    registerTypes();
-    Application app(argc, argv);
-    loadFonts();
-    chooseRenderer();
-    TestPageWalk test(app);
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTest<TestPageWalk>(argc, argv);
 }
 
 #include "tst_pagewalk.moc"

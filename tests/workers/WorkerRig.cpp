@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMetaEnum>
+#include <QTest>
 
 #include <vector>
 
@@ -111,4 +112,12 @@ QVector<QByteArray> WorkerRig::writes(HidSim::DeviceId device, int interfaceInde
         out.append(e.data);
     }
     return out;
+}
+
+void WorkerRig::checkRefused()
+{
+    QVERIFY(!mediator->isRunning());
+    QCOMPARE(mediator->getLastStatus(), Status::None);
+    QCoreApplication::processEvents();
+    QCOMPARE(types.size(), 0);
 }

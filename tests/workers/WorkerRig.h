@@ -71,6 +71,10 @@ public:
     // Progress arrived only between Updating and the next status.
     bool progressInPlace = true;
 
+    // After a start the mediator refused: nothing runs, no status was set, and no signal reaches
+    // the interface once the events are served.
+    void checkRefused();
+
     static QString name(Status status);
     // Output reports that reached an interface of a device, as written.
     static QVector<QByteArray> writes(HidSim::DeviceId device, int interfaceIndex);

@@ -63,40 +63,40 @@ private:
     // The pairing end went to the second interface, after the first was closed.
     void checkPairingEnd(const SimReceiver& receiver, bool expected);
 
-    std::unique_ptr<WorkerRig> rig;
+    std::unique_ptr<WorkerRig> m_rig;
 };
 
 void TestRepairWorker::init()
 {
-    rig = std::make_unique<WorkerRig>();
+    m_rig = std::make_unique<WorkerRig>();
 }
 
 void TestRepairWorker::cleanup()
 {
-    rig.reset();
+    m_rig.reset();
 }
 
 void TestRepairWorker::versionsReadAgainAfterARun()
 {
     // With the scanner watching, the mediator answers from the versions read in the background.
-    rig->scanner().startWatching();
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal, WorkerRig::version(1, 40));
-    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+    m_rig->scanner().startWatching();
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal, WorkerRig::version(1, 40));
+    QTRY_COMPARE(m_rig->mediator->getVersionString(DeviceType::TessolinReceiver),
                  QStringLiteral("1.40"));
     const int asked = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size();
     // What the device answers changes without it leaving the bus: the questions of many ticks
     // still get the version read when it appeared, and nothing is sent to it.
     receiver.setFirmware(WorkerRig::version(1, 42));
     for (int i = 0; i < 20; ++i) {
-        QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+        QCOMPARE(m_rig->mediator->getVersionString(DeviceType::TessolinReceiver),
                  QStringLiteral("1.40"));
         QTest::qWait(10);
     }
     QCOMPARE(WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface).size(), asked);
     // After an operation the devices are asked again.
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QTRY_COMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QTRY_COMPARE(m_rig->mediator->getVersionString(DeviceType::TessolinReceiver),
                  QStringLiteral("1.42"));
 }
 
@@ -178,7 +178,7 @@ void TestRepairWorker::runEnds()
     QFETCH(int, writes);
     QFETCH(bool, pairingEnd);
 
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(behaviour);
     // A short write of every report from the second on: the lead-in gets through.
     if (fault.kind == Fault::ShortWrite && fault.count == -1) {
@@ -194,19 +194,19 @@ void TestRepairWorker::runEnds()
         WorkerRig::sim().addFault(receiver.id(), SimReceiver::kMainInterface, fault);
     }
 
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QVERIFY(!rig->mediator->isRunning());
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(!m_rig->mediator->isRunning());
 
-    QCOMPARE(rig->final, final);
-    QCOMPARE(rig->mediator->getLastStatus(), final);
+    QCOMPARE(m_rig->final, final);
+    QCOMPARE(m_rig->mediator->getLastStatus(), final);
     const QString seen = repairing ? QStringLiteral("Started Repairing ")
                                    : QStringLiteral("Started ");
-    QCOMPARE(rig->repairStatuses.join(' '), seen + WorkerRig::name(final));
+    QCOMPARE(m_rig->repairStatuses.join(' '), seen + WorkerRig::name(final));
     // The error page names what broke off; a failed pairing has a page of its own.
-    QCOMPARE(rig->mediator->failureCause().isEmpty(), final != Status::IOError);
-    QCOMPARE(rig->updateStatuses, QStringList());
-    QVERIFY(std::all_of(rig->types.begin(), rig->types.end(),
+    QCOMPARE(m_rig->mediator->failureCause().isEmpty(), final != Status::IOError);
+    QCOMPARE(m_rig->updateStatuses, QStringList());
+    QVERIFY(std::all_of(m_rig->types.begin(), m_rig->types.end(),
                         [](DeviceType t) { return t == DeviceType::TessolinReceiver; }));
 
     const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
@@ -221,9 +221,9 @@ void TestRepairWorker::runEnds()
 // a receiver that answers at once.
 void TestRepairWorker::pollsPauseBetweenRequests()
 {
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    QVERIFY(rig->mediator->repair());
+    QVERIFY(m_rig->mediator->repair());
     constexpr int kRequests = 6;
     const auto requests = [&] {
         QVector<qint64> times;
@@ -236,7 +236,7 @@ void TestRepairWorker::pollsPauseBetweenRequests()
         return times;
     };
     QTRY_VERIFY_WITH_TIMEOUT(requests().size() >= kRequests, WorkerRig::kRunTimeoutMs);
-    QVERIFY(rig->mediator->cancel());
+    QVERIFY(m_rig->mediator->cancel());
 
     const QVector<qint64> times = requests();
     for (int i = 1; i < times.size(); ++i) {
@@ -251,18 +251,18 @@ void TestRepairWorker::pollsPauseBetweenRequests()
 
 void TestRepairWorker::cancelDuringPairing()
 {
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->repairStatuses.contains(QStringLiteral("Repairing")),
                              WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Repairing);
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Repairing);
 
-    QVERIFY(rig->mediator->cancel());
-    QVERIFY(!rig->mediator->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
+    QVERIFY(m_rig->mediator->cancel());
+    QVERIFY(!m_rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Canceled);
     const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
     QVERIFY(main.size() >= 3);
     QCOMPARE(main, expectedMain(main.size() - 2));
@@ -273,17 +273,17 @@ void TestRepairWorker::cancelDuringPairing()
 // passed: the window is not held for good.
 void TestRepairWorker::pairingThatNeverEndsMeetsTheLimit()
 {
-    QCOMPARE(rig->mediator->repairTimeLimitMs(), 120000);
-    rig->mediator->setRepairTimeLimitMs(700);
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    QCOMPARE(m_rig->mediator->repairTimeLimitMs(), 120000);
+    m_rig->mediator->setRepairTimeLimitMs(700);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
     QVERIFY(clock.elapsed() >= 700);
-    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Failed"));
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Failed);
+    QCOMPARE(m_rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Failed"));
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Failed);
     const QVector<QByteArray> main = WorkerRig::writes(receiver.id(), SimReceiver::kMainInterface);
     QVERIFY(main.size() >= 3);
     QCOMPARE(main, expectedMain(main.size() - 2));
@@ -294,20 +294,20 @@ void TestRepairWorker::pairingThatNeverEndsMeetsTheLimit()
 // pair forever.
 void TestRepairWorker::cancelWhilePairingStarts()
 {
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
     // A slow link holds the worker in its lead-in and pairing-start reports (one frame of 2 s
     // each, the first at the first frame after plugging in) while the stop request arrives.
     receiver.unplug();
     receiver.setLinkTiming(HidSim::LinkTiming{2000000, 0});
     receiver.plug();
-    QVERIFY(rig->mediator->repair());
+    QVERIFY(m_rig->mediator->repair());
 
-    QVERIFY(rig->mediator->cancel());
-    QVERIFY(!rig->mediator->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Canceled"));
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
+    QVERIFY(m_rig->mediator->cancel());
+    QVERIFY(!m_rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->repairStatuses.join(' '), QStringLiteral("Started Canceled"));
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Canceled);
     checkPairingEnd(receiver, true);
 }
 
@@ -323,54 +323,52 @@ void TestRepairWorker::refused_data()
 void TestRepairWorker::refused()
 {
     QFETCH(QStringList, plugged);
-    rig->plug(plugged);
-    QVERIFY(!rig->mediator->repair());
-    QVERIFY(!rig->mediator->isRunning());
-    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    m_rig->plug(plugged);
+    QVERIFY(!m_rig->mediator->repair());
+    m_rig->checkRefused();
     QCOMPARE(WorkerRig::sim().count(Event::Open), 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(rig->types.size(), 0);
 }
 
 void TestRepairWorker::operationsExcludeEachOther()
 {
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
-    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
+    HidSim::SimHeadset& headset = m_rig->addHeadset(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->repairStatuses.contains(QStringLiteral("Repairing")),
                              WorkerRig::kRunTimeoutMs);
 
-    QVERIFY(!rig->mediator->repair());
-    QVERIFY(!rig->mediator->update(DeviceType::TessolinHeadset));
-    QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver));
-    QVERIFY(!rig->mediator->canUpdate(DeviceType::TessolinHeadset));
+    QVERIFY(!m_rig->mediator->repair());
+    QVERIFY(!m_rig->mediator->update(DeviceType::TessolinHeadset));
+    QVERIFY(!m_rig->mediator->update(DeviceType::TessolinReceiver));
+    QVERIFY(!m_rig->mediator->canUpdate(DeviceType::TessolinHeadset));
     QCOMPARE(WorkerRig::sim().count(Event::Open, headset.id()), 0);
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Repairing);
-    QVERIFY(rig->mediator->cancel());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses, QStringList());
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Repairing);
+    QVERIFY(m_rig->mediator->cancel());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses, QStringList());
 
     // With the re-pair over, an update runs, and a re-pair is refused while it does.
-    rig->final = Status::None;
-    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
-                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
-    QVERIFY(!rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
-    QCOMPARE(rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
+    m_rig->final = Status::None;
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinHeadset,
+                                    m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
+    QVERIFY(!m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses.join(' '),
+             QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(m_rig->repairStatuses.join(' '), QStringLiteral("Started Repairing Canceled"));
     QCOMPARE(receiver.pairingStarts(), 1);
 }
 
 void TestRepairWorker::destroyedWhilePairing()
 {
-    SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    QVERIFY(rig->mediator->repair());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->repairStatuses.contains(QStringLiteral("Repairing")),
+    QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->repairStatuses.contains(QStringLiteral("Repairing")),
                              WorkerRig::kRunTimeoutMs);
 
-    rig->mediator.reset();
+    m_rig->mediator.reset();
     // Stopped as a cancel stops it: the pairing end was sent and nothing is left open.
     checkPairingEnd(receiver, true);
 }

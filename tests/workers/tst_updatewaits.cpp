@@ -15,46 +15,46 @@ class TestUpdateWaits : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { rig = std::make_unique<WorkerRig>(); }
-    void cleanup() { rig.reset(); }
+    void init() { m_rig = std::make_unique<WorkerRig>(); }
+    void cleanup() { m_rig.reset(); }
 
     void updateModeNeverAppears();
     void normalModeNeverComesBack();
     void noImageInTheCatalogue();
 
 private:
-    std::unique_ptr<WorkerRig> rig;
+    std::unique_ptr<WorkerRig> m_rig;
 };
 
 void TestUpdateWaits::updateModeNeverAppears()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setModeSwitchDelayMs(-1); // leaves the bus on the switch and stays away
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
-                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 1000)));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Timeout"));
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Timeout);
-    QVERIFY(rig->progress.isEmpty());
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                    m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, 1000)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses.join(' '), QStringLiteral("Started Timeout"));
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Timeout);
+    QVERIFY(m_rig->progress.isEmpty());
     QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
 }
 
 void TestUpdateWaits::normalModeNeverComesBack()
 {
-    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Update);
+    HidSim::SimHeadset& headset = m_rig->addHeadset(Mode::Update);
     SimDfuTarget::Faults faults;
     faults.staysAway = true;
     headset.dfuTarget().setFaults(faults);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
-                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->updateStatuses.contains(QStringLiteral("Rebooting")),
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinHeadset,
+                                    m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 20000)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->updateStatuses.contains(QStringLiteral("Rebooting")),
                              WorkerRig::kRunTimeoutMs);
     // Rebooting is shown, not stored; the device cannot be back, it stays away.
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Updating);
-    QVERIFY(rig->mediator->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Timeout"));
-    QCOMPARE(rig->progress.last(), 100);
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Updating);
+    QVERIFY(m_rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Timeout"));
+    QCOMPARE(m_rig->progress.last(), 100);
     QVERIFY(headset.dfuTarget().verified());
     // No post-update report: the headset never came back to take it.
     const QByteArray postUpdate = QByteArray::fromHex("00ce022d00");
@@ -67,11 +67,11 @@ void TestUpdateWaits::normalModeNeverComesBack()
 
 void TestUpdateWaits::noImageInTheCatalogue()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
-    QCOMPARE(rig->mediator->getAvailableVersionString(DeviceType::TessolinReceiver), QString());
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started IOError"));
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
+    QCOMPARE(m_rig->mediator->getAvailableVersionString(DeviceType::TessolinReceiver), QString());
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses.join(' '), QStringLiteral("Started IOError"));
     // The library was connected and let go again.
     QVERIFY(WorkerRig::sim().count(Event::Open, receiver.id()) > 0);
     QCOMPARE(WorkerRig::sim().count(Event::Close, receiver.id()),

@@ -93,29 +93,29 @@ private:
     // Everything a finished run leaves: no open handle on the device, no temporary copy.
     void checkReleased(HidSim::DeviceId device);
     static int count(const QVector<QByteArray>& reports, const QByteArray& report);
-    QString copies() const { return tmp.path() + QStringLiteral("/copies"); }
+    QString copies() const { return m_tmp.path() + QStringLiteral("/copies"); }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<WorkerRig> rig;
+    QTemporaryDir m_tmp;
+    std::unique_ptr<WorkerRig> m_rig;
 };
 
 void TestUpdateWorker::initTestCase()
 {
-    QVERIFY(tmp.isValid());
+    QVERIFY(m_tmp.isValid());
     // The worker's temporary copies land in a folder of their own, so the cases can see that
     // they are gone.
-    QVERIFY(QDir(tmp.path()).mkpath(copies()));
+    QVERIFY(QDir(m_tmp.path()).mkpath(copies()));
     useTemporaryFolder(copies());
 }
 
 void TestUpdateWorker::init()
 {
-    rig = std::make_unique<WorkerRig>(tmp.path() + QStringLiteral("/rig-XXXXXX"));
+    m_rig = std::make_unique<WorkerRig>(m_tmp.path() + QStringLiteral("/rig-XXXXXX"));
 }
 
 void TestUpdateWorker::cleanup()
 {
-    rig.reset();
+    m_rig.reset();
     useTemporaryFolder(copies());
 }
 
@@ -194,26 +194,26 @@ void TestUpdateWorker::runEnds()
 
     const LogCapture log;
     const bool headset = type == DeviceType::TessolinHeadset;
-    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
-                                : static_cast<SimDevice&>(rig->addReceiver(mode));
+    SimDevice& device = headset ? static_cast<SimDevice&>(m_rig->addHeadset(mode))
+                                : static_cast<SimDevice&>(m_rig->addReceiver(mode));
     const HidSim::DeviceId id = device.id();
-    QString picked = rig->writeImage(headset ? WorkerRig::kHeadsetUpdateProduct
-                                             : WorkerRig::kReceiverUpdateProduct,
-                                     kSmallImage);
+    QString picked = m_rig->writeImage(headset ? WorkerRig::kHeadsetUpdateProduct
+                                               : WorkerRig::kReceiverUpdateProduct,
+                                       kSmallImage);
     QVERIFY(!picked.isEmpty());
     SimDfuTarget::Faults faults;
     switch (setup) {
     case Setup::Nothing:
         break;
     case Setup::PickedImageMissing:
-        picked = rig->folder() + QStringLiteral("/missing.dfu");
+        picked = m_rig->folder() + QStringLiteral("/missing.dfu");
         break;
     case Setup::NoTemporaryFolder:
         // A temporary folder that is a plain file: nothing can be created in it, not even by root.
-        useTemporaryFolder(rig->writeFile(QStringLiteral("not-a-folder"), "x"));
+        useTemporaryFolder(m_rig->writeFile(QStringLiteral("not-a-folder"), "x"));
         break;
     case Setup::PickedWithoutSuffix:
-        picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
+        picked = m_rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
         break;
     case Setup::DeviceNeverAnswers:
         faults.silentFromPercent = 0;
@@ -233,31 +233,32 @@ void TestUpdateWorker::runEnds()
     if (setup == Setup::PickedImageMissing || setup == Setup::PickedWithoutSuffix) {
         const IoDeviceId updateId = idOfKind(headset ? DeviceKind::HeadsetDfu
                                                      : DeviceKind::ReceiverDfu);
-        QVERIFY(rig->mediator->startUpdateWorker(updateId, device.serialNumber(), picked));
+        QVERIFY(m_rig->mediator->startUpdateWorker(updateId, device.serialNumber(), picked));
     } else {
-        QVERIFY(rig->mediator->update(type, picked));
+        QVERIFY(m_rig->mediator->update(type, picked));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QVERIFY(!rig->mediator->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(!m_rig->mediator->isRunning());
 
-    QCOMPARE(rig->final, final);
+    QCOMPARE(m_rig->final, final);
     // Every failure here has a known cause, which the error page shows.
-    QCOMPARE(rig->mediator->failureCause().isEmpty(), final == Status::Finished);
-    QCOMPARE(rig->mediator->getLastStatus(), final);
-    QCOMPARE(rig->updateStatuses.join(' '), (seen + QStringList{WorkerRig::name(final)}).join(' '));
-    QCOMPARE(rig->repairStatuses, QStringList());
-    QVERIFY(std::all_of(rig->types.begin(), rig->types.end(),
+    QCOMPARE(m_rig->mediator->failureCause().isEmpty(), final == Status::Finished);
+    QCOMPARE(m_rig->mediator->getLastStatus(), final);
+    QCOMPARE(m_rig->updateStatuses.join(' '),
+             (seen + QStringList{WorkerRig::name(final)}).join(' '));
+    QCOMPARE(m_rig->repairStatuses, QStringList());
+    QVERIFY(std::all_of(m_rig->types.begin(), m_rig->types.end(),
                         [type](DeviceType t) { return t == type; }));
 
     // Progress: only while Updating, never 0, each value once and growing; a failure that comes
     // with a new percentage is not shown as progress.
-    QVERIFY(rig->progressInPlace);
-    for (int i = 0; i < rig->progress.size(); ++i) {
-        QVERIFY2(rig->progress[i] > (i ? rig->progress[i - 1] : 0),
+    QVERIFY(m_rig->progressInPlace);
+    for (int i = 0; i < m_rig->progress.size(); ++i) {
+        QVERIFY2(m_rig->progress[i] > (i ? m_rig->progress[i - 1] : 0),
                  "progress must grow from above 0");
-        QVERIFY(rig->progress[i] <= 100);
+        QVERIFY(m_rig->progress[i] <= 100);
     }
-    QCOMPARE(!rig->progress.isEmpty() && rig->progress.last() == 100, progressTo100);
+    QCOMPARE(!m_rig->progress.isEmpty() && m_rig->progress.last() == 100, progressTo100);
 
     // A library failure leaves one line in the log with its code (and hidapi's text where hidapi
     // failed underneath); a run the library did not fail leaves none.
@@ -272,7 +273,7 @@ void TestUpdateWorker::runEnds()
     // The switch report only for a device found in normal mode; the post-update report only
     // after a headset update that succeeded.
     const int normalInterface = 0;
-    const QVector<QByteArray> normalWrites = rig->writes(id, normalInterface);
+    const QVector<QByteArray> normalWrites = m_rig->writes(id, normalInterface);
     const QByteArray switchReport = headset ? QByteArray::fromHex("00ce020200") : kReceiverSwitch;
     QCOMPARE(count(normalWrites, switchReport), mode == Mode::Normal ? 1 : 0);
     QCOMPARE(count(normalWrites, kHeadsetPostUpdate), headset && final == Status::Finished ? 1 : 0);
@@ -321,20 +322,21 @@ void TestUpdateWorker::builtInImage()
 {
     QFETCH(DeviceType, type);
     const bool headset = type == DeviceType::TessolinHeadset;
-    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(Mode::Normal))
-                                : static_cast<SimDevice&>(rig->addReceiver(Mode::Normal));
-    QCOMPARE(rig->mediator->getVersionString(type), QStringLiteral("1.40"));
-    QVERIFY(rig->mediator->canUpdate(type));
+    SimDevice& device = headset ? static_cast<SimDevice&>(m_rig->addHeadset(Mode::Normal))
+                                : static_cast<SimDevice&>(m_rig->addReceiver(Mode::Normal));
+    QCOMPARE(m_rig->mediator->getVersionString(type), QStringLiteral("1.40"));
+    QVERIFY(m_rig->mediator->canUpdate(type));
 
-    QVERIFY(rig->mediator->update(type));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Finished);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
-    QCOMPARE(rig->progress.last(), 100);
-    QCOMPARE(count(rig->writes(device.id(), 0), kHeadsetPostUpdate), headset ? 1 : 0);
+    QVERIFY(m_rig->mediator->update(type));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Finished);
+    QCOMPARE(m_rig->updateStatuses.join(' '),
+             QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(m_rig->progress.last(), 100);
+    QCOMPARE(count(m_rig->writes(device.id(), 0), kHeadsetPostUpdate), headset ? 1 : 0);
 
-    QCOMPARE(rig->mediator->getVersionString(type), QStringLiteral("1.41"));
-    QVERIFY(!rig->mediator->canUpdate(type));
+    QCOMPARE(m_rig->mediator->getVersionString(type), QStringLiteral("1.41"));
+    QVERIFY(!m_rig->mediator->canUpdate(type));
     checkReleased(device.id());
 }
 
@@ -353,13 +355,10 @@ void TestUpdateWorker::refused()
 {
     QFETCH(QStringList, plugged);
     QFETCH(DeviceType, type);
-    rig->plug(plugged);
-    QVERIFY(!rig->mediator->update(type));
-    QVERIFY(!rig->mediator->isRunning());
-    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    m_rig->plug(plugged);
+    QVERIFY(!m_rig->mediator->update(type));
+    m_rig->checkRefused();
     QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(rig->types.size(), 0);
 }
 
 void TestUpdateWorker::refusedBeforeTheSwitch_data()
@@ -403,27 +402,27 @@ void TestUpdateWorker::refusedBeforeTheSwitch()
     QFETCH(QString, cause);
 
     const bool headset = type == DeviceType::TessolinHeadset;
-    SimDevice& device = headset ? static_cast<SimDevice&>(rig->addHeadset(mode))
-                                : static_cast<SimDevice&>(rig->addReceiver(mode));
+    SimDevice& device = headset ? static_cast<SimDevice&>(m_rig->addHeadset(mode))
+                                : static_cast<SimDevice&>(m_rig->addReceiver(mode));
     QString picked;
     if (file == QLatin1String("headset image") || file == QLatin1String("receiver image")) {
-        picked = rig->writeImage(file.startsWith(QLatin1Char('h'))
-                                     ? WorkerRig::kHeadsetUpdateProduct
-                                     : WorkerRig::kReceiverUpdateProduct,
-                                 kSmallImage);
+        picked = m_rig->writeImage(file.startsWith(QLatin1Char('h'))
+                                       ? WorkerRig::kHeadsetUpdateProduct
+                                       : WorkerRig::kReceiverUpdateProduct,
+                                   kSmallImage);
     } else if (file == QLatin1String("damaged")) {
-        QFile good(rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage));
+        QFile good(m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage));
         QVERIFY(good.open(QIODevice::ReadOnly));
         QByteArray bytes = good.readAll();
         bytes[10] = char(bytes[10] ^ 0x40);
-        picked = rig->writeFile(QStringLiteral("damaged_T1.41.0.dfu"), bytes);
+        picked = m_rig->writeFile(QStringLiteral("damaged_T1.41.0.dfu"), bytes);
     } else if (file == QLatin1String("no suffix")) {
-        picked = rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
+        picked = m_rig->writeFile(QStringLiteral("plain.dfu"), QByteArray(kSmallImage, '\x5a'));
     } else if (file == QLatin1String("missing")) {
-        picked = rig->folder() + QStringLiteral("/missing.dfu");
+        picked = m_rig->folder() + QStringLiteral("/missing.dfu");
 #ifdef Q_OS_UNIX
     } else if (file == QLatin1String("pipe")) {
-        picked = rig->folder() + QStringLiteral("/pipe.dfu");
+        picked = m_rig->folder() + QStringLiteral("/pipe.dfu");
         QCOMPARE(::mkfifo(QFile::encodeName(picked).constData(), 0600), 0);
 #endif
     } else {
@@ -432,62 +431,65 @@ void TestUpdateWorker::refusedBeforeTheSwitch()
     QVERIFY(!picked.isEmpty());
     WorkerRig::sim().clearEvents();
 
-    QVERIFY(!rig->mediator->update(type, picked));
-    QCOMPARE(rig->mediator->failureCause(), cause);
-    QVERIFY(!rig->mediator->isRunning());
-    QCOMPARE(rig->mediator->getLastStatus(), Status::None);
+    QVERIFY(!m_rig->mediator->update(type, picked));
+    QCOMPARE(m_rig->mediator->failureCause(), cause);
+    QVERIFY(!m_rig->mediator->isRunning());
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::None);
     QCOMPARE(WorkerRig::sim().count(Event::Write), 0);
     QCOMPARE(device.mode(), mode);
     QVERIFY(device.isPlugged());
     QCOMPARE(device.dfuTarget().transfersStarted(), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(rig->types.size(), 0); // no status signal at all
+    QCOMPARE(m_rig->types.size(), 0); // no status signal at all
 }
 
 void TestUpdateWorker::causeClearedWhenARunStarts()
 {
-    rig->addReceiver(Mode::Normal);
-    QSignalSpy changes(rig->mediator.get(), &WorkerRig::Mediator::failureCauseChanged);
-    QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver,
-                                   rig->writeImage(WorkerRig::kHeadsetUpdateProduct, kSmallImage)));
+    m_rig->addReceiver(Mode::Normal);
+    QSignalSpy changes(m_rig->mediator.get(), &WorkerRig::Mediator::failureCauseChanged);
+    QVERIFY(
+        !m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                 m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, kSmallImage)));
     QCOMPARE(changes.count(), 1);
-    QVERIFY(!rig->mediator->failureCause().isEmpty());
+    QVERIFY(!m_rig->mediator->failureCause().isEmpty());
 
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver));
-    QCOMPARE(rig->mediator->failureCause(), QString());
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver));
+    QCOMPARE(m_rig->mediator->failureCause(), QString());
     QCOMPARE(changes.count(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Finished);
-    QCOMPARE(rig->mediator->failureCause(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Finished);
+    QCOMPARE(m_rig->mediator->failureCause(), QString());
     QCOMPARE(changes.count(), 2);
 }
 
 void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
-    const QString picked = rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
+    const QString picked = m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage);
     SimDfuTarget::Faults faults;
     faults.unplugAtPercent = 30;
     receiver.dfuTarget().setFaults(faults);
 
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Failed);
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Failed);
     QTRY_VERIFY_WITH_TIMEOUT(!receiver.isPlugged(), WorkerRig::kRunTimeoutMs);
 
     // Plugged in again it is still in update mode, where a second update finds it.
     receiver.dfuTarget().setFaults(SimDfuTarget::Faults());
     receiver.plug();
-    QVERIFY(rig->mediator->isDFU(DeviceType::TessolinReceiver));
-    rig->updateStatuses.clear();
-    rig->progress.clear();
-    rig->final = Status::None;
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Finished);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
-    QCOMPARE(count(rig->writes(receiver.id(), 0), kReceiverSwitch), 1); // the first run's only
-    QCOMPARE(rig->mediator->getVersionString(DeviceType::TessolinReceiver), QStringLiteral("1.41"));
+    QVERIFY(m_rig->mediator->isDFU(DeviceType::TessolinReceiver));
+    m_rig->updateStatuses.clear();
+    m_rig->progress.clear();
+    m_rig->final = Status::None;
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Finished);
+    QCOMPARE(m_rig->updateStatuses.join(' '),
+             QStringLiteral("Started Updating Rebooting Finished"));
+    QCOMPARE(count(m_rig->writes(receiver.id(), 0), kReceiverSwitch), 1); // the first run's only
+    QCOMPARE(m_rig->mediator->getVersionString(DeviceType::TessolinReceiver),
+             QStringLiteral("1.41"));
     checkReleased(receiver.id());
 }
 
@@ -495,20 +497,21 @@ void TestUpdateWorker::secondUpdateAfterUnplugMidTransfer()
 // once.
 void TestUpdateWorker::unchangedPercentageEmittedOnce()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
     SimDfuTarget::Faults faults;
     faults.flashMsPerBlock = 20; // a progress report every 16 blocks: about three polls apart
     receiver.dfuTarget().setFaults(faults);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
-                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 100 * 61)));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Finished);
-    QVERIFY2(rig->progress.size() >= 4, "the transfer was too fast to hold a percentage");
-    for (int i = 1; i < rig->progress.size(); ++i) {
-        QVERIFY2(rig->progress[i] > rig->progress[i - 1],
-                 qPrintable(QStringLiteral("emitted again: %1").arg(rig->progress[i])));
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, 100 * 61)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Finished);
+    QVERIFY2(m_rig->progress.size() >= 4, "the transfer was too fast to hold a percentage");
+    for (int i = 1; i < m_rig->progress.size(); ++i) {
+        QVERIFY2(m_rig->progress[i] > m_rig->progress[i - 1],
+                 qPrintable(QStringLiteral("emitted again: %1").arg(m_rig->progress[i])));
     }
-    QCOMPARE(rig->progress.last(), 100);
+    QCOMPARE(m_rig->progress.last(), 100);
 }
 
 void TestUpdateWorker::versionAfterUpdate_data()
@@ -553,7 +556,7 @@ void TestUpdateWorker::versionAfterUpdate()
     QFETCH(QString, runsAfter);
     QFETCH(QString, cause);
 
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
     if (!answersVersion) {
         receiver.setWriteHandler(Mode::Normal, HidSim::SimReceiver::kMainInterface,
                                  HidSim::WriteHandler());
@@ -561,28 +564,28 @@ void TestUpdateWorker::versionAfterUpdate()
     std::vector<std::uint8_t> payload(6100, 0x5A);
     const std::vector<std::uint8_t> file = HidDfu::DfuImage::build(
         payload, bcdDevice, WorkerRig::kReceiverUpdateProduct, Settings::kVendorId);
-    const QString picked = rig->writeFile(
+    const QString picked = m_rig->writeFile(
         fileName, QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
 
     if (final == Status::None) {
         // Refused before anything reached the device, and so described beforehand.
         const QVariantMap described =
-            rig->mediator->describeFirmwareFile(DeviceType::TessolinReceiver, picked);
+            m_rig->mediator->describeFirmwareFile(DeviceType::TessolinReceiver, picked);
         QCOMPARE(described.value(QStringLiteral("usable")).toBool(), false);
         QCOMPARE(described.value(QStringLiteral("cause")).toString(),
                  UIMediator::ImageVersion::contradictionText());
-        QVERIFY(!rig->mediator->update(DeviceType::TessolinReceiver, picked));
+        QVERIFY(!m_rig->mediator->update(DeviceType::TessolinReceiver, picked));
         QCOMPARE(WorkerRig::sim().count(Event::Write, receiver.id()), 0);
-        QVERIFY2(rig->mediator->failureCause().contains(cause),
-                 qPrintable(rig->mediator->failureCause()));
+        QVERIFY2(m_rig->mediator->failureCause().contains(cause),
+                 qPrintable(m_rig->mediator->failureCause()));
         return;
     }
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver, picked));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, final);
-    QVERIFY2(rig->mediator->failureCause().contains(cause),
-             qPrintable(rig->mediator->failureCause()));
-    QCOMPARE(rig->mediator->failureCause().isEmpty(), cause.isEmpty());
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver, picked));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, final);
+    QVERIFY2(m_rig->mediator->failureCause().contains(cause),
+             qPrintable(m_rig->mediator->failureCause()));
+    QCOMPARE(m_rig->mediator->failureCause().isEmpty(), cause.isEmpty());
     QCOMPARE(receiver.dfuTarget().transfersStarted(), transferred ? 1 : 0);
     if (!runsAfter.isEmpty()) {
         QCOMPARE(WorkerRig::text(receiver.firmware()), runsAfter);
@@ -596,74 +599,76 @@ void TestUpdateWorker::versionAfterUpdate()
 // The worker's own guard, for a run that did not come through update()'s check.
 void TestUpdateWorker::contradictoryImageRefusedByTheWorkerToo()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
     const std::vector<std::uint8_t> file =
         HidDfu::DfuImage::build(std::vector<std::uint8_t>(6100, 0x5A), 0x0142,
                                 WorkerRig::kReceiverUpdateProduct, Settings::kVendorId);
     const QString picked =
-        rig->writeFile(QStringLiteral("picked_T1.41.0.dfu"),
-                       QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
-    QVERIFY(rig->mediator->startUpdateWorker(idOfKind(DeviceKind::ReceiverDfu),
-                                             receiver.serialNumber(), picked));
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Failed);
+        m_rig->writeFile(QStringLiteral("picked_T1.41.0.dfu"),
+                         QByteArray(reinterpret_cast<const char*>(file.data()), int(file.size())));
+    QVERIFY(m_rig->mediator->startUpdateWorker(idOfKind(DeviceKind::ReceiverDfu),
+                                               receiver.serialNumber(), picked));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Failed);
     QCOMPARE(receiver.dfuTarget().transfersStarted(), 0);
-    QCOMPARE(rig->mediator->failureCause(), UIMediator::ImageVersion::contradictionText());
+    QCOMPARE(m_rig->mediator->failureCause(), UIMediator::ImageVersion::contradictionText());
     checkReleased(receiver.id());
 }
 
 void TestUpdateWorker::cancelDuringTransfer()
 {
-    HidSim::SimHeadset& headset = rig->addHeadset(Mode::Update);
+    HidSim::SimHeadset& headset = m_rig->addHeadset(Mode::Update);
     SimDfuTarget::Faults faults;
     faults.flashMsPerBlock = 2; // a transfer of many seconds
     headset.dfuTarget().setFaults(faults);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinHeadset,
-                                  rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 200000)));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinHeadset,
+                                    m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 200000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
 
-    QVERIFY(rig->mediator->cancel());
-    QVERIFY(!rig->mediator->isRunning());
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Canceled);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->final, Status::Canceled);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Canceled"));
-    QVERIFY(rig->progress.last() < 100);
+    QVERIFY(m_rig->mediator->cancel());
+    QVERIFY(!m_rig->mediator->isRunning());
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Canceled);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Canceled);
+    QCOMPARE(m_rig->updateStatuses.join(' '), QStringLiteral("Started Updating Canceled"));
+    QVERIFY(m_rig->progress.last() < 100);
     // The device was still told to restart; without a whole image it comes back in update mode.
-    const QVector<QByteArray> commands = rig->writes(headset.id(), 0);
+    const QVector<QByteArray> commands = m_rig->writes(headset.id(), 0);
     QVERIFY(std::any_of(commands.begin(), commands.end(),
                         [](const QByteArray& c) { return c.size() > 1 && c[1] == kDfuReset; }));
     QVERIFY(!headset.dfuTarget().verified());
     QCOMPARE(headset.mode(), Mode::Update);
-    QVERIFY(!rig->mediator->cancel()); // nothing runs any more
+    QVERIFY(!m_rig->mediator->cancel()); // nothing runs any more
     checkReleased(headset.id());
 }
 
 void TestUpdateWorker::cancelWhileWaitingForUpdateModeIsOverwritten()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Normal);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setModeSwitchDelayMs(500);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
-                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
     // Stored while the worker waits for the device: its next store wins and the run goes on.
-    QVERIFY(rig->mediator->cancel());
-    QCOMPARE(rig->mediator->getLastStatus(), Status::Finished);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
-    QCOMPARE(rig->updateStatuses.join(' '), QStringLiteral("Started Updating Rebooting Finished"));
+    QVERIFY(m_rig->mediator->cancel());
+    QCOMPARE(m_rig->mediator->getLastStatus(), Status::Finished);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->updateStatuses.join(' '),
+             QStringLiteral("Started Updating Rebooting Finished"));
     QCOMPARE(WorkerRig::text(receiver.firmware()), QStringLiteral("1.41"));
 }
 
 void TestUpdateWorker::destroyedDuringTransfer()
 {
-    HidSim::SimReceiver& receiver = rig->addReceiver(Mode::Update);
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
     SimDfuTarget::Faults faults;
     faults.flashMsPerBlock = 2;
     receiver.dfuTarget().setFaults(faults);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
-                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, 200000)));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
+    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                    m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, 200000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
 
-    rig->mediator.reset();
+    m_rig->mediator.reset();
     QVERIFY(!receiver.dfuTarget().verified());
     checkReleased(receiver.id());
 }
@@ -678,16 +683,18 @@ void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch_data()
 void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch()
 {
     QFETCH(int, otherAt);
-    HidSim::SimReceiver& chosen = rig->addReceiver(Mode::Normal);
+    HidSim::SimReceiver& chosen = m_rig->addReceiver(Mode::Normal);
     chosen.setModeSwitchDelayMs(300);
-    QVERIFY(rig->mediator->update(DeviceType::TessolinReceiver,
-                                  rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
     // While the chosen receiver is off the bus switching over, a second one turns up in update
     // mode.
-    HidSim::SimReceiver& other = rig->addReceiver(Mode::Update, WorkerRig::version(1, 30), otherAt);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->ended(), WorkerRig::kRunTimeoutMs);
+    HidSim::SimReceiver& other = m_rig->addReceiver(Mode::Update, WorkerRig::version(1, 30),
+                                                    otherAt);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
 
-    QCOMPARE(rig->final, Status::Finished);
+    QCOMPARE(m_rig->final, Status::Finished);
     QCOMPARE(WorkerRig::text(chosen.firmware()), QStringLiteral("1.41"));
     QCOMPARE(chosen.mode(), Mode::Normal);
     QCOMPARE(other.mode(), Mode::Update);

@@ -1,0 +1,84 @@
+# The known-device table (io/KnownDevices.h) as the build files need it. The header is the one place
+# that names the devices' product IDs and usage pages; the udev rule, the metainfo and the built-in
+# firmware folders are written from its rows, read here at configure time (a change to the header
+# configures again).
+#
+# For each row, with KIND the row's DeviceKind in upper case with words split by "_" (Receiver ->
+# RECEIVER, ReceiverDfu -> RECEIVER_DFU):
+#   PELLORA_KNOWN_<KIND>_PRODUCT_ID     the product ID as written there (0x0A92)
+#   PELLORA_KNOWN_<KIND>_PRODUCT_HEX4   four upper-case hexadecimal digits (0A92), as the kernel
+#                                       and modaliases write it
+#   PELLORA_KNOWN_<KIND>_IDENTITY       the interface's identity as the program writes it
+#                                       (IoDeviceId::toString: 1209.a92.ff00.1)
+# and PELLORA_KNOWN_PRODUCT_IDS_HEX4: each product ID once, in ascending order.
+
+set(_pellora_known_header "${PROJECT_SOURCE_DIR}/io/KnownDevices.h")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${_pellora_known_header}")
+file(READ "${_pellora_known_header}" _pellora_known_text)
+
+# The table is the one initialiser list after "kKnownInterfaces[] =".
+string(FIND "${_pellora_known_text}" "kKnownInterfaces[] = {" _start)
+if(_start LESS 0)
+    message(FATAL_ERROR "io/KnownDevices.h: no kKnownInterfaces table found")
+endif()
+string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _table)
+string(FIND "${_table}" "};" _end)
+string(SUBSTRING "${_table}" 0 ${_end} _table)
+
+set(_h "0x[0-9A-Fa-f]+")
+string(CONCAT _row_regex "DeviceKind::([A-Za-z]+),[ \t\r\n]*IoDeviceId\\(kDeviceVendorId,"
+              "[ \t\r\n]*(${_h}),[ \t\r\n]*(${_h}),[ \t\r\n]*([0-9]+)\\)")
+string(REGEX MATCHALL "${_row_regex}" _rows "${_table}")
+if(NOT _rows)
+    message(FATAL_ERROR "io/KnownDevices.h: the kKnownInterfaces rows could not be read")
+endif()
+
+# Lower-case hexadecimal without leading zeros, as IoDeviceId::toString writes each part.
+function(_pellora_short_hex value out)
+    math(EXPR _v "${value}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" _v "${_v}")
+    string(TOLOWER "${_v}" _v)
+    set(${out} "${_v}" PARENT_SCOPE)
+endfunction()
+
+set(PELLORA_KNOWN_PRODUCT_IDS_HEX4 "")
+foreach(_row IN LISTS _rows)
+    string(REGEX MATCH "${_row_regex}" _ "${_row}")
+    set(_kind "${CMAKE_MATCH_1}")
+    set(_product "${CMAKE_MATCH_2}")
+    set(_usage_page "${CMAKE_MATCH_3}")
+    set(_usage "${CMAKE_MATCH_4}")
+
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" _name "${_kind}")
+    string(TOUPPER "${_name}" _name)
+
+    math(EXPR _product_dec "${_product}")
+    if(_product_dec LESS 1 OR _product_dec GREATER 65535)
+        message(FATAL_ERROR "io/KnownDevices.h: product ID ${_product} of ${_kind} is not 16 bits")
+    endif()
+    _pellora_short_hex("${_product}" _product_short)
+    string(TOUPPER "${_product_short}" _hex4)
+    string(LENGTH "${_hex4}" _len)
+    while(_len LESS 4)
+        set(_hex4 "0${_hex4}")
+        math(EXPR _len "${_len} + 1")
+    endwhile()
+    _pellora_short_hex("${_usage_page}" _usage_page_short)
+    _pellora_short_hex("${_usage}" _usage_short)
+
+    set(PELLORA_KNOWN_${_name}_PRODUCT_ID "${_product}")
+    set(PELLORA_KNOWN_${_name}_PRODUCT_HEX4 "${_hex4}")
+    set(PELLORA_KNOWN_${_name}_IDENTITY
+        "${PELLORA_VENDOR_ID_HEX}.${_product_short}.${_usage_page_short}.${_usage_short}")
+    if(NOT _hex4 IN_LIST PELLORA_KNOWN_PRODUCT_IDS_HEX4)
+        list(APPEND PELLORA_KNOWN_PRODUCT_IDS_HEX4 "${_hex4}")
+    endif()
+endforeach()
+list(SORT PELLORA_KNOWN_PRODUCT_IDS_HEX4)
+
+foreach(_needed IN ITEMS RECEIVER HEADSET RECEIVER_DFU HEADSET_DFU)
+    if(NOT DEFINED PELLORA_KNOWN_${_needed}_PRODUCT_ID)
+        message(FATAL_ERROR "io/KnownDevices.h: no row for ${_needed}")
+    endif()
+endforeach()

@@ -1,0 +1,117 @@
+#include "tests/support/WindowRig.h"
+
+#include "app/Application.h"
+#include "app/Registration.h"
+#include "app/Startup.h"
+#include "hidsim/HidSim.h"
+#include "hidsim/SimHeadset.h"
+#include "hidsim/SimReceiver.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kModeSwitchDelayMs = 300;
+
+} // namespace
+
+WindowRig::WindowRig(Application& app)
+    : m_app(app)
+{
+}
+
+WindowRig::~WindowRig() = default;
+
+bool WindowRig::open()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    prepareEngine(*m_engine, m_app);
+    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (m_engine->rootObjects().size() != 1) {
+        qWarning("main.qml made %d root objects", int(m_engine->rootObjects().size()));
+        return false;
+    }
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) {
+        qWarning("the main window is not shown");
+        return false;
+    }
+    return true;
+}
+
+void WindowRig::close()
+{
+    m_engine.reset();
+    m_window = nullptr;
+    HidSim::Simulator::instance().reset();
+    m_devices.clear();
+}
+
+HidSim::SimReceiver& WindowRig::addReceiver(const Version& firmware)
+{
+    auto receiver = std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
+                                                          firmware);
+    receiver->setModeSwitchDelayMs(kModeSwitchDelayMs);
+    receiver->plug();
+    HidSim::SimReceiver& ref = *receiver;
+    m_devices.push_back(std::move(receiver));
+    return ref;
+}
+
+HidSim::SimHeadset& WindowRig::addHeadset(const Version& firmware)
+{
+    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial),
+                                                        firmware);
+    headset->setModeSwitchDelayMs(kModeSwitchDelayMs);
+    headset->plug();
+    HidSim::SimHeadset& ref = *headset;
+    m_devices.push_back(std::move(headset));
+    return ref;
+}
+
+QQuickItem* WindowRig::page() const
+{
+    if (!m_window) {
+        return nullptr;
+    }
+    auto* stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+QString WindowRig::pageName() const
+{
+    QQuickItem* current = page();
+    return current ? current->objectName() : QString();
+}
+
+QQuickItem* WindowRig::item(const char* name) const
+{
+    QQuickItem* current = page();
+    return current ? current->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+}
+
+void WindowRig::click(QQuickItem* target) const
+{
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+int WindowRig::runApplication(int argc, char** argv, const std::function<int(Application&)>& body)
+{
+    QTemporaryDir runtime;
+    if (!runtime.isValid()) {
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    registerTypes();
+    Application app(argc, argv);
+    loadFonts();
+    chooseRenderer();
+    return body(app);
+}
