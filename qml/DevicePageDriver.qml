@@ -3,7 +3,8 @@ import QtQuick 2.12
 // What the main window does for a receiver or a headset page, made a child of the page: fills the
 // page from the mediator when it appears and on every 200 ms tick (one enumeration per tick), leaves
 // it when its one device is gone, and answers its DONE, back and UPDATE buttons. `window` is the
-// main window's controller, with tryContinue(), startUpdate() and showWelcome().
+// main window's controller, with tryContinue(), startUpdate(), showWelcome() and the mediator's
+// questions.
 Item {
     id: driver
 
@@ -11,26 +12,30 @@ Item {
     property int deviceType
     property QtObject window
 
-    readonly property QtObject mediator: window.mediator
-
     function refresh(fromCache) {
-        page.dfu = mediator.isDFU(deviceType, fromCache)
-        page.version = mediator.getVersionString(deviceType, true)
-        page.access = mediator.getDeviceAccess(deviceType)
-        page.availableVersion = mediator.getAvailableVersionString(deviceType)
+        page.dfu = window.isDFU(deviceType, fromCache)
+        page.version = window.getVersionString(deviceType, true)
+        page.access = window.getDeviceAccess(deviceType)
+        page.availableVersion = window.getAvailableVersionString(deviceType)
+    }
+
+    function tick() {
+        if (window.tryContinue(deviceType))
+            refresh(true)
     }
 
     visible: false
-    Component.onCompleted: refresh(false)
+    // Connected to tick() rather than through a handler, as on the welcome page.
+    Component.onCompleted: {
+        refresh(false)
+        ticker.triggered.connect(tick)
+    }
 
     Timer {
+        id: ticker
         interval: 200
         repeat: true
         running: true
-        onTriggered: {
-            if (driver.window.tryContinue(driver.deviceType))
-                driver.refresh(true)
-        }
     }
 
     Connections {

@@ -37,6 +37,16 @@ T.ApplicationWindow {
         readonly property QtObject mediator: App.firmwareUpdateMediator
         readonly property QtObject appExtension: App.appExtension
 
+        // The mediator's questions of the 200 ms ticks, each looked up once: Qt 5 makes a new
+        // function object at every lookup of a C++ object's method, so an idle window left several
+        // a tick to the script engine's collector and its memory rose for minutes between
+        // collections.
+        readonly property var count: mediator.count
+        readonly property var isDFU: mediator.isDFU
+        readonly property var getVersionString: mediator.getVersionString
+        readonly property var getAvailableVersionString: mediator.getAvailableVersionString
+        readonly property var getDeviceAccess: mediator.getDeviceAccess
+
         function show(component, properties) {
             stack.replace(component, properties || {}, T.StackView.Immediate)
         }
@@ -48,7 +58,7 @@ T.ApplicationWindow {
         // Shows the page for the one device of the type, or the page that says why there is none.
         // Without a component it only guards: true when exactly one device is present.
         function tryContinue(deviceType, pageComponent) {
-            var count = mediator.count(deviceType)
+            var count = d.count(deviceType)
             if (count === 0) {
                 show(welcomePage)
                 return false
@@ -229,8 +239,8 @@ T.ApplicationWindow {
             // One enumeration per tick: the first question refreshes, the others read the cache. The
             // versions, for the tiles' accessible names, are read only when a device comes or goes.
             function refresh() {
-                var receiverCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinReceiver)
-                var headsetCount = d.mediator.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
+                var receiverCount = d.count(UIFirmwareUpdateMediator.TessolinReceiver)
+                var headsetCount = d.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
                 // Assigned only when they changed: every assignment is work for the engine, and
                 // the tiles' bindings are evaluated again after each one.
                 if (receiverButtonEnabled !== (receiverCount !== 0))
@@ -248,17 +258,17 @@ T.ApplicationWindow {
             }
 
             function deviceState(deviceType, count, last) {
-                var dfu = count === 1 && d.mediator.isDFU(deviceType, true)
+                var dfu = count === 1 && d.isDFU(deviceType, true)
                 var same = last && last.read && last.count === count && last.dfu === dfu
                 // A version is read in the background after the device shows: asked again at each
                 // tick until it is in (a cached answer, no device I/O).
                 var versionDue = count === 1 && !dfu
                 if (same && (!versionDue || last.version !== ""))
                     return last
-                var version = versionDue ? d.mediator.getVersionString(deviceType, true) : ""
+                var version = versionDue ? d.getVersionString(deviceType, true) : ""
                 if (same && version === last.version)
                     return last
-                var availableVersion = d.mediator.getAvailableVersionString(deviceType)
+                var availableVersion = d.getAvailableVersionString(deviceType)
                 return {
                     read: true,
                     count: count,
@@ -269,15 +279,20 @@ T.ApplicationWindow {
                 }
             }
 
-            Component.onCompleted: refresh()
+            // The tick calls refresh() itself: a signal handler would leave a call context behind
+            // for the collector at every run, the one thing left that an idle window piled up.
+            Component.onCompleted: {
+                refresh()
+                ticker.triggered.connect(refresh)
+            }
             onReceiverClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinReceiver, receiverPage)
             onHeadsetClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinHeadset, headsetPage)
 
             Timer {
+                id: ticker
                 interval: 200
                 repeat: true
                 running: true
-                onTriggered: page.refresh()
             }
         }
     }
@@ -327,7 +342,7 @@ T.ApplicationWindow {
 
             // Lists the devices; once only one is left, moves on to its page by itself.
             function refresh() {
-                var count = d.mediator.count(deviceType)
+                var count = d.count(deviceType)
                 if (count <= 1 && devicePage())
                     d.tryContinue(deviceType, devicePage())
                 else

@@ -69,14 +69,25 @@ int writeBytes(hid_device* h, const QByteArray& bytes)
                      size_t(bytes.size()));
 }
 
+// Plugs the device and opens its first interface.
+hid_device* plugAndOpen(const DeviceSpec& spec, DeviceId* id)
+{
+    Simulator& sim = Simulator::instance();
+    *id = sim.plug(spec);
+    return hid_open_path(sim.path(*id, 0).constData());
+}
+
+hid_device* plugAndOpen(DeviceId* id)
+{
+    return plugAndOpen(vendorDevice(0x1111, 0x0001, QStringLiteral("A")), id);
+}
+
 // Plugs a vendor device whose only interface runs on the given link and opens it.
 hid_device* plugOnLink(const LinkTiming& link, DeviceId* id)
 {
-    Simulator& sim = Simulator::instance();
     DeviceSpec spec = vendorDevice(0x1111, 0x0001, QStringLiteral("A"));
     spec.interfaces[0].link = link;
-    *id = sim.plug(spec);
-    return hid_open_path(sim.path(*id, 0).constData());
+    return plugAndOpen(spec, id);
 }
 
 } // namespace
@@ -185,8 +196,8 @@ void TestHidSim::readReturnsOneReportPerCall()
     spec.interfaces[0].onWrite = [](Port& port, const QByteArray& report) {
         port.sendInput(report);
     };
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugAndOpen(spec, &id);
     QVERIFY(h);
 
     QCOMPARE(writeBytes(h, QByteArray("\x01\xAA\xBB", 3)), 3);
@@ -222,8 +233,8 @@ void TestHidSim::readReturnsOneReportPerCall()
 void TestHidSim::readTimesOutWhenNothingQueued()
 {
     Simulator& sim = Simulator::instance();
-    const DeviceId id = sim.plug(vendorDevice(0x1111, 0x0001, QStringLiteral("A")));
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugAndOpen(&id);
     QVERIFY(h);
 
     QElapsedTimer timer;
@@ -243,8 +254,8 @@ void TestHidSim::readTimesOutWhenNothingQueued()
 void TestHidSim::removalWakesBlockedReader()
 {
     Simulator& sim = Simulator::instance();
-    const DeviceId id = sim.plug(vendorDevice(0x1111, 0x0001, QStringLiteral("A")));
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugAndOpen(&id);
     QVERIFY(h);
 
     std::atomic<int> result{-2};
@@ -368,8 +379,8 @@ void TestHidSim::faults()
 void TestHidSim::hostQueueDropsBeyondLimit()
 {
     Simulator& sim = Simulator::instance();
-    const DeviceId id = sim.plug(vendorDevice(0x1111, 0x0001, QStringLiteral("A")));
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugAndOpen(&id);
     QVERIFY(h);
     for (int i = 0; i < 70; ++i) {
         sim.sendInput(id, 0, QByteArray(1, char(i)) + QByteArray(1, '\0'));
@@ -568,8 +579,8 @@ void TestHidSim::featureReports()
     spec.interfaces[0].onGetFeature = [](Port&, const QByteArray& request) {
         return request.at(0) == 3 ? QByteArray("\x03\x10\x20", 3) : QByteArray();
     };
-    const DeviceId id = sim.plug(spec);
-    hid_device* h = hid_open_path(sim.path(id, 0).constData());
+    DeviceId id = 0;
+    hid_device* h = plugAndOpen(spec, &id);
     QVERIFY(h);
     unsigned char buffer[8] = {3};
     QCOMPARE(hid_get_feature_report(h, buffer, sizeof buffer), 3);
