@@ -4,11 +4,12 @@
 // pages, the script engine's first collections), resident memory is sampled at an even interval:
 // its anonymous part, what the program allocated, without the pages of its files, which the
 // system reads in and drops as it needs room (on a busy machine, by megabytes). Prints the slope of
-// a least-squares line through the samples in MiB per hour with its standard error. An idle
-// window's memory is a saw: the script engine's garbage of each 200 ms tick adds up until a
-// collection gives it back, every minute or two, down to the same floor. Over a few minutes the
-// saw's teeth weigh on that slope, so the slope of the floor is printed too: of the line through
-// the lowest sample of each segment of the window. Fails only when a program does not stay up.
+// a least-squares line through the samples in MiB per hour with its standard error. The 200 ms
+// ticks of an idle window leave nothing behind; a page whose tick makes garbage for the script
+// engine shows as a saw instead, rising until a collection gives it back, minutes later, down to
+// the same floor. Over a few minutes such teeth weigh on that slope, so the slope of the floor is
+// printed too: of the line through the lowest sample of each segment of the window. Fails only
+// when a program does not stay up.
 
 #include "IdleProgram.h"
 
