@@ -477,6 +477,16 @@ void TestMainWindow::severalDevices()
              receiver ? QStringLiteral("You have more than one\nreceiver plugged in...")
                       : QStringLiteral("You have more than one\nheadset plugged in..."));
 
+    // Each tick lists the devices again; the pictures stay as they are while nothing changes.
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.items("device").size(), 2, kPageTimeoutMs);
+    const QPointer<QQuickItem> shownFirst = m_ui.items("device").value(0);
+    QTest::qWait(3 * kTickMs);
+    QVERIFY2(shownFirst, "the page made its pictures anew while the devices stayed the same");
+    HidSim::SimDevice& third = addDevice(type);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.items("device").size(), 3, kPageTimeoutMs);
+    third.unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.items("device").size(), 2, kPageTimeoutMs);
+
     clickItem("tryAgainButton");
     QCOMPARE(pageName(), QStringLiteral("multiDevicePage"));
 

@@ -95,6 +95,23 @@ QQuickItem* WindowRig::item(const char* name) const
     return current ? current->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
 }
 
+QList<QQuickItem*> WindowRig::items(const char* name) const
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending;
+    if (QQuickItem* current = page()) {
+        pending.append(current);
+    }
+    while (!pending.isEmpty()) {
+        QQuickItem* next = pending.takeFirst();
+        if (next->objectName() == QLatin1String(name)) {
+            found.append(next);
+        }
+        pending.append(next->childItems());
+    }
+    return found;
+}
+
 void WindowRig::click(QQuickItem* target) const
 {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));

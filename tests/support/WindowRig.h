@@ -46,6 +46,8 @@ public:
     QString pageName() const;
     // The item of the current page with that object name.
     QQuickItem* item(const char* name) const;
+    // The items of the current page's visual tree with that object name, a repeater's too.
+    QList<QQuickItem*> items(const char* name) const;
     // A left click with real mouse events at the item's centre in the window.
     void click(QQuickItem* target) const;
 
