@@ -4,8 +4,8 @@
 // the two mode switches. Prints what the program adds on top (goal: at most 1 s); fails only when
 // the update does not succeed.
 
-#include "BenchWindow.h"
 #include "WindowApp.h"
+#include "WindowRig.h"
 
 #include "app/Application.h"
 #include "hidsim/HidSim.h"
@@ -39,8 +39,9 @@ int main(int argc, char** argv)
     receiver.setModeSwitchDelayMs(kModeSwitchDelayMs);
     receiver.plug();
 
-    BenchWindow window(run.app());
-    if (!window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
+    WindowRig window(run.app());
+    if (!window.open()
+        || !window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
         return 1;
 
     QElapsedTimer clock;
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             rebootingNs = clock.nsecsElapsed();
     });
     clock.start();
-    if (!window.click("updateButton", kPageTimeoutMs)) {
+    if (!window.clickWhenReady("updateButton", kPageTimeoutMs)) {
         std::fprintf(stderr, "no UPDATE button\n");
         return 1;
     }

@@ -11,8 +11,8 @@
 // figures are printed beside it, the longest and the 99th percentile. Fails only when the window
 // cannot be brought up.
 
-#include "BenchWindow.h"
 #include "WindowApp.h"
+#include "WindowRig.h"
 
 #include "app/Application.h"
 #include "hidsim/HidSim.h"
@@ -100,8 +100,9 @@ int main(int argc, char** argv)
     receiver.unplug();
     receiver.plug();
 
-    BenchWindow window(run.app());
-    if (!window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
+    WindowRig window(run.app());
+    if (!window.open()
+        || !window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
         return 1;
 
     const SchedulerTimes scheduler;

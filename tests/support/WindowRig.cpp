@@ -118,6 +118,40 @@ void WindowRig::click(QQuickItem* target) const
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+bool WindowRig::waitForPage(const QString& name, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return pageName() == name; }, timeoutMs);
+}
+
+bool WindowRig::clickWhenReady(const char* name, int timeoutMs) const
+{
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            QQuickItem* target = item(name);
+            return target && target->isVisible() && target->isEnabled();
+        },
+        timeoutMs);
+    if (!ready) {
+        qWarning("%s is not there to click on %s", name, qPrintable(pageName()));
+        return false;
+    }
+    click(item(name));
+    return true;
+}
+
+bool WindowRig::openPage(const char* button, const QString& name, int timeoutMs) const
+{
+    if (!m_window) {
+        qWarning("the window is not shown");
+        return false;
+    }
+    if (!clickWhenReady(button, timeoutMs) || !waitForPage(name, timeoutMs)) {
+        qWarning("the page %s did not show", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
 int WindowRig::runApplication(int argc, char** argv, const std::function<int(Application&)>& body)
 {
     QTemporaryDir runtime;

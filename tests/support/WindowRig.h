@@ -50,6 +50,14 @@ public:
     QList<QQuickItem*> items(const char* name) const;
     // A left click with real mouse events at the item's centre in the window.
     void click(QQuickItem* target) const;
+    // Processes events until the page `name` is shown or `timeoutMs` passed.
+    bool waitForPage(const QString& name, int timeoutMs) const;
+    // Waits for the item to be shown and enabled on the current page, then clicks it; false, with
+    // a warning, when it did not come.
+    bool clickWhenReady(const char* name, int timeoutMs) const;
+    // The welcome page's `button` clicked and the page `name` come; false, with a warning, when
+    // the window, the button or the page did not.
+    bool openPage(const char* button, const QString& name, int timeoutMs) const;
 
     static constexpr Version kFirmware{Version::makeNumber(1, 40, 0), 0};
 

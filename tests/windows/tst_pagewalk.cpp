@@ -80,8 +80,11 @@ private:
 
     QString pageName() const { return m_ui.pageName(); }
     QQuickItem* item(const char* name) const { return m_ui.item(name); }
-    bool waitForPage(const QString& name, int timeoutMs = kPageTimeoutMs) const;
-    bool clickItem(const char* name);
+    bool waitForPage(const QString& name, int timeoutMs = kPageTimeoutMs) const
+    {
+        return m_ui.waitForPage(name, timeoutMs);
+    }
+    bool clickItem(const char* name) { return m_ui.clickWhenReady(name, kPageTimeoutMs); }
     // Loads the main window; false when it does not come up on the welcome page.
     bool openWindow();
     // Writes <name>.png and <name>.json once the page has settled.
@@ -114,24 +117,6 @@ void TestPageWalk::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
     QCoreApplication::processEvents();
     m_ui.close();
-}
-
-bool TestPageWalk::waitForPage(const QString& name, int timeoutMs) const
-{
-    return QTest::qWaitFor([&] { return pageName() == name; }, timeoutMs);
-}
-
-bool TestPageWalk::clickItem(const char* name)
-{
-    const bool ready = QTest::qWaitFor(
-        [&] { return item(name) && item(name)->isVisible() && item(name)->isEnabled(); },
-        kPageTimeoutMs);
-    if (!ready) {
-        qWarning("%s is not there to click on %s", name, qPrintable(pageName()));
-        return false;
-    }
-    m_ui.click(item(name));
-    return true;
 }
 
 namespace {
