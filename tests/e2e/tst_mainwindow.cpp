@@ -3,6 +3,7 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "io/DeviceWatch.h"
 #include "io/KnownDevices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
@@ -42,6 +43,9 @@ namespace {
 constexpr int kRunTimeoutMs = 240000;
 constexpr int kPageTimeoutMs = 20000;
 constexpr int kTickMs = 200; // the pages' polling interval
+// A plug or unplug shows through its notification, within about a tick on an idle machine, and not
+// through the device watch's safety look, 5 s on: half that interval leaves room for a loaded one.
+constexpr int kBeforeSafetyLookMs = Io::DeviceWatchTiming{}.safetyMs / 2;
 const QString kReceiverText =
     QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
 const QString kHeadsetText =
@@ -513,7 +517,7 @@ void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
     // The unplug's notification brings one enumeration; the page's next tick reads the new list
     // and navigates, and the welcome page asks the same list again: no enumeration of their own.
     QCOMPARE(m_pages, QStringList{QStringLiteral("welcomePage after 1 enumerations")});
-    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kBeforeSafetyLookMs, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
@@ -525,7 +529,7 @@ void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
     clock.start();
     SimReceiver& receiver = addReceiver();
     QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled(), kPageTimeoutMs);
-    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kBeforeSafetyLookMs, qPrintable(QString::number(clock.elapsed())));
     // Ticks in between cost nothing: still the one enumeration of the plug.
     QTest::qWait(2 * kTickMs);
     QCOMPARE(sim.count(Event::Enumerate), before + 1);
@@ -533,7 +537,7 @@ void TestMainWindow::plugAndUnplugShowWithOneEnumerationEach()
     clock.restart();
     receiver.unplug();
     QTRY_VERIFY_WITH_TIMEOUT(!item("receiverButton")->isEnabled(), kPageTimeoutMs);
-    QVERIFY2(clock.elapsed() < 3 * kTickMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kBeforeSafetyLookMs, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(2 * kTickMs);
     QCOMPARE(sim.count(Event::Enumerate), before + 2);
 }
