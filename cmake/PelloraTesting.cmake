@@ -3,7 +3,7 @@
 function(pellora_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_keep_libraries ${T_LIBS})
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
