@@ -90,11 +90,12 @@ int runCommand(const CommandLine& commandLine)
         const auto type = commandLine.device() == CommandLine::Device::Receiver
             ? CommandSession::DeviceType::TessolinReceiver
             : CommandSession::DeviceType::TessolinHeadset;
-        return toInt(update.run(type, commandLine.file(), commandLine.assumeYes()));
+        return toInt(
+            update.run(type, commandLine.file(), commandLine.serial(), commandLine.assumeYes()));
     }
     case CommandLine::Action::Repair: {
         RepairCommand repair(session, *instance.extension(), output);
-        return toInt(repair.run(commandLine.assumeYes()));
+        return toInt(repair.run(commandLine.serial(), commandLine.assumeYes()));
     }
     default:
         return toInt(ExitCode::Usage);

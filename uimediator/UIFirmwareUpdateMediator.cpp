@@ -151,6 +151,14 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return cached_devices.refresh(*device_scanner);
 }
 
+IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
+                                                  const QString& serialNumber)
+{
+    // No serial number asked for: the single device of the type, as before. Asked for one, the
+    // device must carry it, alone: two with one serial number cannot be told apart.
+    return serialNumber.isEmpty() ? found : found.filteredBySerialNumber(serialNumber);
+}
+
 int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 {
     if (!isKnownType(_device_type)) {
@@ -167,7 +175,8 @@ bool UIFirmwareUpdateMediator::isRunning() const
     return worker_thread && worker_thread->isRunning();
 }
 
-bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path)
+bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path,
+                                      const QString& _serial_number)
 {
     if (isRunning() || !isKnownType(_device_type)) {
         return false;
@@ -175,7 +184,8 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     publishFailureCause(QString());
     const IoDeviceId normal = normalModeId(_device_type);
     const IoDeviceId updateMode = updateModeId(_device_type);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -208,14 +218,15 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
 }
 
-bool UIFirmwareUpdateMediator::repair()
+bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
 {
     if (isRunning()) {
         return false;
     }
     const IoDeviceId updateMode = idOfKind(DeviceKind::ReceiverDfu);
     const IoDeviceId normal = idOfKind(DeviceKind::Receiver);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
