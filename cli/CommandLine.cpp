@@ -66,6 +66,17 @@ QString tr(const char* text)
     return QCoreApplication::translate("Cli::CommandLine", text);
 }
 
+// The words the families are named by on the command line, in the table's order, joined by
+// `separator` ("receiver|headset").
+QString familyNames(const QString& separator)
+{
+    QStringList names;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        names << QString::fromLatin1(family.name);
+    }
+    return names.join(separator);
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList& arguments)
@@ -114,8 +125,9 @@ void CommandLine::addOptions()
     m_parser->addOption(m_fileOption);
     m_parser->addOption(m_serialOption);
     m_parser->addPositionalArgument(QStringLiteral("command"),
-                                    tr("list, update receiver|headset, or repair (see Commands); "
-                                       "without one the window opens."),
+                                    tr("list, update %1, or repair (see Commands); "
+                                       "without one the window opens.")
+                                        .arg(familyNames(QStringLiteral("|"))),
                                     QStringLiteral("[command]"));
 }
 
@@ -175,17 +187,17 @@ void CommandLine::decide()
         return;
     }
     if (command == QLatin1String("update")) {
-        const QString target = words.value(1);
-        if (words.size() != 2
-            || (target != QLatin1String("receiver") && target != QLatin1String("headset"))) {
-            refuse(tr("update takes the device to update: receiver or headset."));
+        const DeviceFamily* target = familyNamed(words.value(1));
+        if (words.size() != 2 || !target) {
+            refuse(tr("update takes the device to update: %1.")
+                       .arg(familyNames(QStringLiteral(" or "))));
         } else if (hasFile && m_file.isEmpty()) {
             refuse(tr("--file needs the name of a .dfu file."));
         } else if (hasSerial && m_serial.isEmpty()) {
             refuse(tr("--serial needs a serial number, as pellora list shows it."));
         } else {
             m_action = Action::Update;
-            m_device = target == QLatin1String("receiver") ? Device::Receiver : Device::Headset;
+            m_device = target->id;
         }
         return;
     }
@@ -229,7 +241,7 @@ QString CommandLine::helpText() const
              "Commands:\n"
              "  list [--json]                 the devices plugged in, their firmware, and whether\n"
              "                                an update is offered\n"
-             "  update receiver|headset [--file FILE] [--yes] [--json] [--serial SERIAL]\n"
+             "  update %1 [--file FILE] [--yes] [--json] [--serial SERIAL]\n"
              "                                install firmware on the one device of that kind\n"
              "                                (with --serial: on the one with that number)\n"
              "  repair [--yes] [--json] [--serial SERIAL]\n"
@@ -237,7 +249,8 @@ QString CommandLine::helpText() const
              "\n"
              "Exit codes: 0 done, 1 usage error, 2 no device or several, 3 file refused,\n"
              "4 failed, 5 device did not come back in time, 6 busy (another Pellora drives the\n"
-             "devices), 7 stopped (Ctrl-C, --close, or answered no).\n");
+             "devices), 7 stopped (Ctrl-C, --close, or answered no).\n")
+              .arg(familyNames(QStringLiteral("|")));
 }
 
 } // namespace Cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/KnownDevices.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -23,7 +25,8 @@ public:
         Update,
         Repair,
     };
-    enum class Device { None, Receiver, Headset };
+    // The device family an update names (the known-device table's family ids).
+    using Device = FamilyId;
 
     // `arguments` as the program got them, the program's name first.
     explicit CommandLine(const QStringList& arguments);

@@ -87,9 +87,7 @@ int runCommand(const CommandLine& commandLine)
         return toInt(ListCommand(session, output).run());
     case CommandLine::Action::Update: {
         UpdateCommand update(session, *instance.extension(), output);
-        const auto type = commandLine.device() == CommandLine::Device::Receiver
-            ? CommandSession::DeviceType::TessolinReceiver
-            : CommandSession::DeviceType::TessolinHeadset;
+        const auto type = static_cast<CommandSession::DeviceType>(commandLine.device());
         return toInt(
             update.run(type, commandLine.file(), commandLine.serial(), commandLine.assumeYes()));
     }

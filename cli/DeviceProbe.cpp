@@ -13,18 +13,6 @@ namespace {
 
 using DeviceType = CommandSession::DeviceType;
 
-IoDeviceId normalModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver
-                                                         : DeviceKind::Headset);
-}
-
-IoDeviceId updateModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
-                                                         : DeviceKind::HeadsetDfu);
-}
-
 } // namespace
 
 QString DeviceReport::accessName(Access access)
@@ -50,10 +38,10 @@ QVector<DeviceReport> DeviceProbe::probeAll()
     QVector<DeviceReport> reports;
     const IoDeviceInfoList devices = m_session.scanner().scan();
     for (const Io::IoDeviceInfo& device : devices) {
-        for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
-            if (!device.path(normalModeId(type)).isEmpty()
-                || !device.path(updateModeId(type)).isEmpty()) {
-                reports << probe(device, type);
+        for (const DeviceFamily& family : kDeviceFamilies) {
+            if (!device.path(normalModeId(family)).isEmpty()
+                || !device.path(updateModeId(family)).isEmpty()) {
+                reports << probe(device, static_cast<DeviceType>(family.id));
                 break;
             }
         }
@@ -63,9 +51,13 @@ QVector<DeviceReport> DeviceProbe::probeAll()
 
 IoDeviceInfoList DeviceProbe::devicesBySerial(DeviceType type, const QString& serialNumber)
 {
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    if (!family) {
+        return IoDeviceInfoList();
+    }
     return m_session.scanner()
         .scan()
-        .filteredByIds({normalModeId(type), updateModeId(type)})
+        .filteredByIds({normalModeId(*family), updateModeId(*family)})
         .filteredBySerialNumber(serialNumber);
 }
 
@@ -88,7 +80,8 @@ DeviceReport DeviceProbe::probe(const Io::IoDeviceInfo& device, DeviceType type)
     DeviceReport report;
     report.type = type;
     report.serialNumber = device.serialNumber();
-    const IoDeviceId normal = normalModeId(type);
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    const IoDeviceId normal = family ? normalModeId(*family) : IoDeviceId();
     const QByteArray path = device.path(normal);
     if (path.isEmpty()) {
         report.updateMode = true; // no version to read in update mode

@@ -87,9 +87,10 @@ ExitCode ListCommand::run()
         } else if (sameType == 1) {
             row.offered = mediator.canUpdate(report.type);
         } else {
-            const Version available = mediator.firmwareVersion(mediator.firmwarePath(
-                idOfKind(report.type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
-                                                                     : DeviceKind::HeadsetDfu)));
+            const DeviceFamily* family = familyById(static_cast<int>(report.type));
+            const Version available = family
+                ? mediator.firmwareVersion(mediator.firmwarePath(updateModeId(*family)))
+                : Version();
             row.offered = sameSerial == 1 && available.isValid()
                 && (report.updateMode || available > report.firmware);
         }

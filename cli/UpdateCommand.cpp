@@ -23,12 +23,6 @@ constexpr int kPlainProgressStep = 10;
 constexpr int kRestartWaitMs = 10000;
 constexpr int kRestartPollMs = 100;
 
-IoDeviceId updateModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
-                                                         : DeviceKind::HeadsetDfu);
-}
-
 } // namespace
 
 UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension,
@@ -141,7 +135,7 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
         image.size = QFileInfo(file).size();
         description = describeFile(facts, updateMode);
     } else {
-        const QString catalogue = mediator.firmwarePath(updateModeId(type));
+        const QString catalogue = mediator.availableImagePath(type);
         image.version = mediator.firmwareVersion(catalogue);
         image.size = QFileInfo(catalogue).size();
         if (!image.version.isValid()) {

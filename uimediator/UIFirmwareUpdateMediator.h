@@ -4,6 +4,7 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceId.h"
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
@@ -32,10 +33,11 @@ class UIFirmwareUpdateMediator : public IUIMediator {
     Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged FINAL)
 
 public:
+    // The device families of the known-device table, by their ids; Unknown addresses no device.
     enum class DeviceType : int {
-        Unknown = 0,
-        TessolinHeadset = 1,
-        TessolinReceiver = 2,
+        Unknown = static_cast<int>(FamilyId::None),
+        TessolinHeadset = static_cast<int>(FamilyId::Headset),
+        TessolinReceiver = static_cast<int>(FamilyId::Receiver),
     };
     Q_ENUM(DeviceType)
 
@@ -127,6 +129,8 @@ public:
     Version deviceVersion(DeviceType _device_type, bool _from_cache);
     // The image the catalogue offers for an update-mode identity, or an empty string.
     QString firmwarePath(const IoDeviceId& id) const;
+    // The image the catalogue offers for the device type, or an empty string.
+    QString availableImagePath(DeviceType type) const;
     Version firmwareVersion(const QString& path) const;
 
     // A valid `switchId` at `switchPath` is the normal-mode interface that the worker switches into
