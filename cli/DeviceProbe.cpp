@@ -49,6 +49,32 @@ QVector<DeviceReport> DeviceProbe::probeAll()
     return reports;
 }
 
+IoDeviceInfoList DeviceProbe::devicesBySerial(DeviceType type, const QString& serialNumber)
+{
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    if (!family) {
+        return IoDeviceInfoList();
+    }
+    return m_session.scanner()
+        .scan()
+        .filteredByIds({normalModeId(*family), updateModeId(*family)})
+        .filteredBySerialNumber(serialNumber);
+}
+
+QVector<DeviceReport> DeviceProbe::probeBySerial(DeviceType type, const QString& serialNumber)
+{
+    QVector<DeviceReport> reports;
+    for (const Io::IoDeviceInfo& device : devicesBySerial(type, serialNumber)) {
+        reports << probe(device, type);
+    }
+    return reports;
+}
+
+int DeviceProbe::countBySerial(DeviceType type, const QString& serialNumber)
+{
+    return devicesBySerial(type, serialNumber).size();
+}
+
 DeviceReport DeviceProbe::probe(const Io::IoDeviceInfo& device, DeviceType type)
 {
     DeviceReport report;

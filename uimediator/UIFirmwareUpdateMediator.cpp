@@ -98,6 +98,14 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return cached_devices.refresh(*device_scanner);
 }
 
+IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
+                                                  const QString& serialNumber)
+{
+    // No serial number asked for: the single device of the type, as before. Asked for one, the
+    // device must carry it, alone: two with one serial number cannot be told apart.
+    return serialNumber.isEmpty() ? found : found.filteredBySerialNumber(serialNumber);
+}
+
 int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 {
     const DeviceFamily* family = familyOfType(_device_type);
@@ -115,7 +123,8 @@ bool UIFirmwareUpdateMediator::isRunning() const
     return worker_thread && worker_thread->isRunning();
 }
 
-bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path)
+bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path,
+                                      const QString& _serial_number)
 {
     const DeviceFamily* family = familyOfType(_device_type);
     if (isRunning() || !family) {
@@ -124,7 +133,8 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     publishFailureCause(QString());
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceId updateMode = updateModeId(*family);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -157,7 +167,7 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
 }
 
-bool UIFirmwareUpdateMediator::repair()
+bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
 {
     if (isRunning()) {
         return false;
@@ -174,7 +184,8 @@ bool UIFirmwareUpdateMediator::repair()
     }
     const IoDeviceId updateMode = updateModeId(*family);
     const IoDeviceId normal = normalModeId(*family);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }

@@ -76,10 +76,14 @@ public:
     Q_INVOKABLE int count(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isRunning() const;
     // Switches the single device of the type into update mode if needed and starts the update
-    // worker; an empty path means the catalogue's image. False when nothing was started.
-    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString());
-    // Starts the re-pair worker on the single receiver in normal mode.
-    Q_INVOKABLE bool repair();
+    // worker; an empty path means the catalogue's image. With `_serial_number` the device is the
+    // one of the type with that serial number, among any others of its type. False when nothing
+    // was started.
+    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString(),
+                            const QString& _serial_number = QString());
+    // Starts the re-pair worker on the single receiver in normal mode (with `_serial_number`, on
+    // the receiver with that serial number).
+    Q_INVOKABLE bool repair(const QString& _serial_number = QString());
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
@@ -159,6 +163,7 @@ private:
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
 
     IoDeviceInfoList devices(bool fromCache);
+    static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     QString takePendingFailureCause();
 
