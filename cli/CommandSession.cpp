@@ -1,6 +1,7 @@
 #include "cli/CommandSession.h"
 
 #include "io/IoContext.h"
+#include "journal/JournalService.h"
 
 #include <QMetaEnum>
 
@@ -12,6 +13,7 @@ CommandSession::CommandSession()
     , m_mediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
 {
+    m_mediator->setJournal(std::make_shared<Journal::JournalService>());
 }
 
 CommandSession::~CommandSession()
