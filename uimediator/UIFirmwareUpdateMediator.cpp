@@ -228,8 +228,8 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     }
     if (_firmware_path.isEmpty()) {
         // An update that was cut short is finished with the image it was sending.
-        const Journal::Record interrupted =
-            interruptedRecord(_device_type, inUpdateMode.first().serialNumber());
+        const Journal::Record interrupted = interruptedRecord(_device_type,
+                                                              inUpdateMode.first().serialNumber());
         if (interrupted.isValid() && !interrupted.isBuiltInImage()) {
             return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(),
                                      interrupted.imageCopy, IoDeviceId(), QByteArray(),

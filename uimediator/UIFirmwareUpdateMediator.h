@@ -119,6 +119,9 @@ public:
     // when the device is still in update mode and the journal has the image to send again (the
     // update of an empty path then sends it); empty otherwise. Never touches a device or a file.
     Q_INVOKABLE QString getInterruptedUpdate(DeviceType _device_type);
+    // The record of the device's interrupted update, when its image can be sent again; an invalid
+    // record otherwise.
+    Journal::Record interruptedRecord(DeviceType type, const QString& serialNumber);
 
     // The journal the operations are written to; without one nothing is recorded.
     void setJournal(std::shared_ptr<Journal::JournalService> journal);
@@ -171,8 +174,6 @@ private:
     // Started and final status.
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type,
                      const OperationJournal::Entry& entry);
-    // The interrupted update of the device, when its image can be sent again.
-    Journal::Record interruptedRecord(DeviceType type, const QString& serialNumber);
 
     IoDeviceInfoList devices(bool fromCache);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
