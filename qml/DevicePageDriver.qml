@@ -17,6 +17,7 @@ Item {
         page.version = window.getVersionString(deviceType, true)
         page.access = window.getDeviceAccess(deviceType)
         page.availableVersion = window.getAvailableVersionString(deviceType)
+        page.interruptedVersion = window.getInterruptedUpdate(deviceType)
     }
 
     function tick() {
