@@ -69,7 +69,8 @@ void TestMediatorSignals::devicesComeAndGo_data()
     QTest::addColumn<DeviceType>("type");
     QTest::newRow("receiver") << QStringLiteral("R1.40") << DeviceType::TessolinReceiver;
     QTest::newRow("headset") << QStringLiteral("H1.40") << DeviceType::TessolinHeadset;
-    QTest::newRow("receiver in update mode") << QStringLiteral("RU") << DeviceType::TessolinReceiver;
+    QTest::newRow("receiver in update mode")
+        << QStringLiteral("RU") << DeviceType::TessolinReceiver;
 }
 
 void TestMediatorSignals::devicesComeAndGo()
