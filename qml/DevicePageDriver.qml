@@ -2,8 +2,8 @@ import QtQuick 2.12
 
 // What the main window does for a receiver or a headset page, made a child of the page: fills the
 // page from the mediator when it appears and whenever the mediator tells of a change (a device came
-// or went, a version was read, the journal was read), leaves it when its one device is gone, and answers its DONE, back
-// and UPDATE buttons. `window` is the main window's controller, with tryContinue(), startUpdate(),
+// or went, a version or the journal was read), leaves it when its one device is gone, and answers
+// its DONE, back and UPDATE buttons. `window` is the main window's controller, with tryContinue(), startUpdate(),
 // showWelcome() and the mediator's questions.
 Item {
     id: driver
