@@ -520,8 +520,7 @@ void TestMainWindow::pickOneOfSeveral()
     HidSim::SimDevice& current = type == DeviceType::TessolinReceiver
         ? static_cast<HidSim::SimDevice&>(addReceiver(version(1, 41)))
         : static_cast<HidSim::SimDevice&>(addHeadset(version(1, 41)));
-    const char* button =
-        type == DeviceType::TessolinReceiver ? "receiverButton" : "headsetButton";
+    const char* button = type == DeviceType::TessolinReceiver ? "receiverButton" : "headsetButton";
     QTRY_VERIFY_WITH_TIMEOUT(item(button) && item(button)->isEnabled(), kPageTimeoutMs);
     clickItem(button);
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
