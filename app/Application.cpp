@@ -5,6 +5,7 @@
 #include "common/AppIdentity.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
+#include "journal/JournalService.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QEvent>
@@ -22,6 +23,7 @@ Application::Application(int& argc, char** argv)
         m_ioContext, m_deviceScanner, nullptr);
     // QML reaches it through a property, and it stays this object's.
     QQmlEngine::setObjectOwnership(m_firmwareUpdateMediator.get(), QQmlEngine::CppOwnership);
+    m_firmwareUpdateMediator->setJournal(std::make_shared<Journal::JournalService>());
     // From here on the device list comes from the system's device notifications, off this thread.
     m_deviceScanner->startWatching();
 

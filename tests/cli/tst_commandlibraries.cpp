@@ -67,14 +67,10 @@ void TestCommandLibraries::libraries_data()
         int demoExitCode;
     };
     const QVector<Command> commands = {
-        {{"--version"}, 0, 0},
-        {{"--help"}, 0, 0},
-        {{"--close"}, 0, 0},
-        {{"list"}, 0, 0},
-        {{"list", "--json"}, 0, 0},
-        {{"update", "receiver", "--yes"}, 2, 0},
-        {{"repair", "--yes"}, 2, 0},
-        {{"history"}, -1, -1},
+        {{"--version"}, 0, 0},       {{"--help"}, 0, 0},
+        {{"--close"}, 0, 0},         {{"list"}, 0, 0},
+        {{"list", "--json"}, 0, 0},  {{"update", "receiver", "--yes"}, 2, 0},
+        {{"repair", "--yes"}, 2, 0}, {{"history"}, -1, -1},
     };
     for (const Command& command : commands) {
         const QString name = command.arguments.join(QLatin1Char(' '));
