@@ -547,6 +547,14 @@
         <source>Please remove the headsets you do not wish to update right now.</source>
         <translation>Bitte trennen Sie die Headsets, die Sie gerade nicht aktualisieren möchten.</translation>
     </message>
+    <message>
+        <source>Updates this device to firmware %1.</source>
+        <translation>Aktualisiert dieses Gerät auf Firmware %1.</translation>
+    </message>
+    <message>
+        <source>No update for this device.</source>
+        <translation>Für dieses Gerät gibt es kein Update.</translation>
+    </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>

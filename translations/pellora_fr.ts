@@ -547,6 +547,14 @@
         <source>Please remove the headsets you do not wish to update right now.</source>
         <translation>Veuillez débrancher les casques que vous ne souhaitez pas mettre à jour maintenant.</translation>
     </message>
+    <message>
+        <source>Updates this device to firmware %1.</source>
+        <translation>Met cet appareil à jour vers le micrologiciel %1.</translation>
+    </message>
+    <message>
+        <source>No update for this device.</source>
+        <translation>Aucune mise à jour pour cet appareil.</translation>
+    </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>
