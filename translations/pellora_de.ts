@@ -394,6 +394,10 @@
         <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
         <translation>Öffnet in Ihrem Browser die Anleitung, wie Pellora Zugriff auf das Gerät erhält.</translation>
     </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
+    </message>
 </context>
 <context>
     <name>ImageVersion</name>
@@ -719,6 +723,10 @@
     <message>
         <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
         <translation>Öffnet in Ihrem Browser die Anleitung, wie Pellora Zugriff auf das Gerät erhält.</translation>
+    </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
     </message>
 </context>
 <context>

@@ -394,6 +394,10 @@
         <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
         <translation>Ouvre dans votre navigateur le guide pour donner à Pellora l’accès à l’appareil.</translation>
     </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>La mise à jour vers le micrologiciel %1 ne s’est pas terminée. METTRE À JOUR la termine.</translation>
+    </message>
 </context>
 <context>
     <name>ImageVersion</name>
@@ -719,6 +723,10 @@
     <message>
         <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
         <translation>Ouvre dans votre navigateur le guide pour donner à Pellora l’accès à l’appareil.</translation>
+    </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>La mise à jour vers le micrologiciel %1 ne s’est pas terminée. METTRE À JOUR la termine.</translation>
     </message>
 </context>
 <context>

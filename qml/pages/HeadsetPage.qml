@@ -12,6 +12,9 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // The version an update that did not finish was sending; UPDATE sends it again.
+    property string interruptedVersion
+    readonly property bool interrupted: dfu && reachable && interruptedVersion.length > 0
     // Whether Pellora can talk to the headset (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
@@ -68,6 +71,7 @@ KesPage {
             text: root.accessHelpShown ? qsTr("Pellora is not allowed to use this headset yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.")
                 : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your headset. Unplug it and plug it in again.")
                 : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your headset isn’t answering. Unplug it and plug it in again.")
+                : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
                 : !root.newerAvailable ? qsTr("Your headset is already up to date.")
                 : qsTr("Keep your headset plugged in with its USB cable during the update.")
         }
@@ -83,7 +87,8 @@ KesPage {
             version: root.version
             availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
-            availableShown: true
+            availableShown: !root.interrupted
+            unknownShown: !root.interrupted
         }
 
         RowLayout {

@@ -12,6 +12,9 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // The version an update that did not finish was sending; UPDATE sends it again.
+    property string interruptedVersion
+    readonly property bool interrupted: dfu && reachable && interruptedVersion.length > 0
     // Whether Pellora can talk to the receiver (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
@@ -70,6 +73,7 @@ KesPage {
             text: root.accessHelpShown ? qsTr("Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.")
                 : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver. Unplug it and plug it in again.")
                 : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering. Unplug it and plug it in again.")
+                : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
                 : root.dfu ? qsTr("Your receiver can’t be paired during the update.")
                 : !root.newerAvailable ? qsTr("Your receiver is up to date. You can still re-pair it.")
                 : qsTr("Please choose an option to begin.")
@@ -86,7 +90,8 @@ KesPage {
             version: root.version
             availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
-            availableShown: root.systemAllowsUpdate
+            availableShown: root.systemAllowsUpdate && !root.interrupted
+            unknownShown: !root.interrupted
         }
 
         RowLayout {
