@@ -1,7 +1,10 @@
 #pragma once
 
+#include "io/KnownDevices.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +25,10 @@ public:
         List,
         Update,
         Repair,
+        History,
     };
-    enum class Device { None, Receiver, Headset };
+    // The device family an update names (the known-device table's family ids).
+    using Device = FamilyId;
 
     // `arguments` as the program got them, the program's name first.
     explicit CommandLine(const QStringList& arguments);
@@ -37,6 +42,10 @@ public:
     bool isCommand() const;
     Device device() const { return m_device; }
     QString file() const { return m_file; }
+    // --serial: the one device of several of a kind that update or repair drives; empty without.
+    QString serial() const { return m_serial; }
+    // --since, for history: invalid without.
+    QDateTime since() const { return m_since; }
     bool assumeYes() const { return m_yes; }
     bool json() const { return m_json; }
     // For Usage: one sentence.
@@ -58,12 +67,16 @@ private:
     QCommandLineOption m_jsonOption;
     QCommandLineOption m_yesOption;
     QCommandLineOption m_fileOption;
+    QCommandLineOption m_serialOption;
+    QCommandLineOption m_sinceOption;
     QCommandLineOption m_helpOption{QString()};
     QCommandLineOption m_versionOption{QString()};
 
     Action m_action = Action::Window;
     Device m_device = Device::None;
     QString m_file;
+    QString m_serial;
+    QDateTime m_since;
     bool m_yes = false;
     bool m_json = false;
     QString m_error;

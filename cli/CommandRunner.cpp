@@ -7,6 +7,7 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/DesktopNotice.h"
 #include "cli/ExitCode.h"
+#include "cli/HistoryCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/Output.h"
 #include "cli/RepairCommand.h"
@@ -87,14 +88,13 @@ int runCommand(const CommandLine& commandLine)
         return toInt(ListCommand(session, output).run());
     case CommandLine::Action::Update: {
         UpdateCommand update(session, *instance.extension(), output);
-        const auto type = commandLine.device() == CommandLine::Device::Receiver
-            ? CommandSession::DeviceType::TessolinReceiver
-            : CommandSession::DeviceType::TessolinHeadset;
-        return toInt(update.run(type, commandLine.file(), commandLine.assumeYes()));
+        const auto type = static_cast<CommandSession::DeviceType>(commandLine.device());
+        return toInt(
+            update.run(type, commandLine.file(), commandLine.serial(), commandLine.assumeYes()));
     }
     case CommandLine::Action::Repair: {
         RepairCommand repair(session, *instance.extension(), output);
-        return toInt(repair.run(commandLine.assumeYes()));
+        return toInt(repair.run(commandLine.serial(), commandLine.assumeYes()));
     }
     default:
         return toInt(ExitCode::Usage);
@@ -131,6 +131,11 @@ int CommandRunner::run(CommandLine& commandLine)
             extension.closeRunningInstance();
         }
         return toInt(ExitCode::Success);
+    }
+    case CommandLine::Action::History: {
+        // It reads the journal only, so it runs beside the window or another command.
+        Output output(Output::styleFor(commandLine.json()));
+        return toInt(HistoryCommand(output).run(commandLine.serial(), commandLine.since()));
     }
     case CommandLine::Action::List:
     case CommandLine::Action::Update:

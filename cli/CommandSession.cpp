@@ -1,6 +1,8 @@
 #include "cli/CommandSession.h"
 
 #include "io/IoContext.h"
+#include "io/KnownDevices.h"
+#include "journal/JournalService.h"
 
 #include <QMetaEnum>
 
@@ -12,6 +14,7 @@ CommandSession::CommandSession()
     , m_mediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
 {
+    m_mediator->setJournal(std::make_shared<Journal::JournalService>());
 }
 
 CommandSession::~CommandSession()
@@ -24,15 +27,8 @@ CommandSession::~CommandSession()
 
 QString CommandSession::kindName(DeviceType type)
 {
-    switch (type) {
-    case DeviceType::TessolinReceiver:
-        return QStringLiteral("receiver");
-    case DeviceType::TessolinHeadset:
-        return QStringLiteral("headset");
-    case DeviceType::Unknown:
-        break;
-    }
-    return QStringLiteral("device");
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    return family ? QString::fromLatin1(family->name) : QStringLiteral("device");
 }
 
 QString CommandSession::statusName(Status status)

@@ -1,9 +1,13 @@
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...])
-# Builds one QtTest executable and registers it as one CTest with a pinned environment.
+# Builds one QtTest executable over the simulated devices and registers it as one CTest with a
+# pinned environment.
 function(pellora_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_keep_libraries ${T_LIBS})
+    # The simulated devices come as the chosen backend, which stands after every layer that calls it.
+    list(TRANSFORM T_LIBS REPLACE "^pellora_hidsim$" pellora_hid_access)
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_test_headers pellora_keep_libraries ${T_LIBS})
+    pellora_hid_backend(${T_NAME} simulated)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -19,6 +23,12 @@ function(pellora_add_test)
     endif()
 endfunction()
 
+# The shared test fixtures' headers (tests/support), included as "tests/support/Name.h".
+if(NOT TARGET pellora_test_headers)
+    add_library(pellora_test_headers INTERFACE)
+    pellora_publish_headers(pellora_test_headers tests/support)
+endif()
+
 # The environment every test runs in: no user settings, platform theme or style leaks in.
 set(PELLORA_TEST_ENVIRONMENT
     "LC_ALL=C.UTF-8"
@@ -31,7 +41,11 @@ set(PELLORA_TEST_ENVIRONMENT
     # No session bus: Qt's screen reader bridge looks for one in every program that shows a page,
     # and without an address libdbus would start one through the X server, racing the other tests.
     "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
-    "QML_DISABLE_DISK_CACHE=1")
+    "QML_DISABLE_DISK_CACHE=1"
+    # The journals the programs write stay in the build tree; a test that reads one gives its
+    # programs folders of their own.
+    "PELLORA_MACHINE_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/machine-missing"
+    "PELLORA_USER_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/user")
 
 # A test of a Qt-free Windows layer: SOURCES (paths below the source tree) cross-compiled with
 # mingw-w64 into NAME.exe and run under wine, in a wine prefix of its own below the build tree

@@ -8,13 +8,13 @@
 #include "uimediator/RepairWorker.h"
 #include "uimediator/UpdateWorker.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QVariantMap>
 
-#include <cmath>
-
+#include <algorithm>
 #include <utility>
 
 namespace UIMediator {
@@ -28,66 +28,50 @@ using DeviceAccess = UIFirmwareUpdateMediator::DeviceAccess;
 const QString kVersionPattern = QStringLiteral("M.m");
 constexpr quint8 kVersionBase = 10;
 
-// The zero identity for anything but the two device types.
-IoDeviceId normalModeId(DeviceType type)
+// The family of a device type; null for Unknown and any number no family has, so an unknown type
+// never addresses a device.
+const DeviceFamily* familyOfType(DeviceType type)
 {
-    switch (type) {
-    case DeviceType::TessolinHeadset:
-        return idOfKind(DeviceKind::Headset);
-    case DeviceType::TessolinReceiver:
-        return idOfKind(DeviceKind::Receiver);
-    case DeviceType::Unknown:
+    return familyById(static_cast<int>(type));
+}
+
+// The result words of the command line, for the journal.
+QString resultWord(bool update, Status status)
+{
+    switch (status) {
+    case Status::Finished:
+        return update ? QStringLiteral("updated") : QStringLiteral("paired");
+    case Status::Canceled:
+        return QStringLiteral("stopped");
+    case Status::Timeout:
+        return update ? QStringLiteral("timeout") : QStringLiteral("failed");
+    case Status::Failed:
+        return update ? QStringLiteral("failed") : QStringLiteral("not-paired");
+    case Status::IOError:
+    case Status::None:
+    case Status::Started:
+    case Status::Updating:
+    case Status::Repairing:
+    case Status::Rebooting:
         break;
     }
-    return IoDeviceId();
+    return QStringLiteral("failed");
 }
 
-IoDeviceId updateModeId(DeviceType type)
+QString deviceName(DeviceType type)
 {
-    switch (type) {
-    case DeviceType::TessolinHeadset:
-        return idOfKind(DeviceKind::HeadsetDfu);
-    case DeviceType::TessolinReceiver:
-        return idOfKind(DeviceKind::ReceiverDfu);
-    case DeviceType::Unknown:
-        break;
-    }
-    return IoDeviceId();
+    const DeviceFamily* family = familyOfType(type);
+    return family ? QString::fromLatin1(family->name) : QString();
 }
 
-// A text converted as JavaScript's shift operators convert it: to a number (decimal, or with a
-// 0x, 0o or 0b prefix; blank is 0), then to a 32-bit integer, truncated and taken modulo 2^32.
-qint32 toInt32(const QString& text)
+// The same devices with the same interfaces at the same paths, in the same order.
+bool sameDevices(const IoDeviceInfoList& a, const IoDeviceInfoList& b)
 {
-    const QString t = text.trimmed();
-    double value = 0;
-    if (!t.isEmpty()) {
-        bool ok = false;
-        const QString prefix = t.left(2).toLower();
-        const int base = prefix == QLatin1String("0x") ? 16
-            : prefix == QLatin1String("0o")            ? 8
-            : prefix == QLatin1String("0b")            ? 2
-                                                       : 10;
-        if (base != 10) {
-            const QString digits = t.mid(2);
-            const qulonglong n = digits.toULongLong(&ok, base);
-            value = ok && !digits.startsWith(QLatin1Char('+')) ? double(n) : 0;
-        } else {
-            value = t.toDouble(&ok);
-            if (!ok || !std::isfinite(value)) {
-                value = 0;
-            }
-        }
-    }
-    const double truncated = std::trunc(value);
-    const double wrapped = std::fmod(truncated, 4294967296.0);
-    const double positive = wrapped < 0 ? wrapped + 4294967296.0 : wrapped;
-    return static_cast<qint32>(static_cast<quint32>(positive));
-}
-
-bool isKnownType(DeviceType type)
-{
-    return type == DeviceType::TessolinHeadset || type == DeviceType::TessolinReceiver;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Io::IoDeviceInfo& x, const Io::IoDeviceInfo& y) {
+                          return x.vendorId() == y.vendorId() && x.productId() == y.productId()
+                              && x.serialNumber() == y.serialNumber() && x.paths() == y.paths();
+                      });
 }
 
 } // namespace
@@ -100,13 +84,18 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     , device_scanner(std::move(scanner))
     , m_protocol(io_context, device_scanner, cached_devices)
 {
+    QList<IoDeviceId> watched;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        watched << normalModeId(family);
+    }
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        watched << updateModeId(family);
+    }
     m_versions = std::make_unique<VersionCache>(
-        QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset),
-                          idOfKind(DeviceKind::ReceiverDfu), idOfKind(DeviceKind::HeadsetDfu)},
+        watched,
         [this](const IoDeviceId& id, const QByteArray& path) {
             VersionCache::Reading reading;
-            const DeviceKind kind = kindOf(id);
-            if (kind == DeviceKind::ReceiverDfu || kind == DeviceKind::HeadsetDfu) {
+            if (id == updateModeIdOf(id)) {
                 // In update mode there is no version to read: whether the interface opens tells.
                 reading.access = m_protocol.canOpen(id, path) ? VersionCache::Access::Ok
                                                               : VersionCache::Access::NoAccess;
@@ -118,12 +107,21 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
                 : opened                               ? VersionCache::Access::NoAnswer
                                                        : VersionCache::Access::NoAccess;
             return reading;
+        },
+        [this] {
+            // Queued to this object: dropped if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this] { emit versionsChanged(); }, Qt::QueuedConnection);
         });
     VersionCache* cache = m_versions.get();
-    m_versionListener =
-        device_scanner->addListener([cache](const IoDeviceInfoList& list) { cache->track(list); });
+    m_versionListener = device_scanner->addListener([this, cache](const IoDeviceInfoList& list) {
+        cache->track(list);
+        noteDeviceList(list);
+    });
     if (device_scanner->isWatching()) {
-        cache->track(device_scanner->devices());
+        const IoDeviceInfoList list = device_scanner->devices();
+        cache->track(list);
+        noteDeviceList(list);
     }
 }
 
@@ -151,14 +149,35 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return cached_devices.refresh(*device_scanner);
 }
 
+void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list)
+{
+    IoDeviceInfoList ours = list.filtered(
+        [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
+    if (sameDevices(ours, m_devicesSeen)) {
+        return;
+    }
+    m_devicesSeen = std::move(ours);
+    QMetaObject::invokeMethod(
+        this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
+}
+
+IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
+                                                  const QString& serialNumber)
+{
+    // No serial number asked for: the single device of the type, as before. Asked for one, the
+    // device must carry it, alone: two with one serial number cannot be told apart.
+    return serialNumber.isEmpty() ? found : found.filteredBySerialNumber(serialNumber);
+}
+
 int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return 0;
     }
     // A receiver with all its interfaces present is one entry and counts once.
     return devices(_from_cache)
-        .filteredByIds({updateModeId(_device_type), normalModeId(_device_type)})
+        .filteredByIds({updateModeId(*family), normalModeId(*family)})
         .size();
 }
 
@@ -167,15 +186,18 @@ bool UIFirmwareUpdateMediator::isRunning() const
     return worker_thread && worker_thread->isRunning();
 }
 
-bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path)
+bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path,
+                                      const QString& _serial_number)
 {
-    if (isRunning() || !isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (isRunning() || !family) {
         return false;
     }
     publishFailureCause(QString());
-    const IoDeviceId normal = normalModeId(_device_type);
-    const IoDeviceId updateMode = updateModeId(_device_type);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceId updateMode = updateModeId(*family);
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -205,17 +227,38 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     if (inUpdateMode.size() != 1) {
         return false;
     }
+    if (_firmware_path.isEmpty()) {
+        // An update that was cut short is finished with the image it was sending.
+        const Journal::Record interrupted = interruptedRecord(_device_type,
+                                                              inUpdateMode.first().serialNumber());
+        if (interrupted.isValid() && !interrupted.isBuiltInImage()) {
+            return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(),
+                                     interrupted.imageCopy, IoDeviceId(), QByteArray(),
+                                     interrupted.image);
+        }
+    }
     return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
 }
 
-bool UIFirmwareUpdateMediator::repair()
+bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
 {
     if (isRunning()) {
         return false;
     }
-    const IoDeviceId updateMode = idOfKind(DeviceKind::ReceiverDfu);
-    const IoDeviceId normal = idOfKind(DeviceKind::Receiver);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    // The one family that pairs.
+    const DeviceFamily* family = nullptr;
+    for (const DeviceFamily& row : kDeviceFamilies) {
+        if (row.canPair) {
+            family = &row;
+        }
+    }
+    if (!family) {
+        return false;
+    }
+    const IoDeviceId updateMode = updateModeId(*family);
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -227,15 +270,38 @@ bool UIFirmwareUpdateMediator::repair()
     return startRepairWorker(normal, receiver.path(normal), receiver.serialNumber());
 }
 
-bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
-                                                 const QString& serialNumber,
-                                                 const QString& firmwarePath,
-                                                 const IoDeviceId& switchId,
-                                                 const QByteArray& switchPath)
+bool UIFirmwareUpdateMediator::startUpdateWorker(
+    const IoDeviceId& updateId, const QString& serialNumber, const QString& firmwarePath,
+    const IoDeviceId& switchId, const QByteArray& switchPath, const QString& imageName)
 {
     UpdateWorker worker(this, updateId, serialNumber, firmwarePath, switchId, switchPath);
     const DeviceType type = worker.deviceType;
-    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
+    OperationJournal::Entry entry;
+    if (m_journal.service()) {
+        OperationJournal::UpdateStart start;
+        start.device = deviceName(type);
+        start.serial = serialNumber;
+        start.updateMode = !switchId.isValid();
+        if (switchId.isValid()) {
+            start.firmwareBefore =
+                (device_scanner->isWatching()
+                     ? m_versions->reading(switchId, serialNumber, switchPath).version
+                     : readFirmwareVersion(switchId, switchPath))
+                    .toString(kVersionPattern, kVersionBase);
+        }
+        start.imageFile = firmwarePath.isEmpty() ? this->firmwarePath(updateId) : firmwarePath;
+        start.picked = !firmwarePath.isEmpty();
+        start.imageName = !start.picked ? QStringLiteral("built-in")
+            : imageName.isEmpty()       ? QFileInfo(firmwarePath).fileName()
+                                        : imageName;
+        const ImageVersion sent = ImageVersion::fromFile(
+            start.imageFile, imageName.isEmpty() ? start.imageFile : imageName);
+        start.firmwareAsked = (start.picked ? sent.expected() : firmwareVersion(start.imageFile))
+                                  .toString(kVersionPattern, kVersionBase);
+        entry = m_journal.beginUpdate(start);
+    }
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type,
+                entry);
     return true;
 }
 
@@ -245,12 +311,66 @@ bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
 {
     RepairWorker worker(this, receiverId, path, serialNumber);
     const DeviceType type = worker.deviceType;
-    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type);
+    OperationJournal::Entry entry;
+    if (m_journal.service()) {
+        const Version before = device_scanner->isWatching()
+            ? m_versions->reading(receiverId, serialNumber, path).version
+            : readFirmwareVersion(receiverId, path);
+        entry = m_journal.beginRepair(serialNumber, before.toString(kVersionPattern, kVersionBase));
+    }
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type,
+                entry);
     return true;
 }
 
+void UIFirmwareUpdateMediator::setJournal(std::shared_ptr<Journal::JournalService> journal)
+{
+    if (m_journal.service()) {
+        disconnect(m_journal.service(), nullptr, this, nullptr);
+    }
+    m_journal.setService(std::move(journal));
+    if (m_journal.service()) {
+        connect(m_journal.service(), &Journal::JournalService::changed, this,
+                &UIFirmwareUpdateMediator::journalChanged, Qt::QueuedConnection);
+    }
+}
+
+bool UIFirmwareUpdateMediator::waitForJournal(int timeoutMs)
+{
+    return !m_journal.service() || m_journal.service()->flush(timeoutMs);
+}
+
+Journal::Record UIFirmwareUpdateMediator::interruptedRecord(DeviceType type,
+                                                            const QString& serialNumber)
+{
+    const Journal::Record record = m_journal.interruptedUpdate(serialNumber);
+    // The built-in image is sent again only while it is the one that was being sent.
+    if (record.isValid() && record.isBuiltInImage()
+        && record.firmwareAsked != getAvailableVersionString(type)) {
+        return Journal::Record();
+    }
+    return record;
+}
+
+QString UIFirmwareUpdateMediator::getInterruptedUpdate(DeviceType _device_type)
+{
+    if (isRunning()) {
+        return QString();
+    }
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family || !m_journal.service()) {
+        return QString();
+    }
+    const IoDeviceInfoList found =
+        devices(true).filteredByIds({normalModeId(*family), updateModeId(*family)});
+    if (found.size() != 1 || !found.first().path(normalModeId(*family)).isEmpty()) {
+        return QString();
+    }
+    return interruptedRecord(_device_type, found.first().serialNumber()).firmwareAsked;
+}
+
 void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSignal signal,
-                                           DeviceType type)
+                                           DeviceType type, const OperationJournal::Entry& entry)
 {
     // The run's final status is kept apart from the word, which the next run takes over: a
     // finished notification handled only after the next run has started still carries it.
@@ -259,7 +379,9 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
         QString cause; // written by the worker thread before it finishes, read after
     };
     const auto final = std::make_shared<Outcome>();
-    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
+    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final, entry] {
+        // The record's start is on disk before the device is touched.
+        OperationJournal::waitForStart(entry);
         work();
         final->cause = takePendingFailureCause();
         final->status.store(status.load());
@@ -267,11 +389,15 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
     QThread* const run = thread.get();
-    connect(run, &QThread::finished, this, [this, signal, type, final, run] {
+    connect(run, &QThread::finished, this, [this, signal, type, final, run, entry] {
         // An update or a mode switch changes what the devices answer: ask them again.
         m_versions->rereadAll();
+        emit versionsChanged();
         device_scanner->refresh();
         const auto ended = static_cast<Status>(final->status.load());
+        m_journal.end(entry,
+                      resultWord(signal == &UIFirmwareUpdateMediator::updateStatusChanged, ended),
+                      ended == Status::Finished, ended == Status::Canceled, final->cause);
         // The cause reaches QML before the status that shows it; a run that another one has
         // replaced meanwhile leaves the newer run's cause alone.
         if (ended != Status::Finished && worker_thread.get() == run) {
@@ -303,35 +429,57 @@ bool UIFirmwareUpdateMediator::cancel()
 
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)
 {
-    if (isRunning() || !isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (isRunning() || !family) {
         return false;
     }
-    const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
-    const Version current = deviceVersion(_device_type, _from_cache);
+    UpdateOffer::Facts facts;
+    facts.available = firmwareVersion(availableImagePath(_device_type));
+    facts.current = deviceVersion(_device_type, _from_cache);
     // Asked on the list the version read used, so the read just made tells.
     const DeviceAccess access = deviceAccess(_device_type, true);
-    const bool dfu = isDFU(_device_type, _from_cache);
-    if (!available.isValid()) {
+    facts.updateMode = isDFU(_device_type, _from_cache);
+    // Never to a device that Pellora cannot talk to (the update would end before it began), nor
+    // to none or several in normal mode; several of which one is in update mode are left to the
+    // several-devices page.
+    facts.reachable = access == DeviceAccess::Ok
+        || (access == DeviceAccess::Absent && facts.updateMode);
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
+bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
+                                            const QString& _version,
+                                            const QString& _available_version, int _access) const
+{
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return false;
     }
-    if (!current.isValid() && !dfu) {
-        return false;
-    }
-    // Never to a device that Pellora cannot talk to: the update would end before it began.
-    // (Several devices are left to the several-devices page, as before.)
-    if (access == DeviceAccess::NoAccess || access == DeviceAccess::NoAnswer) {
-        return false;
-    }
-    // A device in update mode has no version, so any valid image is offered to it.
-    return available > current;
+    UpdateOffer::Facts facts;
+    facts.available = Version::fromText(_available_version);
+    facts.current = Version::fromText(_version);
+    facts.updateMode = _dfu;
+    facts.reachable = _access == static_cast<int>(DeviceAccess::Ok);
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
+bool UIFirmwareUpdateMediator::systemAllowsUpdate(DeviceType _device_type) const
+{
+    const DeviceFamily* family = familyOfType(_device_type);
+    return family && UpdateOffer::systemAllows(*family, m_system);
+}
+
+void UIFirmwareUpdateMediator::setSystem(const UpdateOffer::System& system)
+{
+    m_system = system;
 }
 
 bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    if (!familyOfType(_device_type)) {
         return false;
     }
-    const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
+    const Version available = firmwareVersion(availableImagePath(_device_type));
     const Version current = deviceVersion(_device_type, _from_cache);
     return available.isValid() && current.isValid() && !(available > current);
 }
@@ -339,24 +487,16 @@ bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_ca
 QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_type,
                                                            const QString& _firmware_path)
 {
+    const DeviceFamily* family = familyOfType(_device_type);
     const FirmwareFileFacts facts =
-        FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
+        FirmwareFileCheck(family ? updateModeId(*family) : IoDeviceId()).check(_firmware_path);
     QString target;
     if (facts.hasSuffix) {
-        switch (facts.deviceKind()) {
-        case DeviceKind::ReceiverDfu:
-            target = QStringLiteral("receiver");
-            break;
-        case DeviceKind::HeadsetDfu:
-            target = QStringLiteral("headset");
-            break;
-        default:
-            target = facts.vendorId == kDeviceVendorId
-                    && facts.productId == HidDfu::DfuImage::kAnyProduct
-                ? QStringLiteral("any")
-                : QStringLiteral("other");
-            break;
-        }
+        const DeviceFamily* fileFamily = familyOf(idOfKind(facts.deviceKind()));
+        target = fileFamily ? QString::fromLatin1(fileFamily->name)
+            : facts.vendorId == kDeviceVendorId && facts.productId == HidDfu::DfuImage::kAnyProduct
+            ? QStringLiteral("any")
+            : QStringLiteral("other");
     }
     const Version running = deviceVersion(_device_type, false);
     QString change;
@@ -378,7 +518,7 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
     const bool contradictory = facts.isUsable()
         && ImageVersion::fromFile(_firmware_path).isContradictory();
     return {
-        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable() && !contradictory},
+        {QStringLiteral("usable"), family && facts.isUsable() && !contradictory},
         {QStringLiteral("cause"),
          contradictory ? ImageVersion::contradictionText() : facts.problemText()},
         {QStringLiteral("fileName"), facts.fileName()},
@@ -397,11 +537,12 @@ int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
 UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
     DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return DeviceAccess::Absent;
     }
-    const IoDeviceId normal = normalModeId(_device_type);
-    const IoDeviceId updateMode = updateModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceId updateMode = updateModeId(*family);
     const IoDeviceInfoList found = devices(_from_cache).filteredByIds({normal, updateMode});
     if (found.size() != 1) {
         return DeviceAccess::Absent;
@@ -468,10 +609,11 @@ QString UIFirmwareUpdateMediator::takePendingFailureCause()
 
 bool UIFirmwareUpdateMediator::isDFU(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return false;
     }
-    return !devices(_from_cache).filteredByIds({updateModeId(_device_type)}).isEmpty();
+    return !devices(_from_cache).filteredByIds({updateModeId(*family)}).isEmpty();
 }
 
 QString UIFirmwareUpdateMediator::getVersionString(DeviceType _device_type, bool _from_cache)
@@ -481,22 +623,23 @@ QString UIFirmwareUpdateMediator::getVersionString(DeviceType _device_type, bool
 
 QString UIFirmwareUpdateMediator::getAvailableVersionString(DeviceType _device_type) const
 {
-    if (!isKnownType(_device_type)) {
+    if (!familyOfType(_device_type)) {
         return QString();
     }
-    return firmwareVersion(firmwarePath(updateModeId(_device_type)))
+    return firmwareVersion(availableImagePath(_device_type))
         .toString(kVersionPattern, kVersionBase);
 }
 
 QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool _from_cache)
 {
     QVariantList list;
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return list;
     }
-    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(_device_type)});
+        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
     for (const Io::IoDeviceInfo& device : found) {
         const QByteArray path = device.path(normal);
         const Version version = path.isEmpty() ? Version() : readFirmwareVersion(normal, path);
@@ -509,25 +652,10 @@ QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool 
     return list;
 }
 
-qint32 UIFirmwareUpdateMediator::versionRank(const QString& version)
-{
-    if (version.isEmpty()) {
-        return 0;
-    }
-    const QStringList fields = version.split(QLatin1Char('.'));
-    if (fields.size() != 2) {
-        return 0;
-    }
-    // Shifted as 32-bit words, as the shift operators do; shift counts below 32 need no masking.
-    const auto major = static_cast<quint32>(toInt32(fields[0]));
-    const auto minor = static_cast<quint32>(toInt32(fields[1]));
-    return static_cast<qint32>((major << 16) | (minor << 8));
-}
-
 bool UIFirmwareUpdateMediator::isNewerVersion(const QString& _available,
                                               const QString& _current) const
 {
-    return versionRank(_available) > versionRank(_current);
+    return Version::fromText(_available) > Version::fromText(_current);
 }
 
 UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const
@@ -537,28 +665,19 @@ UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const
 
 UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(const IoDeviceId& id)
 {
-    static const QList<IoDeviceId> headset{idOfKind(DeviceKind::Headset),
-                                           idOfKind(DeviceKind::HeadsetDfu)};
-    static const QList<IoDeviceId> receiver{idOfKind(DeviceKind::Receiver),
-                                            idOfKind(DeviceKind::ReceiverAux),
-                                            idOfKind(DeviceKind::ReceiverDfu)};
-    if (headset.contains(id)) {
-        return DeviceType::TessolinHeadset;
-    }
-    if (receiver.contains(id)) {
-        return DeviceType::TessolinReceiver;
-    }
-    return DeviceType::Unknown;
+    const DeviceFamily* family = familyOf(id);
+    return family ? static_cast<DeviceType>(family->id) : DeviceType::Unknown;
 }
 
 Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return Version();
     }
-    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(_device_type)});
+        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
     // With no device and with several of the type no version is shown.
     if (found.size() != 1) {
         return Version();
@@ -584,6 +703,12 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
 QString UIFirmwareUpdateMediator::firmwarePath(const IoDeviceId& id) const
 {
     return FirmwareCatalogue::firmwarePath(id.toString());
+}
+
+QString UIFirmwareUpdateMediator::availableImagePath(DeviceType type) const
+{
+    const DeviceFamily* family = familyOfType(type);
+    return family ? firmwarePath(updateModeId(*family)) : QString();
 }
 
 Version UIFirmwareUpdateMediator::firmwareVersion(const QString& path) const

@@ -4,9 +4,12 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceId.h"
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
+#include "uimediator/OperationJournal.h"
+#include "uimediator/UpdateOffer.h"
 #include "uimediator/VersionCache.h"
 
 #include <QMutex>
@@ -32,10 +35,11 @@ class UIFirmwareUpdateMediator : public IUIMediator {
     Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged FINAL)
 
 public:
+    // The device families of the known-device table, by their ids; Unknown addresses no device.
     enum class DeviceType : int {
-        Unknown = 0,
-        TessolinHeadset = 1,
-        TessolinReceiver = 2,
+        Unknown = static_cast<int>(FamilyId::None),
+        TessolinHeadset = static_cast<int>(FamilyId::Headset),
+        TessolinReceiver = static_cast<int>(FamilyId::Receiver),
     };
     Q_ENUM(DeviceType)
 
@@ -73,10 +77,14 @@ public:
     Q_INVOKABLE int count(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isRunning() const;
     // Switches the single device of the type into update mode if needed and starts the update
-    // worker; an empty path means the catalogue's image. False when nothing was started.
-    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString());
-    // Starts the re-pair worker on the single receiver in normal mode.
-    Q_INVOKABLE bool repair();
+    // worker; an empty path means the catalogue's image. With `_serial_number` the device is the
+    // one of the type with that serial number, among any others of its type. False when nothing
+    // was started.
+    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString(),
+                            const QString& _serial_number = QString());
+    // Starts the re-pair worker on the single receiver in normal mode (with `_serial_number`, on
+    // the receiver with that serial number).
+    Q_INVOKABLE bool repair(const QString& _serial_number = QString());
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
@@ -90,12 +98,15 @@ public:
     Q_INVOKABLE QVariantList getDevices(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE Status getLastStatus() const;
     // Whether the pages show `_available` as newer than `_current`, both version texts as the
-    // mediator formats them (major.minor). Only texts of exactly two fields compare; any other
-    // text, the empty one included, counts as 0.
+    // mediator formats them (major.minor). Any other text, the empty one included, is no version.
     Q_INVOKABLE bool isNewerVersion(const QString& _available, const QString& _current) const;
-    // The number the pages compare versions by: (major << 16) | (minor << 8), each field converted
-    // as JavaScript's shift operators convert a text (to a 32-bit integer, 0 when not a number).
-    static qint32 versionRank(const QString& version);
+    // Whether a page that shows these facts of the one device of the type offers its update: the
+    // rule canUpdate decides by (UpdateOffer), on the page's texts and DeviceAccess value.
+    Q_INVOKABLE bool offersUpdate(DeviceType _device_type, bool _dfu, const QString& _version,
+                                  const QString& _available_version, int _access) const;
+    // Whether the system this runs on lets a device of the type be updated at all (a picked file
+    // included).
+    Q_INVOKABLE bool systemAllowsUpdate(DeviceType _device_type) const;
     // A DeviceAccess value for the one device of the type in the device list of the last
     // enumeration. Right after getVersionString it costs no exchange: the version read told.
     Q_INVOKABLE int getDeviceAccess(int _device_type);
@@ -108,12 +119,27 @@ public:
     // "reinstall", "downgrade" or "unknown"). Reads the file as the update would, nothing else.
     Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type,
                                                  const QString& _firmware_path);
+    // The version an update of the one device of the type was sending when it was cut short,
+    // when the device is still in update mode and the journal has the image to send again (the
+    // update of an empty path then sends it); empty otherwise. Never touches a device or a file.
+    Q_INVOKABLE QString getInterruptedUpdate(DeviceType _device_type);
+    // The record of the device's interrupted update, when its image can be sent again; an invalid
+    // record otherwise.
+    Journal::Record interruptedRecord(DeviceType type, const QString& serialNumber);
+
+    // The journal the operations are written to; without one nothing is recorded.
+    void setJournal(std::shared_ptr<Journal::JournalService> journal);
+    Journal::JournalService* journal() const { return m_journal.service(); }
+    // Waits, at most `timeoutMs`, until the journal has been read (for a command, which asks once).
+    bool waitForJournal(int timeoutMs);
 
     DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
     QString failureCause() const;
     // Any thread: the cause of the failure of the operation under way, shown with its final
     // status.
     void setFailureCause(const QString& cause);
+    // The system the update rule asks about; the one this runs on unless a test says otherwise.
+    void setSystem(const UpdateOffer::System& system);
     // For the runs started from now on; tests shorten it.
     void setRepairTimeLimitMs(int limitMs);
     int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
@@ -123,13 +149,17 @@ public:
     Version deviceVersion(DeviceType _device_type, bool _from_cache);
     // The image the catalogue offers for an update-mode identity, or an empty string.
     QString firmwarePath(const IoDeviceId& id) const;
+    // The image the catalogue offers for the device type, or an empty string.
+    QString availableImagePath(DeviceType type) const;
     Version firmwareVersion(const QString& path) const;
 
     // A valid `switchId` at `switchPath` is the normal-mode interface that the worker switches into
     // update mode first.
+    // `imageName` names a picked image in the journal when `firmwarePath` is the journal's copy.
     bool startUpdateWorker(const IoDeviceId& updateId, const QString& serialNumber,
                            const QString& firmwarePath, const IoDeviceId& switchId = IoDeviceId(),
-                           const QByteArray& switchPath = QByteArray());
+                           const QByteArray& switchPath = QByteArray(),
+                           const QString& imageName = QString());
     bool startRepairWorker(const IoDeviceId& receiverId, const QByteArray& path,
                            const QString& serialNumber);
 
@@ -138,6 +168,15 @@ signals:
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
     void failureCauseChanged();
+    // The journal was read or written: getInterruptedUpdate() may answer otherwise.
+    void journalChanged();
+    // A device of ours came or went, or changed its mode: the device list the queries read is no
+    // longer the one they read before. Emitted on the GUI thread, once per such list of the watch.
+    void devicesChanged();
+    // A version read in the background came in, or every reading was dropped to be made again
+    // (after an operation): getVersionString and getDeviceAccess may answer otherwise now. On the
+    // GUI thread.
+    void versionsChanged();
 
 private:
     friend class UpdateWorker;
@@ -146,9 +185,13 @@ private:
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
     // Started and final status.
-    void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
+    void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type,
+                     const OperationJournal::Entry& entry);
 
     IoDeviceInfoList devices(bool fromCache);
+    // On the watch's thread, with each list it takes: tells the GUI thread when ours changed.
+    void noteDeviceList(const IoDeviceInfoList& list);
+    static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     QString takePendingFailureCause();
 
@@ -171,6 +214,7 @@ private:
     // The versions of the present devices, read in the background, while the scanner watches.
     std::unique_ptr<VersionCache> m_versions;
     int m_versionListener = -1;
+    IoDeviceInfoList m_devicesSeen; // ours in the watch's last list; only the watch's thread
 
     // What the last version read on the GUI thread found out about the device's access, and in
     // which of the GUI thread's enumerations it was made.
@@ -185,6 +229,8 @@ private:
     mutable QMutex m_pendingCauseMutex;
     QString m_pendingCause; // set by the running worker, published with its final status
     int m_repairTimeLimitMs = kRepairTimeLimitMs;
+    OperationJournal m_journal;
+    UpdateOffer::System m_system = UpdateOffer::System::current();
 };
 
 } // namespace UIMediator

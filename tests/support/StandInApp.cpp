@@ -7,6 +7,7 @@
 #include "PelloraSettings.h"
 
 #include <QDesktopServices>
+#include <QQmlEngine>
 
 namespace {
 
@@ -21,6 +22,7 @@ StandInApp::StandInApp(QObject* parent)
     , m_firmwareUpdateMediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner))
 {
+    QQmlEngine::setObjectOwnership(m_firmwareUpdateMediator.get(), QQmlEngine::CppOwnership);
     reset();
     for (const QString& scheme : kWebSchemes) {
         QDesktopServices::setUrlHandler(scheme, this, "openUrl");
@@ -52,12 +54,14 @@ QString StandInApp::getOSKernelVersion() const
 void StandInApp::setOSType(const QString& type)
 {
     m_osType = type;
+    tellSystem();
     emit changed();
 }
 
 void StandInApp::setOSKernelVersion(const QString& version)
 {
     m_osKernelVersion = version;
+    tellSystem();
     emit changed();
 }
 
@@ -72,9 +76,23 @@ void StandInApp::setKeyboardModifiers(int modifiers)
     emit changed();
 }
 
+void StandInApp::tellSystem()
+{
+    // The pages' update rule asks the mediator, which asks the system this stands in for.
+    UIMediator::UpdateOffer::System system = UIMediator::UpdateOffer::System::current();
+    system.osType = m_osType;
+    system.kernelVersion = m_osKernelVersion;
+    m_firmwareUpdateMediator->setSystem(system);
+}
+
 QUrl StandInApp::supportUrl() const
 {
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
+QUrl StandInApp::accessHelpUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kAccessHelpUrl));
 }
 
 QUrl StandInApp::lastOpenedUrl() const
@@ -96,6 +114,7 @@ void StandInApp::reset()
 {
     m_osType = QStringLiteral("windows");
     m_osKernelVersion = QStringLiteral("6.2.9200");
+    tellSystem();
     m_keyboardModifiers = Qt::NoModifier;
     m_lastOpenedUrl = QUrl();
     emit changed();
