@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/DisplayCheck.h"
 #include "app/Registration.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
@@ -93,6 +94,16 @@ int runPellora(int& argc, char** argv)
         QCoreApplication app(argc, argv);
         Application::publishIdentity();
         return Cli::CommandRunner::run(commandLine);
+    }
+
+    // Without a display the platform plugin would abort the program with a text of its own.
+    if (!DisplayCheck::displayNamed(Cli::CommandLine::argumentsOf(argc, argv))) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(Cli::CommandRunner::tr(
+                         "pellora: the window needs a display, and none is set. Without one, "
+                         "use a command: pellora list, update, repair or history (see pellora "
+                         "--help).")));
+        return static_cast<int>(Cli::ExitCode::Usage);
     }
 
     Application app(argc, argv);
