@@ -83,22 +83,15 @@ void enableHighDpiScaling()
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-int runPellora(int& argc, char** argv)
+int runPelloraWindow(int& argc, char** argv)
 {
     registerTypes();
     enableHighDpiScaling();
 
-    // Decided before any application object exists: only the window needs a display.
-    Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));
-    if (commandLine.action() != Cli::CommandLine::Action::Window) {
-        QCoreApplication app(argc, argv);
-        Application::publishIdentity();
-        return Cli::CommandRunner::run(commandLine);
-    }
-
     // Without a display the platform plugin would abort the program with a text of its own.
     if (!DisplayCheck::displayNamed(Cli::CommandLine::argumentsOf(argc, argv))) {
-        std::fprintf(stderr, "%s\n",
+        std::fprintf(stderr, "%s
+",
                      qPrintable(Cli::CommandRunner::tr(
                          "pellora: the window needs a display, and none is set. Without one, "
                          "use a command: pellora list, update, repair or history (see pellora "
