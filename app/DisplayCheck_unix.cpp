@@ -27,7 +27,8 @@ bool hasOption(const QStringList& arguments, const QString& option)
 bool platformUsable(const QString& platform, const QStringList& arguments)
 {
     if (platform.startsWith(QLatin1String("xcb"))) {
-        return !qEnvironmentVariableIsEmpty("DISPLAY") || hasOption(arguments, QStringLiteral("display"));
+        return !qEnvironmentVariableIsEmpty("DISPLAY")
+            || hasOption(arguments, QStringLiteral("display"));
     }
     if (platform.startsWith(QLatin1String("wayland"))) {
         if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
