@@ -66,6 +66,17 @@ QString tr(const char* text)
     return QCoreApplication::translate("Cli::CommandLine", text);
 }
 
+// The words the families are named by on the command line, in the table's order, joined by
+// `separator` ("receiver|headset").
+QString familyNames(const QString& separator)
+{
+    QStringList names;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        names << QString::fromLatin1(family.name);
+    }
+    return names.join(separator);
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList& arguments)
@@ -80,6 +91,10 @@ CommandLine::CommandLine(const QStringList& arguments)
     , m_fileOption(QStringLiteral("file"),
                    tr("With update: install this .dfu file instead of the built-in image."),
                    QStringLiteral("FILE"))
+    , m_serialOption(QStringLiteral("serial"),
+                     tr("With update or repair: the device with this serial number (pellora list "
+                        "shows them), when several of its kind are plugged in."),
+                     QStringLiteral("SERIAL"))
     , m_helpOption(QStringLiteral("help"))
     , m_versionOption(QStringLiteral("version"))
 {
@@ -108,9 +123,11 @@ void CommandLine::addOptions()
     m_parser->addOption(m_jsonOption);
     m_parser->addOption(m_yesOption);
     m_parser->addOption(m_fileOption);
+    m_parser->addOption(m_serialOption);
     m_parser->addPositionalArgument(QStringLiteral("command"),
-                                    tr("list, update receiver|headset, or repair (see Commands); "
-                                       "without one the window opens."),
+                                    tr("list, update %1, or repair (see Commands); "
+                                       "without one the window opens.")
+                                        .arg(familyNames(QStringLiteral("|"))),
                                     QStringLiteral("[command]"));
 }
 
@@ -135,6 +152,8 @@ void CommandLine::decide()
     m_yes = m_parser->isSet(m_yesOption);
     m_file = m_parser->value(m_fileOption);
     const bool hasFile = m_parser->isSet(m_fileOption);
+    m_serial = m_parser->value(m_serialOption);
+    const bool hasSerial = m_parser->isSet(m_serialOption);
     const QStringList words = m_parser->positionalArguments();
 
     auto refuse = [this](const QString& why) {
@@ -143,8 +162,9 @@ void CommandLine::decide()
     };
 
     if (words.isEmpty()) {
-        if (m_json || m_yes || hasFile) {
-            refuse(tr("--json, --yes and --file go with a command: list, update or repair."));
+        if (m_json || m_yes || hasFile || hasSerial) {
+            refuse(tr("--json, --yes, --file and --serial go with a command: list, update or "
+                      "repair."));
         } else {
             m_action = m_parser->isSet(m_closeOption) ? Action::Close : Action::Window;
         }
@@ -159,7 +179,7 @@ void CommandLine::decide()
     if (command == QLatin1String("list")) {
         if (words.size() > 1) {
             refuse(tr("list takes no argument."));
-        } else if (m_yes || hasFile) {
+        } else if (m_yes || hasFile || hasSerial) {
             refuse(tr("list takes only --json."));
         } else {
             m_action = Action::List;
@@ -167,15 +187,17 @@ void CommandLine::decide()
         return;
     }
     if (command == QLatin1String("update")) {
-        const QString target = words.value(1);
-        if (words.size() != 2
-            || (target != QLatin1String("receiver") && target != QLatin1String("headset"))) {
-            refuse(tr("update takes the device to update: receiver or headset."));
+        const DeviceFamily* target = familyNamed(words.value(1));
+        if (words.size() != 2 || !target) {
+            refuse(tr("update takes the device to update: %1.")
+                       .arg(familyNames(QStringLiteral(" or "))));
         } else if (hasFile && m_file.isEmpty()) {
             refuse(tr("--file needs the name of a .dfu file."));
+        } else if (hasSerial && m_serial.isEmpty()) {
+            refuse(tr("--serial needs a serial number, as pellora list shows it."));
         } else {
             m_action = Action::Update;
-            m_device = target == QLatin1String("receiver") ? Device::Receiver : Device::Headset;
+            m_device = target->id;
         }
         return;
     }
@@ -184,6 +206,8 @@ void CommandLine::decide()
             refuse(tr("repair takes no argument."));
         } else if (hasFile) {
             refuse(tr("--file goes with update."));
+        } else if (hasSerial && m_serial.isEmpty()) {
+            refuse(tr("--serial needs a serial number, as pellora list shows it."));
         } else {
             m_action = Action::Repair;
         }
@@ -217,13 +241,16 @@ QString CommandLine::helpText() const
              "Commands:\n"
              "  list [--json]                 the devices plugged in, their firmware, and whether\n"
              "                                an update is offered\n"
-             "  update receiver|headset [--file FILE] [--yes] [--json]\n"
+             "  update %1 [--file FILE] [--yes] [--json] [--serial SERIAL]\n"
              "                                install firmware on the one device of that kind\n"
-             "  repair [--yes] [--json]       pair the receiver with the headset again\n"
+             "                                (with --serial: on the one with that number)\n"
+             "  repair [--yes] [--json] [--serial SERIAL]\n"
+             "                                pair the receiver with the headset again\n"
              "\n"
              "Exit codes: 0 done, 1 usage error, 2 no device or several, 3 file refused,\n"
              "4 failed, 5 device did not come back in time, 6 busy (another Pellora drives the\n"
-             "devices), 7 stopped (Ctrl-C, --close, or answered no).\n");
+             "devices), 7 stopped (Ctrl-C, --close, or answered no).\n")
+              .arg(familyNames(QStringLiteral("|")));
 }
 
 } // namespace Cli

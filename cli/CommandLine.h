@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/KnownDevices.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -23,7 +25,8 @@ public:
         Update,
         Repair,
     };
-    enum class Device { None, Receiver, Headset };
+    // The device family an update names (the known-device table's family ids).
+    using Device = FamilyId;
 
     // `arguments` as the program got them, the program's name first.
     explicit CommandLine(const QStringList& arguments);
@@ -37,6 +40,8 @@ public:
     bool isCommand() const;
     Device device() const { return m_device; }
     QString file() const { return m_file; }
+    // --serial: the one device of several of a kind that update or repair drives; empty without.
+    QString serial() const { return m_serial; }
     bool assumeYes() const { return m_yes; }
     bool json() const { return m_json; }
     // For Usage: one sentence.
@@ -58,12 +63,14 @@ private:
     QCommandLineOption m_jsonOption;
     QCommandLineOption m_yesOption;
     QCommandLineOption m_fileOption;
+    QCommandLineOption m_serialOption;
     QCommandLineOption m_helpOption{QString()};
     QCommandLineOption m_versionOption{QString()};
 
     Action m_action = Action::Window;
     Device m_device = Device::None;
     QString m_file;
+    QString m_serial;
     bool m_yes = false;
     bool m_json = false;
     QString m_error;

@@ -87,14 +87,13 @@ int runCommand(const CommandLine& commandLine)
         return toInt(ListCommand(session, output).run());
     case CommandLine::Action::Update: {
         UpdateCommand update(session, *instance.extension(), output);
-        const auto type = commandLine.device() == CommandLine::Device::Receiver
-            ? CommandSession::DeviceType::TessolinReceiver
-            : CommandSession::DeviceType::TessolinHeadset;
-        return toInt(update.run(type, commandLine.file(), commandLine.assumeYes()));
+        const auto type = static_cast<CommandSession::DeviceType>(commandLine.device());
+        return toInt(
+            update.run(type, commandLine.file(), commandLine.serial(), commandLine.assumeYes()));
     }
     case CommandLine::Action::Repair: {
         RepairCommand repair(session, *instance.extension(), output);
-        return toInt(repair.run(commandLine.assumeYes()));
+        return toInt(repair.run(commandLine.serial(), commandLine.assumeYes()));
     }
     default:
         return toInt(ExitCode::Usage);

@@ -1,6 +1,7 @@
 #include "cli/CommandSession.h"
 
 #include "io/IoContext.h"
+#include "io/KnownDevices.h"
 
 #include <QMetaEnum>
 
@@ -24,15 +25,8 @@ CommandSession::~CommandSession()
 
 QString CommandSession::kindName(DeviceType type)
 {
-    switch (type) {
-    case DeviceType::TessolinReceiver:
-        return QStringLiteral("receiver");
-    case DeviceType::TessolinHeadset:
-        return QStringLiteral("headset");
-    case DeviceType::Unknown:
-        break;
-    }
-    return QStringLiteral("device");
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    return family ? QString::fromLatin1(family->name) : QStringLiteral("device");
 }
 
 QString CommandSession::statusName(Status status)

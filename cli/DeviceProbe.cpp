@@ -13,18 +13,6 @@ namespace {
 
 using DeviceType = CommandSession::DeviceType;
 
-IoDeviceId normalModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::Receiver
-                                                         : DeviceKind::Headset);
-}
-
-IoDeviceId updateModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
-                                                         : DeviceKind::HeadsetDfu);
-}
-
 } // namespace
 
 QString DeviceReport::accessName(Access access)
@@ -50,10 +38,10 @@ QVector<DeviceReport> DeviceProbe::probeAll()
     QVector<DeviceReport> reports;
     const IoDeviceInfoList devices = m_session.scanner().scan();
     for (const Io::IoDeviceInfo& device : devices) {
-        for (const DeviceType type : {DeviceType::TessolinReceiver, DeviceType::TessolinHeadset}) {
-            if (!device.path(normalModeId(type)).isEmpty()
-                || !device.path(updateModeId(type)).isEmpty()) {
-                reports << probe(device, type);
+        for (const DeviceFamily& family : kDeviceFamilies) {
+            if (!device.path(normalModeId(family)).isEmpty()
+                || !device.path(updateModeId(family)).isEmpty()) {
+                reports << probe(device, static_cast<DeviceType>(family.id));
                 break;
             }
         }
@@ -61,12 +49,39 @@ QVector<DeviceReport> DeviceProbe::probeAll()
     return reports;
 }
 
+IoDeviceInfoList DeviceProbe::devicesBySerial(DeviceType type, const QString& serialNumber)
+{
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    if (!family) {
+        return IoDeviceInfoList();
+    }
+    return m_session.scanner()
+        .scan()
+        .filteredByIds({normalModeId(*family), updateModeId(*family)})
+        .filteredBySerialNumber(serialNumber);
+}
+
+QVector<DeviceReport> DeviceProbe::probeBySerial(DeviceType type, const QString& serialNumber)
+{
+    QVector<DeviceReport> reports;
+    for (const Io::IoDeviceInfo& device : devicesBySerial(type, serialNumber)) {
+        reports << probe(device, type);
+    }
+    return reports;
+}
+
+int DeviceProbe::countBySerial(DeviceType type, const QString& serialNumber)
+{
+    return devicesBySerial(type, serialNumber).size();
+}
+
 DeviceReport DeviceProbe::probe(const Io::IoDeviceInfo& device, DeviceType type)
 {
     DeviceReport report;
     report.type = type;
     report.serialNumber = device.serialNumber();
-    const IoDeviceId normal = normalModeId(type);
+    const DeviceFamily* family = familyById(static_cast<int>(type));
+    const IoDeviceId normal = family ? normalModeId(*family) : IoDeviceId();
     const QByteArray path = device.path(normal);
     if (path.isEmpty()) {
         report.updateMode = true; // no version to read in update mode

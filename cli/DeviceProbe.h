@@ -3,6 +3,7 @@
 #include "base/Version.h"
 #include "cli/CommandSession.h"
 #include "io/IoDeviceInfo.h"
+#include "io/IoDeviceInfoList.h"
 
 #include <QString>
 #include <QVector>
@@ -38,8 +39,17 @@ public:
     QVector<DeviceReport> probeAll();
     // One enumerated device; its type must be known.
     DeviceReport probe(const Io::IoDeviceInfo& device, CommandSession::DeviceType type);
+    // Every device of the type that carries the serial number, read as probe() reads one: one
+    // report when the choice is clear, none or several when it is not.
+    QVector<DeviceReport> probeBySerial(CommandSession::DeviceType type,
+                                        const QString& serialNumber);
+    // How many devices of the type carry the serial number now, in either mode (no report is
+    // exchanged).
+    int countBySerial(CommandSession::DeviceType type, const QString& serialNumber);
 
 private:
+    IoDeviceInfoList devicesBySerial(CommandSession::DeviceType type, const QString& serialNumber);
+
     CommandSession& m_session;
 };
 

@@ -3,6 +3,7 @@
 #include "cli/CommandSession.h"
 #include "cli/DeviceProbe.h"
 #include "cli/Output.h"
+#include "io/KnownDevices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -71,13 +72,28 @@ ExitCode ListCommand::run()
         Row row;
         row.report = report;
         row.available = mediator.getAvailableVersionString(report.type);
-        // Updates go to exactly one device of a type, as in the window; the window's own rule
-        // decides for that one.
+        // Updates go to exactly one device: the one of its type, where the window's own rule
+        // decides, or the one that --serial names among several. Two devices with one serial
+        // number cannot be told apart, so neither is offered.
         const int sameType =
             int(std::count_if(reports.begin(), reports.end(),
                               [&](const DeviceReport& r) { return r.type == report.type; }));
-        row.offered = sameType == 1 && report.access == DeviceReport::Access::Ok
-            && mediator.canUpdate(report.type);
+        const int sameSerial =
+            int(std::count_if(reports.begin(), reports.end(), [&](const DeviceReport& r) {
+                return r.type == report.type && r.serialNumber == report.serialNumber;
+            }));
+        if (report.access != DeviceReport::Access::Ok) {
+            row.offered = false;
+        } else if (sameType == 1) {
+            row.offered = mediator.canUpdate(report.type);
+        } else {
+            const DeviceFamily* family = familyById(static_cast<int>(report.type));
+            const Version available = family
+                ? mediator.firmwareVersion(mediator.firmwarePath(updateModeId(*family)))
+                : Version();
+            row.offered = sameSerial == 1 && available.isValid()
+                && (report.updateMode || available > report.firmware);
+        }
         rows << row;
     }
 

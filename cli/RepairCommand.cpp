@@ -1,5 +1,6 @@
 #include "cli/RepairCommand.h"
 
+#include "cli/DeviceProbe.h"
 #include "cli/Output.h"
 
 namespace Cli {
@@ -13,35 +14,63 @@ RepairCommand::RepairCommand(CommandSession& session, Common::IAppExtension& ext
 
 RepairCommand::~RepairCommand() = default;
 
-ExitCode RepairCommand::run(bool assumeYes)
+ExitCode RepairCommand::run(const QString& serial, bool assumeYes)
 {
     UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
-    const int count = mediator.count(DeviceType::TessolinReceiver);
-    if (count == 0) {
-        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
-                   tr("No receiver is plugged in."));
+    using Access = UIMediator::UIFirmwareUpdateMediator::DeviceAccess;
+    bool updateMode = false;
+    Access access = Access::Absent;
+    if (serial.isEmpty()) {
+        const int count = mediator.count(DeviceType::TessolinReceiver);
+        if (count == 0) {
+            return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                       tr("No receiver is plugged in."));
+        }
+        if (count > 1) {
+            return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                       tr("More than one receiver is plugged in. Choose one with --serial "
+                          "(pellora list shows the serial numbers), or unplug the others and try "
+                          "again."));
+        }
+        updateMode = mediator.isDFU(DeviceType::TessolinReceiver, true);
+        access = updateMode ? Access::Ok
+                            : mediator.deviceAccess(DeviceType::TessolinReceiver, true);
+    } else {
+        const QVector<DeviceReport> chosen =
+            DeviceProbe(m_session).probeBySerial(DeviceType::TessolinReceiver, serial);
+        if (chosen.isEmpty()) {
+            return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                       tr("No receiver with serial number %1 is plugged in.").arg(serial));
+        }
+        if (chosen.size() > 1) {
+            return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                       tr("%1 receivers carry serial number %2: Pellora cannot tell them apart. "
+                          "Unplug all but one and try again.")
+                           .arg(chosen.size())
+                           .arg(serial));
+        }
+        updateMode = chosen.first().updateMode;
+        access = chosen.first().access == DeviceReport::Access::NoAccess ? Access::NoAccess
+            : chosen.first().access == DeviceReport::Access::NoAnswer    ? Access::NoAnswer
+                                                                         : Access::Ok;
     }
-    if (count > 1) {
-        return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
-                   tr("More than one receiver is plugged in: unplug the others and try again."));
-    }
-    if (mediator.isDFU(DeviceType::TessolinReceiver, true)) {
+    if (updateMode) {
         return end(ExitCode::Failed, QStringLiteral("update-mode"),
                    tr("The receiver is in update mode and cannot pair. Update it first: pellora "
                       "update receiver"));
     }
 
-    switch (mediator.deviceAccess(DeviceType::TessolinReceiver, true)) {
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
+    switch (access) {
+    case Access::NoAccess:
         return end(
             ExitCode::Failed, QStringLiteral("no-access"),
             tr("Pellora cannot open the receiver. On Linux, install the udev rule that comes "
                "with Pellora, then plug the receiver in again."));
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
+    case Access::NoAnswer:
         return end(ExitCode::Failed, QStringLiteral("no-answer"),
                    tr("The receiver does not answer. Plug it in again and try once more."));
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+    case Access::Ok:
+    case Access::Absent:
         break;
     }
 
@@ -56,7 +85,7 @@ ExitCode RepairCommand::run(bool assumeYes)
 
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::repairStatusChanged, this,
             &RepairCommand::onStatus);
-    return follow([&mediator] { return mediator.repair(); },
+    return follow([&mediator, serial] { return mediator.repair(serial); },
                   [this] {
                       return end(ExitCode::Failed, QStringLiteral("failed"),
                                  tr("The re-pair could not be started."));

@@ -15,7 +15,8 @@ public:
                   QObject* parent = nullptr);
     ~RepairCommand() override;
 
-    ExitCode run(bool assumeYes);
+    // `serial` empty: the one receiver.
+    ExitCode run(const QString& serial, bool assumeYes);
 
 private:
     void onStatus(Status status, DeviceType type);

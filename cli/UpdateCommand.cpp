@@ -1,5 +1,6 @@
 #include "cli/UpdateCommand.h"
 
+#include "cli/DeviceProbe.h"
 #include "cli/Output.h"
 #include "io/KnownDevices.h"
 
@@ -22,12 +23,6 @@ constexpr int kPlainProgressStep = 10;
 constexpr int kRestartWaitMs = 10000;
 constexpr int kRestartPollMs = 100;
 
-IoDeviceId updateModeId(DeviceType type)
-{
-    return idOfKind(type == DeviceType::TessolinReceiver ? DeviceKind::ReceiverDfu
-                                                         : DeviceKind::HeadsetDfu);
-}
-
 } // namespace
 
 UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& extension,
@@ -38,38 +33,74 @@ UpdateCommand::UpdateCommand(CommandSession& session, Common::IAppExtension& ext
 
 UpdateCommand::~UpdateCommand() = default;
 
-ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes)
+ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString& serial,
+                            bool assumeYes)
 {
     m_type = type;
+    m_serial = serial;
     m_name = CommandSession::kindName(type);
     UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    using Access = UIMediator::UIFirmwareUpdateMediator::DeviceAccess;
 
-    const int count = mediator.count(type);
-    if (count == 0) {
-        return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
-                   tr("No %1 is plugged in.").arg(m_name));
+    bool updateMode = false;
+    Version running;
+    Access access = Access::Absent;
+    if (serial.isEmpty()) {
+        const int count = mediator.count(type);
+        if (count == 0) {
+            return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                       tr("No %1 is plugged in.").arg(m_name));
+        }
+        if (count > 1) {
+            return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                       tr("More than one %1 is plugged in: updates go to exactly one device. "
+                          "Choose one with --serial (pellora list shows the serial numbers), or "
+                          "unplug the others and try again.")
+                           .arg(m_name));
+        }
+        // The window's own answers: whether Pellora can talk to the device, and what it runs.
+        updateMode = mediator.isDFU(type, true);
+        running = mediator.deviceVersion(type, true);
+        access = mediator.deviceAccess(type, true);
+    } else {
+        const QVector<DeviceReport> chosen = DeviceProbe(m_session).probeBySerial(type, serial);
+        if (chosen.isEmpty()) {
+            return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
+                       tr("No %1 with serial number %2 is plugged in.").arg(m_name, serial));
+        }
+        if (chosen.size() > 1) {
+            return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
+                       tr("%1 devices of kind %2 carry serial number %3: Pellora cannot tell them "
+                          "apart. Unplug all but one and try again.")
+                           .arg(chosen.size())
+                           .arg(m_name, serial));
+        }
+        updateMode = chosen.first().updateMode;
+        running = chosen.first().firmware;
+        switch (chosen.first().access) {
+        case DeviceReport::Access::Ok:
+            access = Access::Ok;
+            break;
+        case DeviceReport::Access::NoAccess:
+            access = Access::NoAccess;
+            break;
+        case DeviceReport::Access::NoAnswer:
+            access = Access::NoAnswer;
+            break;
+        }
     }
-    if (count > 1) {
-        return end(ExitCode::DeviceCount, QStringLiteral("several-devices"),
-                   tr("More than one %1 is plugged in: updates go to exactly one device, so unplug "
-                      "the others and try again.")
-                       .arg(m_name));
-    }
-    // The window's own answers: whether Pellora can talk to the device, and what it runs.
-    const bool updateMode = mediator.isDFU(type, true);
-    const Version running = mediator.deviceVersion(type, true);
-    switch (mediator.deviceAccess(type, true)) {
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Ok:
+    switch (access) {
+    case Access::Ok:
         break;
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAccess:
+    case Access::NoAccess:
         return end(ExitCode::Failed, QStringLiteral("no-access"),
                    tr("Pellora cannot open the %1. On Linux, install the udev rule that comes with "
                       "Pellora, then plug the %1 in again.")
                        .arg(m_name));
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::NoAnswer:
+    case Access::NoAnswer:
         return end(ExitCode::Failed, QStringLiteral("no-answer"),
                    tr("The %1 does not answer. Plug it in again and try once more.").arg(m_name));
-    case UIMediator::UIFirmwareUpdateMediator::DeviceAccess::Absent:
+    case Access::Absent:
         return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
                    tr("The %1 was unplugged.").arg(m_name));
     }
@@ -79,7 +110,23 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
     QString description;
     if (!file.isEmpty()) {
         // The facts the window's confirmation shows, from the same check the update makes.
-        const QVariantMap facts = mediator.describeFirmwareFile(type, file);
+        QVariantMap facts = mediator.describeFirmwareFile(type, file);
+        if (!serial.isEmpty()) {
+            // The mediator compares with the single device of the type; this is the chosen one.
+            const QString fileVersion = facts.value(QStringLiteral("version")).toString();
+            const QString deviceVersion = running.isValid()
+                ? running.toString(kVersionPattern, kVersionBase)
+                : QString();
+            facts.insert(QStringLiteral("deviceVersion"), deviceVersion);
+            const qint32 from = UIMediator::UIFirmwareUpdateMediator::versionRank(deviceVersion);
+            const qint32 to = UIMediator::UIFirmwareUpdateMediator::versionRank(fileVersion);
+            facts.insert(QStringLiteral("change"),
+                         deviceVersion.isEmpty() || fileVersion.isEmpty()
+                             ? QStringLiteral("unknown")
+                             : to > from  ? QStringLiteral("update")
+                             : to == from ? QStringLiteral("reinstall")
+                                          : QStringLiteral("downgrade"));
+        }
         if (!facts.value(QStringLiteral("usable")).toBool()) {
             return end(ExitCode::FileRefused, QStringLiteral("file-refused"),
                        tr("%1: %2").arg(file, facts.value(QStringLiteral("cause")).toString()));
@@ -88,14 +135,16 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
         image.size = QFileInfo(file).size();
         description = describeFile(facts, updateMode);
     } else {
-        const QString catalogue = mediator.firmwarePath(updateModeId(type));
+        const QString catalogue = mediator.availableImagePath(type);
         image.version = mediator.firmwareVersion(catalogue);
         image.size = QFileInfo(catalogue).size();
         if (!image.version.isValid()) {
             return end(ExitCode::Failed, QStringLiteral("no-image"),
                        tr("Pellora has no firmware image for the %1.").arg(m_name));
         }
-        if (!mediator.canUpdate(type, true)) {
+        const bool offered = serial.isEmpty() ? mediator.canUpdate(type, true)
+                                              : updateMode || image.version > running;
+        if (!offered) {
             return end(
                 ExitCode::Success, QStringLiteral("up-to-date"),
                 tr("The %1 runs firmware %2, the version Pellora installs: nothing to update.")
@@ -123,7 +172,7 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, bool assumeYes
             &UpdateCommand::onStatus);
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::updateProgressChanged, this,
             &UpdateCommand::onProgress);
-    return follow([&] { return mediator.update(type, image.path); },
+    return follow([&] { return mediator.update(type, image.path, serial); },
                   [&] {
                       const QString cause = mediator.failureCause();
                       return end(
@@ -263,7 +312,7 @@ bool UpdateCommand::waitForRestart()
     // The device leaves the bus to restart; it counts as back once it is there again.
     bool left = false;
     while (clock.elapsed() < kRestartWaitMs) {
-        const bool present = m_session.mediator().count(m_type) == 1;
+        const bool present = presentCount() == 1;
         if (!present) {
             left = true;
         } else if (left || clock.elapsed() >= kRestartPollMs * 10) {
@@ -271,7 +320,13 @@ bool UpdateCommand::waitForRestart()
         }
         QThread::msleep(kRestartPollMs);
     }
-    return m_session.mediator().count(m_type) == 1;
+    return presentCount() == 1;
+}
+
+int UpdateCommand::presentCount()
+{
+    return m_serial.isEmpty() ? m_session.mediator().count(m_type)
+                              : DeviceProbe(m_session).countBySerial(m_type, m_serial);
 }
 
 ExitCode UpdateCommand::finalResult(Status status)
@@ -286,7 +341,16 @@ ExitCode UpdateCommand::finalResult(Status status)
     const QString cause = mediator.failureCause();
     switch (status) {
     case Status::Finished: {
-        const QString version = mediator.getVersionString(m_type);
+        QString version;
+        if (m_serial.isEmpty()) {
+            version = mediator.getVersionString(m_type);
+        } else {
+            const QVector<DeviceReport> now = DeviceProbe(m_session).probeBySerial(m_type,
+                                                                                   m_serial);
+            if (now.size() == 1 && now.first().firmware.isValid()) {
+                version = now.first().firmware.toString(kVersionPattern, kVersionBase);
+            }
+        }
         return end(ExitCode::Success, QStringLiteral("updated"),
                    tr("Finished: the %1 runs firmware %2.").arg(m_name, version),
                    QJsonObject{{QStringLiteral("version"), version}});

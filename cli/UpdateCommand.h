@@ -8,9 +8,10 @@
 
 namespace Cli {
 
-// `pellora update receiver|headset [--file FILE] [--yes]`: the window's rules (exactly one device
-// of the kind, the file checked against it before the mode switch, the catalogue's image
-// otherwise) and the window's mediator and worker, followed through the worker's statuses.
+// `pellora update receiver|headset [--serial SERIAL] [--file FILE] [--yes]`: the window's rules
+// (exactly one device of the kind, or the one with the serial number; the file checked against it
+// before the mode switch, the catalogue's image otherwise) and the window's mediator and worker,
+// followed through the worker's statuses.
 class UpdateCommand : public OperationCommand {
     Q_OBJECT
 
@@ -19,7 +20,8 @@ public:
                   QObject* parent = nullptr);
     ~UpdateCommand() override;
 
-    ExitCode run(DeviceType type, const QString& file, bool assumeYes);
+    // `serial` empty: the one device of the type.
+    ExitCode run(DeviceType type, const QString& file, const QString& serial, bool assumeYes);
 
 private:
     struct Image {
@@ -35,9 +37,12 @@ private:
     void onStopRequested() override;
     void stopTransfer();
     bool waitForRestart();
+    // Devices of the command's type now: all of them, or those with its serial number.
+    int presentCount();
     ExitCode finalResult(Status status) override;
 
     DeviceType m_type = DeviceType::Unknown;
+    QString m_serial;
     ProgressMeter m_meter{0};
     int m_lastShownPercent = 0;
     Status m_phase = Status::None;

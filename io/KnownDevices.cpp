@@ -14,9 +14,46 @@ constexpr bool rowsInKindOrder()
     return true;
 }
 
+constexpr int familyCount(FamilyId id)
+{
+    int count = 0;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        count += family.id == id ? 1 : 0;
+    }
+    return count;
+}
+
+// Each family has an id of its own and names interfaces of its own; each interface belongs to a
+// family.
+constexpr bool familiesConsistent()
+{
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        if (family.id == FamilyId::None || familyCount(family.id) != 1) {
+            return false;
+        }
+        for (const DeviceKind kind :
+             {family.normalMode, family.updateMode, family.commandInterface}) {
+            if (kind == DeviceKind::Unknown || knownInterface(kind).family != family.id) {
+                return false;
+            }
+        }
+        if (knownInterface(family.updateMode).inputReportSize != 0
+            || knownInterface(family.normalMode).inputReportSize == 0) {
+            return false;
+        }
+    }
+    for (const KnownInterface& row : kKnownInterfaces) {
+        if (familyCount(row.family) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(sizeof(kKnownInterfaces) / sizeof(kKnownInterfaces[0]) == kKnownKinds,
               "one row per known kind");
 static_assert(rowsInKindOrder(), "rows in the order of their kinds");
+static_assert(familiesConsistent(), "each family an id and interfaces of its own");
 
 QHash<IoDeviceId, DeviceKind> buildTable()
 {
@@ -77,12 +114,53 @@ quint8 outputReportSize(const IoDeviceId& id)
 
 IoDeviceId normalModeIdOf(const IoDeviceId& id)
 {
-    const KnownInterface* row = rowOf(id);
-    return row ? knownInterface(row->normalMode).id : IoDeviceId();
+    const DeviceFamily* family = familyOf(id);
+    return family ? normalModeId(*family) : IoDeviceId();
 }
 
 IoDeviceId updateModeIdOf(const IoDeviceId& id)
 {
+    const DeviceFamily* family = familyOf(id);
+    return family ? updateModeId(*family) : IoDeviceId();
+}
+
+const DeviceFamily* familyById(int id)
+{
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        if (static_cast<int>(family.id) == id && family.id != FamilyId::None) {
+            return &family;
+        }
+    }
+    return nullptr;
+}
+
+const DeviceFamily* familyOf(const IoDeviceId& id)
+{
     const KnownInterface* row = rowOf(id);
-    return row ? knownInterface(row->updateMode).id : IoDeviceId();
+    return row ? familyById(static_cast<int>(row->family)) : nullptr;
+}
+
+const DeviceFamily* familyNamed(const QString& name)
+{
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        if (name == QLatin1String(family.name)) {
+            return &family;
+        }
+    }
+    return nullptr;
+}
+
+IoDeviceId normalModeId(const DeviceFamily& family)
+{
+    return knownInterface(family.normalMode).id;
+}
+
+IoDeviceId updateModeId(const DeviceFamily& family)
+{
+    return knownInterface(family.updateMode).id;
+}
+
+IoDeviceId commandId(const DeviceFamily& family)
+{
+    return knownInterface(family.commandInterface).id;
 }

@@ -4,7 +4,6 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceReports.h"
-#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -16,7 +15,13 @@ namespace UIMediator {
 
 namespace {
 
-using DeviceType = UIFirmwareUpdateMediator::DeviceType;
+// The family of a normal-mode identity, the only ones that speak the report protocol; null for
+// any other identity.
+const DeviceFamily* normalModeFamily(const IoDeviceId& id)
+{
+    const DeviceFamily* family = familyOf(id);
+    return family && normalModeId(*family) == id ? family : nullptr;
+}
 
 template <std::size_t N>
 bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int expected)
@@ -40,10 +45,11 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (opened) {
         *opened = false;
     }
-    const DeviceKind kind = kindOf(id);
-    if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
+    const DeviceFamily* family = normalModeFamily(id);
+    if (!family) {
         return Version();
     }
+    const bool receiverDialect = family->dialect == ReportDialect::Receiver;
     Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return Version();
@@ -52,7 +58,7 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
         *opened = true;
     }
     const int fullLength = outputReportSize(id);
-    if (kind == DeviceKind::Receiver) {
+    if (receiverDialect) {
         if (!writeReport(device, Reports::kReceiverLeadIn, fullLength)
             || !writeReport(device, Reports::kReceiverVersionRequest, fullLength)) {
             return Version();
@@ -66,7 +72,7 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
     if (device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != size) {
         return Version();
     }
-    return Reports::versionFromAnswer(kind == DeviceKind::Receiver, answer.data(), answer.size());
+    return Reports::versionFromAnswer(receiverDialect, answer.data(), answer.size());
 }
 
 Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id,
@@ -92,15 +98,15 @@ bool DeviceProtocol::canOpen(const IoDeviceId& id, const QByteArray& path) const
 
 bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
 {
-    const DeviceKind kind = kindOf(id);
-    if (kind != DeviceKind::Headset && kind != DeviceKind::Receiver) {
+    const DeviceFamily* family = normalModeFamily(id);
+    if (!family) {
         return false;
     }
     Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
         return false;
     }
-    if (kind == DeviceKind::Headset) {
+    if (family->dialect == ReportDialect::Headset) {
         return writeReport(device, Reports::kHeadsetEnterUpdateMode, outputReportSize(id));
     }
     // The receiver may drop off the bus before it acknowledges the report, so once it has been
@@ -111,20 +117,17 @@ bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& pat
 
 bool DeviceProtocol::sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const
 {
-    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id)
-            == DeviceType::TessolinHeadset
-        ? idOfKind(DeviceKind::Headset)
-        : IoDeviceId();
+    const DeviceFamily* family = familyOf(id);
+    const IoDeviceId target = family && family->takesPostUpdateCommand ? commandId(*family)
+                                                                       : IoDeviceId();
     return sendCommand(target, serialNumber, Reports::kHeadsetPostUpdate.data(),
                        Reports::kHeadsetPostUpdate.size());
 }
 
 bool DeviceProtocol::sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const
 {
-    const IoDeviceId target = UIFirmwareUpdateMediator::deviceTypeOf(id)
-            == DeviceType::TessolinReceiver
-        ? idOfKind(DeviceKind::ReceiverAux)
-        : IoDeviceId();
+    const DeviceFamily* family = familyOf(id);
+    const IoDeviceId target = family && family->canPair ? commandId(*family) : IoDeviceId();
     return sendCommand(target, serialNumber, Reports::kReceiverPairingEnd.data(),
                        Reports::kReceiverPairingEnd.size());
 }

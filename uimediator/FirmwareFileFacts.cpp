@@ -20,10 +20,10 @@ DeviceKind FirmwareFileFacts::deviceKind() const
     if (!hasSuffix) {
         return DeviceKind::Unknown;
     }
-    for (const DeviceKind kind : {DeviceKind::HeadsetDfu, DeviceKind::ReceiverDfu}) {
-        const IoDeviceId id = idOfKind(kind);
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        const IoDeviceId id = updateModeId(family);
         if (vendorId == id.vendorId() && productId == id.productId()) {
-            return kind;
+            return family.updateMode;
         }
     }
     return DeviceKind::Unknown;

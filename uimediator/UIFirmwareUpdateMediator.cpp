@@ -28,31 +28,11 @@ using DeviceAccess = UIFirmwareUpdateMediator::DeviceAccess;
 const QString kVersionPattern = QStringLiteral("M.m");
 constexpr quint8 kVersionBase = 10;
 
-// The zero identity for anything but the two device types.
-IoDeviceId normalModeId(DeviceType type)
+// The family of a device type; null for Unknown and any number no family has, so an unknown type
+// never addresses a device.
+const DeviceFamily* familyOfType(DeviceType type)
 {
-    switch (type) {
-    case DeviceType::TessolinHeadset:
-        return idOfKind(DeviceKind::Headset);
-    case DeviceType::TessolinReceiver:
-        return idOfKind(DeviceKind::Receiver);
-    case DeviceType::Unknown:
-        break;
-    }
-    return IoDeviceId();
-}
-
-IoDeviceId updateModeId(DeviceType type)
-{
-    switch (type) {
-    case DeviceType::TessolinHeadset:
-        return idOfKind(DeviceKind::HeadsetDfu);
-    case DeviceType::TessolinReceiver:
-        return idOfKind(DeviceKind::ReceiverDfu);
-    case DeviceType::Unknown:
-        break;
-    }
-    return IoDeviceId();
+    return familyById(static_cast<int>(type));
 }
 
 // A text converted as JavaScript's shift operators convert it: to a number (decimal, or with a
@@ -85,11 +65,6 @@ qint32 toInt32(const QString& text)
     return static_cast<qint32>(static_cast<quint32>(positive));
 }
 
-bool isKnownType(DeviceType type)
-{
-    return type == DeviceType::TessolinHeadset || type == DeviceType::TessolinReceiver;
-}
-
 } // namespace
 
 UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared context,
@@ -100,13 +75,17 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     , device_scanner(std::move(scanner))
     , m_protocol(io_context, device_scanner, cached_devices)
 {
+    QList<IoDeviceId> watched;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        watched << normalModeId(family);
+    }
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        watched << updateModeId(family);
+    }
     m_versions = std::make_unique<VersionCache>(
-        QList<IoDeviceId>{idOfKind(DeviceKind::Receiver), idOfKind(DeviceKind::Headset),
-                          idOfKind(DeviceKind::ReceiverDfu), idOfKind(DeviceKind::HeadsetDfu)},
-        [this](const IoDeviceId& id, const QByteArray& path) {
+        watched, [this](const IoDeviceId& id, const QByteArray& path) {
             VersionCache::Reading reading;
-            const DeviceKind kind = kindOf(id);
-            if (kind == DeviceKind::ReceiverDfu || kind == DeviceKind::HeadsetDfu) {
+            if (id == updateModeIdOf(id)) {
                 // In update mode there is no version to read: whether the interface opens tells.
                 reading.access = m_protocol.canOpen(id, path) ? VersionCache::Access::Ok
                                                               : VersionCache::Access::NoAccess;
@@ -151,14 +130,23 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return cached_devices.refresh(*device_scanner);
 }
 
+IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
+                                                  const QString& serialNumber)
+{
+    // No serial number asked for: the single device of the type, as before. Asked for one, the
+    // device must carry it, alone: two with one serial number cannot be told apart.
+    return serialNumber.isEmpty() ? found : found.filteredBySerialNumber(serialNumber);
+}
+
 int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return 0;
     }
     // A receiver with all its interfaces present is one entry and counts once.
     return devices(_from_cache)
-        .filteredByIds({updateModeId(_device_type), normalModeId(_device_type)})
+        .filteredByIds({updateModeId(*family), normalModeId(*family)})
         .size();
 }
 
@@ -167,15 +155,18 @@ bool UIFirmwareUpdateMediator::isRunning() const
     return worker_thread && worker_thread->isRunning();
 }
 
-bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path)
+bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path,
+                                      const QString& _serial_number)
 {
-    if (isRunning() || !isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (isRunning() || !family) {
         return false;
     }
     publishFailureCause(QString());
-    const IoDeviceId normal = normalModeId(_device_type);
-    const IoDeviceId updateMode = updateModeId(_device_type);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceId updateMode = updateModeId(*family);
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -208,14 +199,25 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
 }
 
-bool UIFirmwareUpdateMediator::repair()
+bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
 {
     if (isRunning()) {
         return false;
     }
-    const IoDeviceId updateMode = idOfKind(DeviceKind::ReceiverDfu);
-    const IoDeviceId normal = idOfKind(DeviceKind::Receiver);
-    const IoDeviceInfoList found = devices(false).filteredByIds({updateMode, normal});
+    // The one family that pairs.
+    const DeviceFamily* family = nullptr;
+    for (const DeviceFamily& row : kDeviceFamilies) {
+        if (row.canPair) {
+            family = &row;
+        }
+    }
+    if (!family) {
+        return false;
+    }
+    const IoDeviceId updateMode = updateModeId(*family);
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
+                                          _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -303,10 +305,10 @@ bool UIFirmwareUpdateMediator::cancel()
 
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)
 {
-    if (isRunning() || !isKnownType(_device_type)) {
+    if (isRunning() || !familyOfType(_device_type)) {
         return false;
     }
-    const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
+    const Version available = firmwareVersion(availableImagePath(_device_type));
     const Version current = deviceVersion(_device_type, _from_cache);
     // Asked on the list the version read used, so the read just made tells.
     const DeviceAccess access = deviceAccess(_device_type, true);
@@ -328,10 +330,10 @@ bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cac
 
 bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    if (!familyOfType(_device_type)) {
         return false;
     }
-    const Version available = firmwareVersion(firmwarePath(updateModeId(_device_type)));
+    const Version available = firmwareVersion(availableImagePath(_device_type));
     const Version current = deviceVersion(_device_type, _from_cache);
     return available.isValid() && current.isValid() && !(available > current);
 }
@@ -339,24 +341,16 @@ bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_ca
 QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_type,
                                                            const QString& _firmware_path)
 {
+    const DeviceFamily* family = familyOfType(_device_type);
     const FirmwareFileFacts facts =
-        FirmwareFileCheck(updateModeId(_device_type)).check(_firmware_path);
+        FirmwareFileCheck(family ? updateModeId(*family) : IoDeviceId()).check(_firmware_path);
     QString target;
     if (facts.hasSuffix) {
-        switch (facts.deviceKind()) {
-        case DeviceKind::ReceiverDfu:
-            target = QStringLiteral("receiver");
-            break;
-        case DeviceKind::HeadsetDfu:
-            target = QStringLiteral("headset");
-            break;
-        default:
-            target = facts.vendorId == kDeviceVendorId
-                    && facts.productId == HidDfu::DfuImage::kAnyProduct
-                ? QStringLiteral("any")
-                : QStringLiteral("other");
-            break;
-        }
+        const DeviceFamily* fileFamily = familyOf(idOfKind(facts.deviceKind()));
+        target = fileFamily ? QString::fromLatin1(fileFamily->name)
+            : facts.vendorId == kDeviceVendorId && facts.productId == HidDfu::DfuImage::kAnyProduct
+            ? QStringLiteral("any")
+            : QStringLiteral("other");
     }
     const Version running = deviceVersion(_device_type, false);
     QString change;
@@ -378,7 +372,7 @@ QVariantMap UIFirmwareUpdateMediator::describeFirmwareFile(DeviceType _device_ty
     const bool contradictory = facts.isUsable()
         && ImageVersion::fromFile(_firmware_path).isContradictory();
     return {
-        {QStringLiteral("usable"), isKnownType(_device_type) && facts.isUsable() && !contradictory},
+        {QStringLiteral("usable"), family && facts.isUsable() && !contradictory},
         {QStringLiteral("cause"),
          contradictory ? ImageVersion::contradictionText() : facts.problemText()},
         {QStringLiteral("fileName"), facts.fileName()},
@@ -397,11 +391,12 @@ int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
 UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
     DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return DeviceAccess::Absent;
     }
-    const IoDeviceId normal = normalModeId(_device_type);
-    const IoDeviceId updateMode = updateModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
+    const IoDeviceId updateMode = updateModeId(*family);
     const IoDeviceInfoList found = devices(_from_cache).filteredByIds({normal, updateMode});
     if (found.size() != 1) {
         return DeviceAccess::Absent;
@@ -468,10 +463,11 @@ QString UIFirmwareUpdateMediator::takePendingFailureCause()
 
 bool UIFirmwareUpdateMediator::isDFU(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return false;
     }
-    return !devices(_from_cache).filteredByIds({updateModeId(_device_type)}).isEmpty();
+    return !devices(_from_cache).filteredByIds({updateModeId(*family)}).isEmpty();
 }
 
 QString UIFirmwareUpdateMediator::getVersionString(DeviceType _device_type, bool _from_cache)
@@ -481,22 +477,23 @@ QString UIFirmwareUpdateMediator::getVersionString(DeviceType _device_type, bool
 
 QString UIFirmwareUpdateMediator::getAvailableVersionString(DeviceType _device_type) const
 {
-    if (!isKnownType(_device_type)) {
+    if (!familyOfType(_device_type)) {
         return QString();
     }
-    return firmwareVersion(firmwarePath(updateModeId(_device_type)))
+    return firmwareVersion(availableImagePath(_device_type))
         .toString(kVersionPattern, kVersionBase);
 }
 
 QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool _from_cache)
 {
     QVariantList list;
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return list;
     }
-    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(_device_type)});
+        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
     for (const Io::IoDeviceInfo& device : found) {
         const QByteArray path = device.path(normal);
         const Version version = path.isEmpty() ? Version() : readFirmwareVersion(normal, path);
@@ -537,28 +534,19 @@ UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const
 
 UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(const IoDeviceId& id)
 {
-    static const QList<IoDeviceId> headset{idOfKind(DeviceKind::Headset),
-                                           idOfKind(DeviceKind::HeadsetDfu)};
-    static const QList<IoDeviceId> receiver{idOfKind(DeviceKind::Receiver),
-                                            idOfKind(DeviceKind::ReceiverAux),
-                                            idOfKind(DeviceKind::ReceiverDfu)};
-    if (headset.contains(id)) {
-        return DeviceType::TessolinHeadset;
-    }
-    if (receiver.contains(id)) {
-        return DeviceType::TessolinReceiver;
-    }
-    return DeviceType::Unknown;
+    const DeviceFamily* family = familyOf(id);
+    return family ? static_cast<DeviceType>(family->id) : DeviceType::Unknown;
 }
 
 Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _from_cache)
 {
-    if (!isKnownType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return Version();
     }
-    const IoDeviceId normal = normalModeId(_device_type);
+    const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(_device_type)});
+        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
     // With no device and with several of the type no version is shown.
     if (found.size() != 1) {
         return Version();
@@ -584,6 +572,12 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
 QString UIFirmwareUpdateMediator::firmwarePath(const IoDeviceId& id) const
 {
     return FirmwareCatalogue::firmwarePath(id.toString());
+}
+
+QString UIFirmwareUpdateMediator::availableImagePath(DeviceType type) const
+{
+    const DeviceFamily* family = familyOfType(type);
+    return family ? firmwarePath(updateModeId(*family)) : QString();
 }
 
 Version UIFirmwareUpdateMediator::firmwareVersion(const QString& path) const

@@ -4,6 +4,7 @@
 #include "io/IIoContext.h"
 #include "io/IoDeviceId.h"
 #include "io/IoDeviceScanner.h"
+#include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
@@ -32,10 +33,11 @@ class UIFirmwareUpdateMediator : public IUIMediator {
     Q_PROPERTY(QString failureCause READ failureCause NOTIFY failureCauseChanged FINAL)
 
 public:
+    // The device families of the known-device table, by their ids; Unknown addresses no device.
     enum class DeviceType : int {
-        Unknown = 0,
-        TessolinHeadset = 1,
-        TessolinReceiver = 2,
+        Unknown = static_cast<int>(FamilyId::None),
+        TessolinHeadset = static_cast<int>(FamilyId::Headset),
+        TessolinReceiver = static_cast<int>(FamilyId::Receiver),
     };
     Q_ENUM(DeviceType)
 
@@ -73,10 +75,14 @@ public:
     Q_INVOKABLE int count(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isRunning() const;
     // Switches the single device of the type into update mode if needed and starts the update
-    // worker; an empty path means the catalogue's image. False when nothing was started.
-    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString());
-    // Starts the re-pair worker on the single receiver in normal mode.
-    Q_INVOKABLE bool repair();
+    // worker; an empty path means the catalogue's image. With `_serial_number` the device is the
+    // one of the type with that serial number, among any others of its type. False when nothing
+    // was started.
+    Q_INVOKABLE bool update(DeviceType _device_type, const QString& _firmware_path = QString(),
+                            const QString& _serial_number = QString());
+    // Starts the re-pair worker on the single receiver in normal mode (with `_serial_number`, on
+    // the receiver with that serial number).
+    Q_INVOKABLE bool repair(const QString& _serial_number = QString());
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
@@ -123,6 +129,8 @@ public:
     Version deviceVersion(DeviceType _device_type, bool _from_cache);
     // The image the catalogue offers for an update-mode identity, or an empty string.
     QString firmwarePath(const IoDeviceId& id) const;
+    // The image the catalogue offers for the device type, or an empty string.
+    QString availableImagePath(DeviceType type) const;
     Version firmwareVersion(const QString& path) const;
 
     // A valid `switchId` at `switchPath` is the normal-mode interface that the worker switches into
@@ -149,6 +157,7 @@ private:
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
 
     IoDeviceInfoList devices(bool fromCache);
+    static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     QString takePendingFailureCause();
 

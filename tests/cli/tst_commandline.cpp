@@ -18,6 +18,8 @@ class TestCommandLine : public QObject {
 private slots:
     void decision_data();
     void decision();
+    void serialChoice_data();
+    void serialChoice();
     void helpNamesTheCommands();
     void progressFigures_data();
     void progressFigures();
@@ -125,6 +127,55 @@ void TestCommandLine::decision()
     QCOMPARE(line.json(), json);
 }
 
+// --serial picks one device of several for update and repair, and goes with nothing else.
+void TestCommandLine::serialChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("update --serial")
+        << QStringList{"update", "receiver", "--serial", "RX-0001"} << Action::Update << "RX-0001"
+        << "";
+    QTest::newRow("--serial=, with a file")
+        << QStringList{"update", "headset", "--serial=HS 7", "--file", "a.dfu"} << Action::Update
+        << "HS 7"
+        << "";
+    QTest::newRow("repair --serial")
+        << QStringList{"repair", "--serial", "RX-2", "--yes"} << Action::Repair << "RX-2"
+        << "";
+    QTest::newRow("update without --serial")
+        << QStringList{"update", "receiver"} << Action::Update << ""
+        << "";
+    QTest::newRow("empty serial number")
+        << QStringList{"update", "receiver", "--serial="} << Action::Usage << ""
+        << "--serial needs";
+    QTest::newRow("repair, empty serial number")
+        << QStringList{"repair", "--serial", ""} << Action::Usage << ""
+        << "--serial needs";
+    QTest::newRow("list --serial") << QStringList{"list", "--serial", "RX-1"} << Action::Usage << ""
+                                   << "list takes only --json";
+    QTest::newRow("--serial alone") << QStringList{"--serial", "RX-1"} << Action::Usage << ""
+                                    << "go with a command";
+}
+
+void TestCommandLine::serialChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, serial);
+    QFETCH(QString, error);
+
+    const CommandLine line(QStringList{QStringLiteral("pellora")} + arguments);
+    QCOMPARE(line.action(), action);
+    if (action == Action::Usage) {
+        QVERIFY2(line.error().contains(error), qPrintable(line.error()));
+        return;
+    }
+    QCOMPARE(line.serial(), serial);
+}
+
 void TestCommandLine::helpNamesTheCommands()
 {
     const CommandLine line(QStringList{QStringLiteral("pellora"), QStringLiteral("--help")});
@@ -133,8 +184,8 @@ void TestCommandLine::helpNamesTheCommands()
     QVERIFY(help.contains(QLatin1String("Pellora - Headset Pairing & Update Utility")));
     QVERIFY(help.contains(QLatin1String("-c, --close")));
     QVERIFY(help.contains(QLatin1String("Close application instance.")));
-    for (const char* command :
-         {"list [--json]", "update receiver|headset", "repair [--yes]", "6 busy"}) {
+    for (const char* command : {"list [--json]", "update receiver|headset", "repair [--yes]",
+                                "6 busy", "--serial SERIAL"}) {
         QVERIFY2(help.contains(QLatin1String(command)), command);
     }
 }

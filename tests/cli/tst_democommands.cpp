@@ -21,6 +21,8 @@ private slots:
     void listTable();
     void update_data();
     void update();
+    void pickBySerial_data();
+    void pickBySerial();
     void updateFromFile_data();
     void updateFromFile();
     void refusedPaths_data();
@@ -126,10 +128,18 @@ void TestDemoCommands::listJson_data()
                                                "headset normal HS-1 1.41 ok 1.41 false"};
     QTest::newRow("none plugged in")
         << scenario({device("receiver", "RX-1", "1.40", "\"plugged\": false")}) << QStringList{};
-    // Both are read, but an update goes to exactly one device of a kind.
-    QTest::newRow("two receivers") << scenario({kReceiver, device("receiver", "RX-2", "1.38")})
-                                   << QStringList{"receiver normal RX-1 1.40 ok 1.41 false",
-                                                  "receiver normal RX-2 1.38 ok 1.41 false"};
+    // Both are read, and each one can be picked by its serial number...
+    QTest::newRow("two receivers") << scenario(
+        {kReceiver, device("receiver", "RX-2", "1.38"), device("receiver", "RX-3", "1.41")})
+                                   << QStringList{"receiver normal RX-1 1.40 ok 1.41 true",
+                                                  "receiver normal RX-2 1.38 ok 1.41 true",
+                                                  "receiver normal RX-3 1.41 ok 1.41 false"};
+    // ...but not two that carry one serial number.
+    QTest::newRow("two receivers, one serial number")
+        << scenario({kReceiver, device("receiver", "RX-1", "1.38"), kHeadset})
+        << QStringList{"receiver normal RX-1 1.40 ok 1.41 false",
+                       "receiver normal RX-1 1.38 ok 1.41 false",
+                       "headset normal HS-1 1.40 ok 1.41 true"};
     QTest::newRow("no access, no answer")
         << scenario({device("receiver", "RX-1", "1.40", "\"access\": \"denied\""),
                      device("headset", "HS-1", "1.40", "\"access\": \"no-answer\"")})
@@ -276,6 +286,88 @@ void TestDemoCommands::update()
         // The message on standard error is the one the result carries.
         QVERIFY2(r.err.contains(last.value(QStringLiteral("message")).toString().toUtf8()),
                  qPrintable(describe(r)));
+    }
+    QCOMPARE(machine(fixture), after);
+}
+
+// Among several devices of a kind, --serial names the one to update or re-pair, and only that one
+// changes; a number that no device or two devices carry is refused before anything is sent.
+void TestDemoCommands::pickBySerial_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("after");
+
+    const QString second = device("receiver", "RX-2", "1.38");
+    QTest::newRow("update the second receiver")
+        << scenario({kReceiver, second, kHeadset})
+        << QStringList{"update", "receiver", "--serial", "RX-2"} << 0 << "updated"
+        << QStringList{"receiver normal 1.40.0", "receiver normal 1.41.0", "headset normal 1.40.0"};
+    QTest::newRow("update the first receiver")
+        << scenario({kReceiver, second}) << QStringList{"update", "receiver", "--serial", "RX-1"}
+        << 0 << "updated" << QStringList{"receiver normal 1.41.0", "receiver normal 1.38.0"};
+    QTest::newRow("update one in update mode")
+        << scenario({kReceiver, device("receiver", "RX-2", "1.38", "\"mode\": \"update\"")})
+        << QStringList{"update", "receiver", "--serial", "RX-2"} << 0 << "updated"
+        << QStringList{"receiver normal 1.40.0", "receiver normal 1.41.0"};
+    QTest::newRow("up to date") << scenario({kReceiver, device("receiver", "RX-3", "1.41")})
+                                << QStringList{"update", "receiver", "--serial", "RX-3"} << 0
+                                << "up-to-date"
+                                << QStringList{"receiver normal 1.40.0", "receiver normal 1.41.0"};
+    QTest::newRow("no such serial number")
+        << scenario({kReceiver, second}) << QStringList{"update", "receiver", "--serial", "RX-9"}
+        << 2 << "no-device" << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+    QTest::newRow("the headset's serial number")
+        << scenario({kReceiver, kHeadset}) << QStringList{"update", "receiver", "--serial", "HS-1"}
+        << 2 << "no-device" << QStringList{"receiver normal 1.40.0", "headset normal 1.40.0"};
+    QTest::newRow("one serial number, two receivers")
+        << scenario({kReceiver, device("receiver", "RX-1", "1.38")})
+        << QStringList{"update", "receiver", "--serial", "RX-1"} << 2 << "several-devices"
+        << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+    QTest::newRow("no access") << scenario(
+        {kReceiver, device("receiver", "RX-2", "1.38", "\"access\": \"denied\"")})
+                               << QStringList{"update", "receiver", "--serial", "RX-2"} << 4
+                               << "no-access"
+                               << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+    // The first receiver would find no headset: the pairing succeeds only on the one named.
+    QTest::newRow("repair the second receiver")
+        << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}"),
+                     device("receiver", "RX-2", "1.41",
+                            "\"pairing\": {\"outcome\": \"paired\", \"after\": 2}")})
+        << QStringList{"repair", "--serial", "RX-2"} << 0 << "paired"
+        << QStringList{"receiver normal 1.41.0", "receiver normal 1.41.0"};
+    QTest::newRow("repair the first receiver")
+        << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}"),
+                     device("receiver", "RX-2", "1.41",
+                            "\"pairing\": {\"outcome\": \"paired\", \"after\": 2}")})
+        << QStringList{"repair", "--serial", "RX-1"} << 4 << "not-paired"
+        << QStringList{"receiver normal 1.41.0", "receiver normal 1.41.0"};
+    QTest::newRow("repair, no such serial number")
+        << scenario({kReceiver, second}) << QStringList{"repair", "--serial", "RX-9"} << 2
+        << "no-device" << QStringList{"receiver normal 1.40.0", "receiver normal 1.38.0"};
+}
+
+void TestDemoCommands::pickBySerial()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, result);
+    QFETCH(QStringList, after);
+
+    CommandProcess fixture;
+    fixture.writeState(state);
+    const Result r = fixture.run(arguments + QStringList{"--yes", "--json"});
+    QVERIFY2(!r.crashed && r.exitCode == exitCode, qPrintable(describe(r)));
+    QCOMPARE(r.last().value(QStringLiteral("result")).toString(), result);
+    if (result == QLatin1String("updated")) {
+        QCOMPARE(r.last().value(QStringLiteral("version")).toString(), QStringLiteral("1.41"));
+    }
+    if (exitCode == 2) {
+        QVERIFY2(r.statuses().isEmpty(), qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(arguments.last().toUtf8()), qPrintable(describe(r)));
     }
     QCOMPARE(machine(fixture), after);
 }

@@ -58,6 +58,10 @@ private slots:
     void table();
     void idOfKind_data();
     void idOfKind();
+    void everyInterfaceBelongsToItsFamily();
+    void familiesAnswerForThemselves();
+    void familyLookUps_data();
+    void familyLookUps();
     void addInterface_data();
     void addInterface();
     void matches_data();
@@ -161,6 +165,89 @@ void TestKnownDevices::idOfKind()
     if (kind != DeviceKind::Unknown) {
         QCOMPARE(kindOf(::idOfKind(kind)), kind);
     }
+}
+
+// What the rows mean, for every row there is: each interface names a family whose device takes it
+// back to the same identities, and only a family's normal-mode interfaces talk the report protocol.
+void TestKnownDevices::everyInterfaceBelongsToItsFamily()
+{
+    for (const KnownInterface& row : kKnownInterfaces) {
+        const QByteArray tag = row.id.toString().toLatin1();
+        const DeviceFamily* family = familyOf(row.id);
+        QVERIFY2(family, tag.constData());
+        QCOMPARE(family->id, row.family);
+        QCOMPARE(kindOf(row.id), row.kind);
+        QCOMPARE(normalModeIdOf(row.id), normalModeId(*family));
+        QCOMPARE(updateModeIdOf(row.id), updateModeId(*family));
+        // One physical device: every interface of a family in one mode shares its product ID.
+        const bool updateMode = row.kind == family->updateMode;
+        QCOMPARE(row.id.productId(),
+                 (updateMode ? updateModeId(*family) : normalModeId(*family)).productId());
+        QCOMPARE(row.inputReportSize == 0, updateMode);
+        QCOMPARE(row.outputReportSize == 0, updateMode);
+    }
+}
+
+void TestKnownDevices::familiesAnswerForThemselves()
+{
+    QSet<int> ids;
+    QSet<QString> names;
+    QSet<IoDeviceId> updateIds;
+    int pairing = 0;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        const QString name = QString::fromLatin1(family.name);
+        ids << int(family.id);
+        names << name;
+        updateIds << updateModeId(family);
+        pairing += family.canPair ? 1 : 0;
+        QCOMPARE(familyById(int(family.id)), &family);
+        QCOMPARE(familyNamed(name), &family);
+        QCOMPARE(familyOf(normalModeId(family)), &family);
+        QCOMPARE(familyOf(updateModeId(family)), &family);
+        QCOMPARE(familyOf(commandId(family)), &family);
+        // The update-mode identity names the image folder, so it differs from the normal one.
+        QVERIFY(updateModeId(family) != normalModeId(family));
+        QVERIFY(updateModeId(family).isValid());
+        QVERIFY(QByteArray(family.imageName).endsWith(".dfu"));
+        QVERIFY(family.imageSize > 0);
+        QVERIFY(*family.picture != '\0');
+    }
+    const int families = int(sizeof(kDeviceFamilies) / sizeof(kDeviceFamilies[0]));
+    QCOMPARE(ids.size(), families);
+    QCOMPARE(names.size(), families);
+    QCOMPARE(updateIds.size(), families);
+    QVERIFY(!ids.contains(int(FamilyId::None)));
+    // The re-pair needs exactly one device that pairs.
+    QCOMPARE(pairing, 1);
+}
+
+// A number or a word no family has addresses no device: the zero identity, never a real one.
+void TestKnownDevices::familyLookUps_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+
+    QTest::newRow("receiver") << int(FamilyId::Receiver) << "receiver" << true;
+    QTest::newRow("headset") << int(FamilyId::Headset) << "headset" << true;
+    QTest::newRow("none") << int(FamilyId::None) << "" << false;
+    QTest::newRow("no such id") << 200 << "dongle" << false;
+    QTest::newRow("negative") << -1 << "Receiver" << false;
+}
+
+void TestKnownDevices::familyLookUps()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    QCOMPARE(familyById(id) != nullptr, known);
+    QCOMPARE(familyNamed(name) != nullptr, known);
+    if (known) {
+        QCOMPARE(familyById(id), familyNamed(name));
+    }
+    QCOMPARE(normalModeIdOf(IoDeviceId()), IoDeviceId());
+    QCOMPARE(updateModeIdOf(IoDeviceId(kVid, 0x0A91, 0xFF00, 1)), IoDeviceId());
+    QVERIFY(!familyOf(IoDeviceId()));
 }
 
 void TestKnownDevices::addInterface_data()

@@ -1,0 +1,3 @@
+#include "journal/JournalLogging.h"
+
+Q_LOGGING_CATEGORY(lcJournal, "pellora.journal", QtWarningMsg)
