@@ -33,6 +33,10 @@ public:
         return m_number != other.m_number ? m_number > other.m_number : m_build > other.m_build;
     }
 
+    // The version a text of the form "M.m" names, as toString writes it for the pages: two decimal
+    // fields of 0 to 255. Any other text, the empty one included, is the invalid version.
+    static Version fromText(const QString& text);
+
     // Replaces every 'M', then 'm', 'p' and 'b' in `pattern` by major, minor, patch and build
     // written in `base`. The invalid version formats as an empty string.
     QString toString(const QString& pattern, quint8 base) const;

@@ -118,14 +118,14 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
                 ? running.toString(kVersionPattern, kVersionBase)
                 : QString();
             facts.insert(QStringLiteral("deviceVersion"), deviceVersion);
-            const qint32 from = UIMediator::UIFirmwareUpdateMediator::versionRank(deviceVersion);
-            const qint32 to = UIMediator::UIFirmwareUpdateMediator::versionRank(fileVersion);
+            const Version from = Version::fromText(deviceVersion);
+            const Version to = Version::fromText(fileVersion);
             facts.insert(QStringLiteral("change"),
                          deviceVersion.isEmpty() || fileVersion.isEmpty()
                              ? QStringLiteral("unknown")
-                             : to > from  ? QStringLiteral("update")
-                             : to == from ? QStringLiteral("reinstall")
-                                          : QStringLiteral("downgrade"));
+                             : to > from ? QStringLiteral("update")
+                             : from > to ? QStringLiteral("downgrade")
+                                         : QStringLiteral("reinstall"));
         }
         if (!facts.value(QStringLiteral("usable")).toBool()) {
             return end(ExitCode::FileRefused, QStringLiteral("file-refused"),

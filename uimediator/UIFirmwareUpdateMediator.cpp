@@ -13,8 +13,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <cmath>
-
 #include <utility>
 
 namespace UIMediator {
@@ -33,36 +31,6 @@ constexpr quint8 kVersionBase = 10;
 const DeviceFamily* familyOfType(DeviceType type)
 {
     return familyById(static_cast<int>(type));
-}
-
-// A text converted as JavaScript's shift operators convert it: to a number (decimal, or with a
-// 0x, 0o or 0b prefix; blank is 0), then to a 32-bit integer, truncated and taken modulo 2^32.
-qint32 toInt32(const QString& text)
-{
-    const QString t = text.trimmed();
-    double value = 0;
-    if (!t.isEmpty()) {
-        bool ok = false;
-        const QString prefix = t.left(2).toLower();
-        const int base = prefix == QLatin1String("0x") ? 16
-            : prefix == QLatin1String("0o")            ? 8
-            : prefix == QLatin1String("0b")            ? 2
-                                                       : 10;
-        if (base != 10) {
-            const QString digits = t.mid(2);
-            const qulonglong n = digits.toULongLong(&ok, base);
-            value = ok && !digits.startsWith(QLatin1Char('+')) ? double(n) : 0;
-        } else {
-            value = t.toDouble(&ok);
-            if (!ok || !std::isfinite(value)) {
-                value = 0;
-            }
-        }
-    }
-    const double truncated = std::trunc(value);
-    const double wrapped = std::fmod(truncated, 4294967296.0);
-    const double positive = wrapped < 0 ? wrapped + 4294967296.0 : wrapped;
-    return static_cast<qint32>(static_cast<quint32>(positive));
 }
 
 } // namespace
@@ -305,27 +273,49 @@ bool UIFirmwareUpdateMediator::cancel()
 
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)
 {
-    if (isRunning() || !familyOfType(_device_type)) {
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (isRunning() || !family) {
         return false;
     }
-    const Version available = firmwareVersion(availableImagePath(_device_type));
-    const Version current = deviceVersion(_device_type, _from_cache);
+    UpdateOffer::Facts facts;
+    facts.available = firmwareVersion(availableImagePath(_device_type));
+    facts.current = deviceVersion(_device_type, _from_cache);
     // Asked on the list the version read used, so the read just made tells.
     const DeviceAccess access = deviceAccess(_device_type, true);
-    const bool dfu = isDFU(_device_type, _from_cache);
-    if (!available.isValid()) {
+    facts.updateMode = isDFU(_device_type, _from_cache);
+    // Never to a device that Pellora cannot talk to (the update would end before it began), nor
+    // to none or several in normal mode; several of which one is in update mode are left to the
+    // several-devices page.
+    facts.reachable = access == DeviceAccess::Ok
+        || (access == DeviceAccess::Absent && facts.updateMode);
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
+bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
+                                            const QString& _version,
+                                            const QString& _available_version, int _access) const
+{
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family) {
         return false;
     }
-    if (!current.isValid() && !dfu) {
-        return false;
-    }
-    // Never to a device that Pellora cannot talk to: the update would end before it began.
-    // (Several devices are left to the several-devices page, as before.)
-    if (access == DeviceAccess::NoAccess || access == DeviceAccess::NoAnswer) {
-        return false;
-    }
-    // A device in update mode has no version, so any valid image is offered to it.
-    return available > current;
+    UpdateOffer::Facts facts;
+    facts.available = Version::fromText(_available_version);
+    facts.current = Version::fromText(_version);
+    facts.updateMode = _dfu;
+    facts.reachable = _access == static_cast<int>(DeviceAccess::Ok);
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
+bool UIFirmwareUpdateMediator::systemAllowsUpdate(DeviceType _device_type) const
+{
+    const DeviceFamily* family = familyOfType(_device_type);
+    return family && UpdateOffer::systemAllows(*family, m_system);
+}
+
+void UIFirmwareUpdateMediator::setSystem(const UpdateOffer::System& system)
+{
+    m_system = system;
 }
 
 bool UIFirmwareUpdateMediator::isUpToDate(DeviceType _device_type, bool _from_cache)
@@ -506,25 +496,10 @@ QVariantList UIFirmwareUpdateMediator::getDevices(DeviceType _device_type, bool 
     return list;
 }
 
-qint32 UIFirmwareUpdateMediator::versionRank(const QString& version)
-{
-    if (version.isEmpty()) {
-        return 0;
-    }
-    const QStringList fields = version.split(QLatin1Char('.'));
-    if (fields.size() != 2) {
-        return 0;
-    }
-    // Shifted as 32-bit words, as the shift operators do; shift counts below 32 need no masking.
-    const auto major = static_cast<quint32>(toInt32(fields[0]));
-    const auto minor = static_cast<quint32>(toInt32(fields[1]));
-    return static_cast<qint32>((major << 16) | (minor << 8));
-}
-
 bool UIFirmwareUpdateMediator::isNewerVersion(const QString& _available,
                                               const QString& _current) const
 {
-    return versionRank(_available) > versionRank(_current);
+    return Version::fromText(_available) > Version::fromText(_current);
 }
 
 UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const

@@ -8,6 +8,7 @@
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
+#include "uimediator/UpdateOffer.h"
 #include "uimediator/VersionCache.h"
 
 #include <QMutex>
@@ -96,12 +97,15 @@ public:
     Q_INVOKABLE QVariantList getDevices(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE Status getLastStatus() const;
     // Whether the pages show `_available` as newer than `_current`, both version texts as the
-    // mediator formats them (major.minor). Only texts of exactly two fields compare; any other
-    // text, the empty one included, counts as 0.
+    // mediator formats them (major.minor). Any other text, the empty one included, is no version.
     Q_INVOKABLE bool isNewerVersion(const QString& _available, const QString& _current) const;
-    // The number the pages compare versions by: (major << 16) | (minor << 8), each field converted
-    // as JavaScript's shift operators convert a text (to a 32-bit integer, 0 when not a number).
-    static qint32 versionRank(const QString& version);
+    // Whether a page that shows these facts of the one device of the type offers its update: the
+    // rule canUpdate decides by (UpdateOffer), on the page's texts and DeviceAccess value.
+    Q_INVOKABLE bool offersUpdate(DeviceType _device_type, bool _dfu, const QString& _version,
+                                  const QString& _available_version, int _access) const;
+    // Whether the system this runs on lets a device of the type be updated at all (a picked file
+    // included).
+    Q_INVOKABLE bool systemAllowsUpdate(DeviceType _device_type) const;
     // A DeviceAccess value for the one device of the type in the device list of the last
     // enumeration. Right after getVersionString it costs no exchange: the version read told.
     Q_INVOKABLE int getDeviceAccess(int _device_type);
@@ -120,6 +124,8 @@ public:
     // Any thread: the cause of the failure of the operation under way, shown with its final
     // status.
     void setFailureCause(const QString& cause);
+    // The system the update rule asks about; the one this runs on unless a test says otherwise.
+    void setSystem(const UpdateOffer::System& system);
     // For the runs started from now on; tests shorten it.
     void setRepairTimeLimitMs(int limitMs);
     int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
@@ -194,6 +200,7 @@ private:
     mutable QMutex m_pendingCauseMutex;
     QString m_pendingCause; // set by the running worker, published with its final status
     int m_repairTimeLimitMs = kRepairTimeLimitMs;
+    UpdateOffer::System m_system = UpdateOffer::System::current();
 };
 
 } // namespace UIMediator

@@ -4,7 +4,6 @@ import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
-import "../parts/Versions.js" as Versions
 import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
@@ -22,9 +21,11 @@ KesPage {
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
     // The mediator keeps the rule of which version is newer.
     readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
-    readonly property bool updateOffered: reachable && (dfu || newerAvailable)
+    readonly property bool updateOffered: App.firmwareUpdateMediator.offersUpdate(
+                                              UIFirmwareUpdateMediator.TessolinHeadset, dfu, version, availableVersion, access)
     // A file of the user's choice can go to it whenever it can be talked to, up to date or not.
-    readonly property bool fileInstallOffered: reachable
+    readonly property bool fileInstallOffered: reachable && App.firmwareUpdateMediator.systemAllowsUpdate(
+                                                   UIFirmwareUpdateMediator.TessolinHeadset)
 
     signal updateClicked(string path)
     signal doneClicked()

@@ -4,7 +4,6 @@ import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
-import "../parts/Versions.js" as Versions
 import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
@@ -20,11 +19,12 @@ KesPage {
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
     readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
-    // The mediator keeps the rule of which version is newer.
+    // The mediator keeps the rules of which version is newer and of when an update is offered.
     readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
-    readonly property bool systemAllowsUpdate: Versions.systemAllowsReceiverUpdate(
-                                                   App.getOSType(), App.getOSKernelVersion(), Qt.platform.os)
-    readonly property bool updateOffered: reachable && systemAllowsUpdate && (dfu || newerAvailable)
+    readonly property bool systemAllowsUpdate: App.firmwareUpdateMediator.systemAllowsUpdate(
+                                                   UIFirmwareUpdateMediator.TessolinReceiver)
+    readonly property bool updateOffered: App.firmwareUpdateMediator.offersUpdate(
+                                              UIFirmwareUpdateMediator.TessolinReceiver, dfu, version, availableVersion, access)
     // A file of the user's choice can go to it whenever an update could at all, up to date or not.
     readonly property bool fileInstallOffered: reachable && systemAllowsUpdate
 

@@ -16,6 +16,8 @@ private slots:
     void formatting();
     void greaterThan_data();
     void greaterThan();
+    void fromText_data();
+    void fromText();
     void valueType();
 };
 
@@ -103,6 +105,53 @@ void TestVersion::greaterThan()
     QFETCH(Version, rhs);
     QFETCH(bool, greater);
     QCOMPARE(lhs > rhs, greater);
+}
+
+// The pages' version texts: only what toString writes with "M.m" names a version.
+void TestVersion::fromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+
+    QTest::newRow("1.41") << "1.41" << true << 1 << 41;
+    QTest::newRow("2.0") << "2.0" << true << 2 << 0;
+    QTest::newRow("255.255") << "255.255" << true << 255 << 255;
+    QTest::newRow("leading zeros") << "007.010" << true << 7 << 10;
+    QTest::newRow("0.0 is no version") << "0.0" << false << 0 << 0;
+    QTest::newRow("empty") << "" << false << 0 << 0;
+    QTest::newRow("one field") << "141" << false << 0 << 0;
+    QTest::newRow("three fields") << "1.41.0" << false << 0 << 0;
+    QTest::newRow("not a number") << "a.b" << false << 0 << 0;
+    QTest::newRow("empty minor") << "1." << false << 0 << 0;
+    QTest::newRow("empty major") << ".5" << false << 0 << 0;
+    QTest::newRow("blanks") << " 1.2 " << false << 0 << 0;
+    QTest::newRow("sign") << "+3.4" << false << 0 << 0;
+    QTest::newRow("negative") << "-1.5" << false << 0 << 0;
+    QTest::newRow("hexadecimal") << "0x10.1" << false << 0 << 0;
+    QTest::newRow("exponent") << "1e2.3" << false << 0 << 0;
+    QTest::newRow("minor over 255") << "1.300" << false << 0 << 0;
+    QTest::newRow("major over 255") << "256.0" << false << 0 << 0;
+    QTest::newRow("four digits") << "0001.1" << false << 0 << 0;
+}
+
+void TestVersion::fromText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    const Version version = Version::fromText(text);
+    QCOMPARE(version.isValid(), valid);
+    QCOMPARE(int(version.major()), major);
+    QCOMPARE(int(version.minor()), minor);
+    QCOMPARE(int(version.patch()), 0);
+    QCOMPARE(version.build(), 0u);
+    if (valid) {
+        QCOMPARE(Version::fromText(version.toString(QStringLiteral("M.m"), 10)).number(),
+                 version.number());
+    }
 }
 
 void TestVersion::valueType()

@@ -90,19 +90,19 @@ TestCase {
         ]
     }
 
-    // Which systems may update; the tests run on Linux, so the other platforms are asked directly.
+    // Where the headset is offered; the tests run on Linux, so the other platforms are asked
+    // directly. Which systems may update is the mediator's rule (tst_uimediator, updateOfferedAlike).
     function test_systemSupport_data() {
         return [
-            { tag: "windows 9200",       os: "windows", kernel: "6.2.9200",   platform: "windows", receiver: true,  headset: true },
-            { tag: "windows 9199",       os: "windows", kernel: "6.1.9199",   platform: "windows", receiver: false, headset: true },
-            { tag: "windows, no build",  os: "windows", kernel: "6.2",        platform: "windows", receiver: false, headset: true },
-            { tag: "linux",              os: "debian",  kernel: "6.1.0",      platform: "linux",   receiver: true,  headset: true },
-            { tag: "macos",              os: "macos",   kernel: "22.1.0",     platform: "osx",     receiver: false, headset: false },
+            { tag: "windows 9200",       os: "windows", platform: "windows", headset: true },
+            { tag: "windows 9199",       os: "windows", platform: "windows", headset: true },
+            { tag: "windows, no build",  os: "windows", platform: "windows", headset: true },
+            { tag: "linux",              os: "debian",  platform: "linux",   headset: true },
+            { tag: "macos",              os: "macos",   platform: "osx",     headset: false },
         ]
     }
 
     function test_systemSupport(data) {
-        compare(Versions.systemAllowsReceiverUpdate(data.os, data.kernel, data.platform), data.receiver)
         compare(Versions.systemOffersHeadset(data.os, data.platform), data.headset)
     }
 

@@ -52,12 +52,14 @@ QString StandInApp::getOSKernelVersion() const
 void StandInApp::setOSType(const QString& type)
 {
     m_osType = type;
+    tellSystem();
     emit changed();
 }
 
 void StandInApp::setOSKernelVersion(const QString& version)
 {
     m_osKernelVersion = version;
+    tellSystem();
     emit changed();
 }
 
@@ -70,6 +72,15 @@ void StandInApp::setKeyboardModifiers(int modifiers)
 {
     m_keyboardModifiers = modifiers;
     emit changed();
+}
+
+void StandInApp::tellSystem()
+{
+    // The pages' update rule asks the mediator, which asks the system this stands in for.
+    UIMediator::UpdateOffer::System system = UIMediator::UpdateOffer::System::current();
+    system.osType = m_osType;
+    system.kernelVersion = m_osKernelVersion;
+    m_firmwareUpdateMediator->setSystem(system);
 }
 
 QUrl StandInApp::supportUrl() const
@@ -96,6 +107,7 @@ void StandInApp::reset()
 {
     m_osType = QStringLiteral("windows");
     m_osKernelVersion = QStringLiteral("6.2.9200");
+    tellSystem();
     m_keyboardModifiers = Qt::NoModifier;
     m_lastOpenedUrl = QUrl();
     emit changed();

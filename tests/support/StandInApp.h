@@ -61,6 +61,8 @@ public slots:
     void openUrl(const QUrl& url);
 
 private:
+    void tellSystem();
+
     QString m_osType;
     QString m_osKernelVersion;
     int m_keyboardModifiers = Qt::NoModifier;

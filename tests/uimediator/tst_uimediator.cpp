@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJSEngine>
 #include <QQmlEngine>
 #include <QtTest>
 
@@ -39,12 +38,10 @@ private slots:
     void builtInImages();
     void noWorker();
     void nativeOwnership();
-    void versionRank_data();
-    void versionRank();
-    void versionRankAsTheShiftOperators_data();
-    void versionRankAsTheShiftOperators();
     void isNewerVersion_data();
     void isNewerVersion();
+    void updateOfferedAlike_data();
+    void updateOfferedAlike();
 
 private:
     static QString folderOf(DeviceType type);
@@ -362,81 +359,89 @@ void TestUIMediator::nativeOwnership()
     QCOMPARE(QQmlEngine::objectOwnership(m_mediator.get()), QQmlEngine::CppOwnership);
 }
 
-void TestUIMediator::versionRank_data()
+// One table for the window and the command line: canUpdate, which `pellora list` and `update`
+// read, and the page's own question on the texts it shows, answer alike on every system.
+void TestUIMediator::updateOfferedAlike_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("rank");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("1.41") << "1.41" << 76032;
-    QTest::newRow("2.0") << "2.0" << 131072;
-    QTest::newRow("one field") << "141" << 0;
-    QTest::newRow("three fields") << "1.41.0" << 0;
-    QTest::newRow("not a number") << "a.b" << 0;
+    QTest::addColumn<QString>("os");
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("windows 9200, receiver 1.40") << "windows"
+                                                 << "6.2.9200"
+                                                 << "windows"
+                                                 << "R1.40" << true;
+    QTest::newRow("windows 9199, receiver 1.40") << "windows"
+                                                 << "6.1.9199"
+                                                 << "windows"
+                                                 << "R1.40" << false;
+    QTest::newRow("windows 7601, receiver in update mode") << "windows"
+                                                           << "6.1.7601"
+                                                           << "windows"
+                                                           << "RU" << false;
+    QTest::newRow("windows 9200, receiver in update mode") << "windows"
+                                                           << "10.0.19045"
+                                                           << "windows"
+                                                           << "RU" << true;
+    QTest::newRow("windows, no build, receiver") << "windows"
+                                                 << "6.2"
+                                                 << "windows"
+                                                 << "R1.40" << false;
+    QTest::newRow("windows, no build, headset") << "windows"
+                                                << "6.2"
+                                                << "windows"
+                                                << "H1.40" << true;
+    QTest::newRow("windows 7601, headset") << "windows"
+                                           << "6.1.7601"
+                                           << "windows"
+                                           << "H1.40" << true;
+    QTest::newRow("linux, receiver 1.40") << "debian"
+                                          << "6.1.0"
+                                          << "linux"
+                                          << "R1.40" << true;
+    QTest::newRow("linux, receiver 1.41") << "debian"
+                                          << "6.1.0"
+                                          << "linux"
+                                          << "R1.41" << false;
+    QTest::newRow("linux, headset 1.42") << "debian"
+                                         << "6.1.0"
+                                         << "linux"
+                                         << "H1.42" << false;
+    QTest::newRow("linux, headset in update mode") << "debian"
+                                                   << "6.1.0"
+                                                   << "linux"
+                                                   << "HU" << true;
+    QTest::newRow("macos, receiver") << "macos"
+                                     << "22.1.0"
+                                     << "osx"
+                                     << "R1.40" << false;
+    QTest::newRow("macos, headset") << "macos"
+                                    << "22.1.0"
+                                    << "osx"
+                                    << "H1.40" << false;
 }
 
-void TestUIMediator::versionRank()
+void TestUIMediator::updateOfferedAlike()
 {
-    QFETCH(QString, text);
-    QFETCH(int, rank);
-    QCOMPARE(UIFirmwareUpdateMediator::versionRank(text), rank);
-}
+    QFETCH(QString, os);
+    QFETCH(QString, kernel);
+    QFETCH(QString, platform);
+    QFETCH(QString, device);
+    QFETCH(bool, offered);
 
-// The pages once computed the rank in JavaScript; the rule keeps its every answer, also for texts
-// no device sends. The JavaScript engine itself is the reference.
-void TestUIMediator::versionRankAsTheShiftOperators_data()
-{
-    QTest::addColumn<QString>("text");
-    const char* const texts[] = {
-        "",
-        "1.41",
-        "2.0",
-        "141",
-        "1.41.0",
-        "a.b",
-        "1.",
-        ".5",
-        "1.a",
-        " 1.2 ",
-        "+3.4",
-        "-1.5",
-        "0x10.1",
-        "0X1f.0b11",
-        "0o7.2",
-        "1e2.3",
-        "1.300",
-        "255.255",
-        "65536.1",
-        "32768.0",
-        "4294967297.0",
-        "-2147483649.1",
-        "1.5e1",
-        "Infinity.1",
-        "NaN.2",
-        "1.0x",
-        "0x.1",
-        "..",
-        "12.34.56",
-        "007.010",
-    };
-    for (const char* text : texts) {
-        QTest::newRow(*text ? text : "(empty)") << QString::fromLatin1(text);
-    }
-}
-
-void TestUIMediator::versionRankAsTheShiftOperators()
-{
-    QFETCH(QString, text);
-    QJSEngine engine;
-    QJSValue parse = engine.evaluate(QStringLiteral("(function (version) {"
-                                                    "    if (!version) return 0;"
-                                                    "    var parts = String(version).split('.');"
-                                                    "    if (parts.length !== 2) return 0;"
-                                                    "    return (parts[0] << 16) | (parts[1] << 8);"
-                                                    "})"));
-    QVERIFY(parse.isCallable());
-    const QJSValue expected = parse.call({QJSValue(text)});
-    QVERIFY(expected.isNumber());
-    QCOMPARE(UIFirmwareUpdateMediator::versionRank(text), expected.toInt());
+    QVERIFY(m_bus->plug({device}));
+    m_mediator->setSystem({os, kernel, platform});
+    const auto type = device.startsWith(QLatin1Char('R')) ? DeviceType::TessolinReceiver
+                                                          : DeviceType::TessolinHeadset;
+    QCOMPARE(m_mediator->canUpdate(type), offered);
+    const bool dfu = m_mediator->isDFU(type, true);
+    const QString version = m_mediator->getVersionString(type, true);
+    const bool page = m_mediator->offersUpdate(type, dfu, version,
+                                               m_mediator->getAvailableVersionString(type),
+                                               m_mediator->getDeviceAccess(int(type)));
+    QCOMPARE(page, offered);
 }
 
 void TestUIMediator::isNewerVersion_data()
