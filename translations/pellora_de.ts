@@ -381,6 +381,10 @@ Trennen Sie es und schließen Sie es wieder an.</translation>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
     </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
+    </message>
 </context>
 <context>
     <name>ImageVersion</name>
@@ -541,6 +545,14 @@ gerade nicht aktualisieren möchten.</translation>
     <message>
         <source>Checks again which devices are plugged in.</source>
         <translation>Prüft erneut, welche Geräte angeschlossen sind.</translation>
+    </message>
+    <message>
+        <source>Updates this device to firmware %1.</source>
+        <translation>Aktualisiert dieses Gerät auf Firmware %1.</translation>
+    </message>
+    <message>
+        <source>No update for this device.</source>
+        <translation>Für dieses Gerät gibt es kein Update.</translation>
     </message>
 </context>
 <context>
@@ -715,6 +727,10 @@ Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
     </message>
 </context>
 <context>

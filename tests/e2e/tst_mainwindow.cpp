@@ -5,6 +5,8 @@
 #include "hidsim/SimReceiver.h"
 #include "io/DeviceWatch.h"
 #include "io/KnownDevices.h"
+#include "journal/JournalDatabase.h"
+#include "journal/JournalService.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
 #include "tests/support/WindowRig.h"
@@ -89,6 +91,8 @@ private slots:
     void oneReceiver();
     void severalDevices_data();
     void severalDevices();
+    void pickOneOfSeveral_data();
+    void pickOneOfSeveral();
     void unplugReturnsToWelcomeAtTheNextTick();
     void plugAndUnplugShowWithOneEnumerationEach();
     void tileNamesAVersionReadLater();
@@ -110,6 +114,7 @@ private slots:
     void cancelLeavesTheDeviceAlone();
     void installLinkOpensTheDialog();
     void deviceLeftInUpdateModeIsOfferedItsUpdate();
+    void interruptedUpdateFinishedFromItsPage();
     void repairMeetsItsTimeLimit();
     void refusedCloseIsExplained_data();
     void refusedCloseIsExplained();
@@ -501,6 +506,48 @@ void TestMainWindow::severalDevices()
     QTRY_COMPARE_WITH_TIMEOUT(
         pageName(), receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage"),
         kPageTimeoutMs);
+}
+
+void TestMainWindow::pickOneOfSeveral_data()
+{
+    deviceTypeRows("receivers", "headsets");
+}
+
+// On the several-devices page a tile picks its device: the update goes to that one alone, and
+// the final page tells the version it now runs. A device with nothing to update cannot be picked.
+void TestMainWindow::pickOneOfSeveral()
+{
+    QFETCH(DeviceType, type);
+    HidSim::SimDevice& first = addDevice(type);
+    HidSim::SimDevice& second = addDevice(type);
+    HidSim::SimDevice& current = type == DeviceType::TessolinReceiver
+        ? static_cast<HidSim::SimDevice&>(addReceiver(version(1, 41)))
+        : static_cast<HidSim::SimDevice&>(addHeadset(version(1, 41)));
+    const char* button = type == DeviceType::TessolinReceiver ? "receiverButton" : "headsetButton";
+    QTRY_VERIFY_WITH_TIMEOUT(item(button) && item(button)->isEnabled(), kPageTimeoutMs);
+    clickItem(button);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
+    auto tileOf = [this](const HidSim::SimDevice& device) -> QQuickItem* {
+        for (QQuickItem* tile : m_ui.items("device")) {
+            if (tile->property("device").toMap().value(QStringLiteral("serial"))
+                == device.serialNumber()) {
+                return tile;
+            }
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tileOf(second) && tileOf(second)->isEnabled(), kPageTimeoutMs);
+    QVERIFY(tileOf(first)->isEnabled());
+    QVERIFY2(!tileOf(current)->isEnabled(), "a device that runs the offered version was offered");
+
+    click(tileOf(second));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(second.firmware().number(), version(1, 41).number());
+    QCOMPARE(first.firmware().number(), version(1, 40).number());
+    QCOMPARE(first.mode(), Mode::Normal);
+    QCOMPARE(page()->property("version").toString(), QStringLiteral("1.41"));
 }
 
 void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
@@ -1099,6 +1146,73 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("finalPage"));
     QCOMPARE(receiver.firmware().number(), version(1, 41).number());
+}
+
+// An update that a kill cut short left its record's start and the picked image's copy: the page
+// of the device, back in update mode, says so in place of its usual texts, and UPDATE finishes it
+// with that image, which the journal then records as the window's.
+void TestMainWindow::interruptedUpdateFinishedFromItsPage()
+{
+    Journal::JournalService* journal = m_mediator->journal();
+    QVERIFY(journal);
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu,
+                                    false, 0x0142);
+    Journal::Record cut;
+    cut.command = QStringLiteral("update");
+    cut.device = QStringLiteral("receiver");
+    cut.serial = receiver.serialNumber();
+    cut.mode = QStringLiteral("normal");
+    cut.firmwareBefore = QStringLiteral("1.40");
+    cut.firmwareAsked = QStringLiteral("1.42");
+    cut.image = QStringLiteral("picked_T1.42.0.dfu");
+    cut.imagePath = file;
+    const QString cutId = journal->begin(cut, file).id;
+    QVERIFY(journal->flush(10000));
+    const QString copy = journal->lastOf(receiver.serialNumber()).imageCopy;
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(QFile::remove(file));
+    receiver.switchMode(Mode::Update, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_mediator->isDFU(DeviceType::TessolinReceiver), kPageTimeoutMs);
+
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        text("message"),
+        QStringLiteral("The update to firmware 1.42 did not finish. UPDATE finishes it."),
+        kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QString());
+    QVERIFY(!shown("availableLabel"));
+    QVERIFY(shown("updateButton"));
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(receiver.firmware().number(), version(1, 42).number());
+
+    QVERIFY(journal->flush(10000));
+    const Journal::Record done = journal->lastOf(receiver.serialNumber());
+    QVERIFY(done.id != cutId);
+    QCOMPARE(done.result, QStringLiteral("updated"));
+    QCOMPARE(done.mode, QStringLiteral("update"));
+    QCOMPARE(done.image, cut.image);
+    QCOMPARE(done.firmwareAfter, QStringLiteral("1.42"));
+    Journal::JournalDatabase db;
+    QVERIFY(db.open(journal->path(), Journal::JournalDatabase::Access::ReadOnly,
+                    Journal::JournalDatabase::Sharing::Private)
+                .isOpen());
+    QCOMPARE(db.record(cutId).result, QStringLiteral("interrupted"));
+    QCOMPARE(db.record(done.id).imageSha256, db.record(cutId).imageSha256);
+    QCOMPARE(db.record(done.id).program, QStringLiteral("tst_mainwindow"));
+    QVERIFY(!QFile::exists(copy));
+
+    // Finished, the page of a device in update mode is the usual one again.
+    receiver.switchMode(Mode::Update, 0);
+    clickItem("doneButton");
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("message"),
+                              QStringLiteral("Your receiver can’t be paired during the\nupdate."),
+                              kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
 }
 
 // A receiver that keeps pairing for ever: past the limit the run ends as a pairing that found no
