@@ -491,6 +491,13 @@ void TestDemoCommands::repair_data()
         << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}")})
         << 4 << "not-paired"
         << "Started Repairing Failed";
+    // A pairing that never ends meets the re-pair's time limit (shortened here to 1.2 s).
+    QTest::newRow("time limit")
+        << QStringLiteral("{ \"repairTimeLimitMs\": 1200, \"devices\": [ %1 ] }")
+               .arg(device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}"))
+               .toUtf8()
+        << 5 << "timeout"
+        << "Started Repairing Failed";
     QTest::newRow("no answer") << scenario(
         {device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"no-answer\"}")})
                                << 4 << "failed"
