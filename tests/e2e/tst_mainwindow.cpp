@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -720,6 +722,10 @@ void TestMainWindow::fullUpdate()
     // As it was created: the busy indicator, no gauge yet.
     QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started…"));
     checkHeldOff();
+    // The terminal the window was started from goes away, and with it the reader of its log:
+    // the update goes on (without the hold this process would end here).
+    ::raise(SIGHUP);
+    ::raise(SIGPIPE);
     QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"),
                              kRunTimeoutMs);
     QVERIFY(shown("gauge"));
