@@ -1264,7 +1264,7 @@ void TestMainWindow::interruptedUpdateFinishedFromItsPage()
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
     QTRY_COMPARE_WITH_TIMEOUT(text("message"),
-                              QStringLiteral("Your receiver can’t be paired during the\nupdate."),
+                              QStringLiteral("Your receiver can’t be paired during the update."),
                               kPageTimeoutMs);
     QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
 }
