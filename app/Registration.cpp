@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/ControlAccessibility.h"
-#include "base/Theme.h"
+#include "app/Theme.h"
 #include "io/IIoDevice.h"
 #include "io/IoDeviceInfo.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"

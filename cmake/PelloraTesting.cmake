@@ -1,9 +1,13 @@
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...])
-# Builds one QtTest executable and registers it as one CTest with a pinned environment.
+# Builds one QtTest executable over the simulated devices and registers it as one CTest with a
+# pinned environment.
 function(pellora_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+    # The simulated devices come as the chosen backend, which stands after every layer that calls it.
+    list(TRANSFORM T_LIBS REPLACE "^pellora_hidsim$" pellora_hid_access)
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_test_headers ${T_LIBS})
+    pellora_hid_backend(${T_NAME} simulated)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -18,6 +22,12 @@ function(pellora_add_test)
         add_dependencies(pellora_threads_tests ${T_NAME})
     endif()
 endfunction()
+
+# The shared test fixtures' headers (tests/support), included as "tests/support/Name.h".
+if(NOT TARGET pellora_test_headers)
+    add_library(pellora_test_headers INTERFACE)
+    pellora_publish_headers(pellora_test_headers tests/support)
+endif()
 
 # The environment every test runs in: no user settings, platform theme or style leaks in.
 set(PELLORA_TEST_ENVIRONMENT

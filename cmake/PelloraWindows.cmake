@@ -8,9 +8,9 @@ if(NOT EXISTS "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
     message(FATAL_ERROR "No hidapi source in ${PELLORA_HIDAPI_SOURCE_DIR}: run scripts/windows-toolchain")
 endif()
 
-# The backend loads hid.dll and cfgmgr32.dll itself at hid_init: nothing to link. An object
-# library: its objects join the program's link line whole, wherever the layers that call it stand.
-add_library(pellora_hidapi_windows OBJECT "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
+# The backend loads hid.dll and cfgmgr32.dll itself at hid_init: nothing to link. It comes with the
+# system's HID backend (io/), after the layers that call it.
+add_library(pellora_hidapi_windows STATIC "${PELLORA_HIDAPI_SOURCE_DIR}/windows/hid.c")
 target_include_directories(pellora_hidapi_windows PRIVATE "${PELLORA_HIDAPI_SOURCE_DIR}/hidapi")
 target_include_directories(pellora_hidapi_windows SYSTEM PUBLIC "${PELLORA_HIDAPI_SOURCE_DIR}")
 # The production program links it under the name the Linux build gives the system's hidapi.

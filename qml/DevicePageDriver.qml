@@ -1,10 +1,10 @@
 import QtQuick 2.12
 
 // What the main window does for a receiver or a headset page, made a child of the page: fills the
-// page from the mediator when it appears and on every 200 ms tick (one enumeration per tick), leaves
-// it when its one device is gone, and answers its DONE, back and UPDATE buttons. `window` is the
-// main window's controller, with tryContinue(), startUpdate(), showWelcome() and the mediator's
-// questions.
+// page from the mediator when it appears and whenever the mediator tells of a change (a device came
+// or went, a version was read), leaves it when its one device is gone, and answers its DONE, back
+// and UPDATE buttons. `window` is the main window's controller, with tryContinue(), startUpdate(),
+// showWelcome() and the mediator's questions.
 Item {
     id: driver
 
@@ -19,23 +19,18 @@ Item {
         page.availableVersion = window.getAvailableVersionString(deviceType)
     }
 
-    function tick() {
-        if (window.tryContinue(deviceType))
-            refresh(true)
-    }
-
     visible: false
-    // Connected to tick() rather than through a handler, as on the welcome page.
-    Component.onCompleted: {
-        refresh(false)
-        ticker.triggered.connect(tick)
-    }
+    Component.onCompleted: refresh(false)
 
-    Timer {
-        id: ticker
-        interval: 200
-        repeat: true
-        running: true
+    Connections {
+        target: driver.window.mediator
+
+        // The device list changed: the page goes when its one device did.
+        function onDevicesChanged() {
+            if (driver.window.tryContinue(driver.deviceType))
+                driver.refresh(true)
+        }
+        function onVersionsChanged() { driver.refresh(true) }
     }
 
     Connections {

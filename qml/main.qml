@@ -236,38 +236,22 @@ T.ApplicationWindow {
             id: page
             objectName: "welcomePage"
 
-            // One enumeration per tick: the first question refreshes, the others read the cache. The
-            // versions, for the tiles' accessible names, are read only when a device comes or goes.
+            // Filled when shown and again whenever the mediator tells of a change: a device came
+            // or went, or a version was read (for the tiles' accessible names).
             function refresh() {
                 var receiverCount = d.count(UIFirmwareUpdateMediator.TessolinReceiver)
                 var headsetCount = d.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
-                // Assigned only when they changed: every assignment is work for the engine, and
-                // the tiles' bindings are evaluated again after each one.
-                if (receiverButtonEnabled !== (receiverCount !== 0))
-                    receiverButtonEnabled = receiverCount !== 0
-                if (headsetButtonEnabled !== (headsetCount !== 0))
-                    headsetButtonEnabled = headsetCount !== 0
-                var receiver = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount,
-                                           receiverState)
-                if (receiver !== receiverState)
-                    receiverState = receiver
-                var headset = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount,
-                                          headsetState)
-                if (headset !== headsetState)
-                    headsetState = headset
+                receiverButtonEnabled = receiverCount !== 0
+                headsetButtonEnabled = headsetCount !== 0
+                receiverState = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount)
+                headsetState = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount)
             }
 
-            function deviceState(deviceType, count, last) {
+            function deviceState(deviceType, count) {
                 var dfu = count === 1 && d.isDFU(deviceType, true)
-                var same = last && last.read && last.count === count && last.dfu === dfu
-                // A version is read in the background after the device shows: asked again at each
-                // tick until it is in (a cached answer, no device I/O).
-                var versionDue = count === 1 && !dfu
-                if (same && (!versionDue || last.version !== ""))
-                    return last
-                var version = versionDue ? d.getVersionString(deviceType, true) : ""
-                if (same && version === last.version)
-                    return last
+                // A version is read in the background after the device shows; until it is in, the
+                // text is empty and versionsChanged brings it.
+                var version = count === 1 && !dfu ? d.getVersionString(deviceType, true) : ""
                 var availableVersion = d.getAvailableVersionString(deviceType)
                 return {
                     read: true,
@@ -279,20 +263,14 @@ T.ApplicationWindow {
                 }
             }
 
-            // The tick calls refresh() itself: a signal handler would leave a call context behind
-            // for the collector at every run, the one thing left that an idle window piled up.
-            Component.onCompleted: {
-                refresh()
-                ticker.triggered.connect(refresh)
-            }
+            Component.onCompleted: refresh()
             onReceiverClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinReceiver, receiverPage)
             onHeadsetClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinHeadset, headsetPage)
 
-            Timer {
-                id: ticker
-                interval: 200
-                repeat: true
-                running: true
+            Connections {
+                target: d.mediator
+                function onDevicesChanged() { page.refresh() }
+                function onVersionsChanged() { page.refresh() }
             }
         }
     }
@@ -340,25 +318,30 @@ T.ApplicationWindow {
                 return null
             }
 
-            // Lists the devices; once only one is left, moves on to its page by itself.
+            // Lists the devices as they change; once only one is left, moves on to its page by
+            // itself a moment later, as it always has (TRY AGAIN does it at once).
             function refresh() {
-                var count = d.count(deviceType)
-                if (count <= 1 && devicePage())
-                    d.tryContinue(deviceType, devicePage())
+                if (d.count(deviceType) <= 1 && devicePage())
+                    moveOn.restart()
                 else
                     devices = d.mediator.getDevices(deviceType, true)
             }
 
-            // From the enumeration that brought the page; navigation waits for the first tick.
+            // From the enumeration that brought the page; it moves on only after a change.
             Component.onCompleted: devices = d.mediator.getDevices(deviceType, true)
             onBackClicked: d.show(welcomePage)
             onTryAgainClicked: d.showDevicePage(deviceType)
 
+            Connections {
+                target: d.mediator
+                function onDevicesChanged() { page.refresh() }
+                function onVersionsChanged() { page.refresh() }
+            }
+
             Timer {
+                id: moveOn
                 interval: 200
-                repeat: true
-                running: true
-                onTriggered: page.refresh()
+                onTriggered: d.tryContinue(page.deviceType, page.devicePage())
             }
         }
     }
@@ -426,13 +409,19 @@ T.ApplicationWindow {
             objectName: "finalPage"
             onDoneClicked: d.show(welcomePage)
 
-            // The version is read again in the background once the device is back: until it is
-            // in, the page asks for it at the pages' usual pace.
-            Timer {
-                interval: 200
-                repeat: true
-                running: shownFinalPage.outcome === FinalPage.Updated && shownFinalPage.version.length === 0
-                onTriggered: shownFinalPage.version = d.mediator.getVersionString(shownFinalPage.deviceType)
+            // The version is read again in the background once the device is back: the page takes
+            // it when the mediator tells that it came in (or that the device came back).
+            function takeVersion() {
+                if (outcome === FinalPage.Updated && version.length === 0)
+                    version = d.mediator.getVersionString(deviceType)
+            }
+
+            Component.onCompleted: takeVersion()
+
+            Connections {
+                target: d.mediator
+                function onDevicesChanged() { shownFinalPage.takeVersion() }
+                function onVersionsChanged() { shownFinalPage.takeVersion() }
             }
         }
     }

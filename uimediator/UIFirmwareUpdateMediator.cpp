@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 namespace UIMediator {
@@ -31,6 +32,16 @@ constexpr quint8 kVersionBase = 10;
 const DeviceFamily* familyOfType(DeviceType type)
 {
     return familyById(static_cast<int>(type));
+}
+
+// The same devices with the same interfaces at the same paths, in the same order.
+bool sameDevices(const IoDeviceInfoList& a, const IoDeviceInfoList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Io::IoDeviceInfo& x, const Io::IoDeviceInfo& y) {
+                          return x.vendorId() == y.vendorId() && x.productId() == y.productId()
+                              && x.serialNumber() == y.serialNumber() && x.paths() == y.paths();
+                      });
 }
 
 } // namespace
@@ -52,7 +63,8 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
         watched << updateModeId(family);
     }
     m_versions = std::make_unique<VersionCache>(
-        watched, [this](const IoDeviceId& id, const QByteArray& path) {
+        watched,
+        [this](const IoDeviceId& id, const QByteArray& path) {
             VersionCache::Reading reading;
             if (id == updateModeIdOf(id)) {
                 // In update mode there is no version to read: whether the interface opens tells.
@@ -66,12 +78,21 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
                 : opened                               ? VersionCache::Access::NoAnswer
                                                        : VersionCache::Access::NoAccess;
             return reading;
+        },
+        [this] {
+            // Queued to this object: dropped if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this] { emit versionsChanged(); }, Qt::QueuedConnection);
         });
     VersionCache* cache = m_versions.get();
-    m_versionListener =
-        m_deviceScanner->addListener([cache](const IoDeviceInfoList& list) { cache->track(list); });
+    m_versionListener = m_deviceScanner->addListener([this, cache](const IoDeviceInfoList& list) {
+        cache->track(list);
+        noteDeviceList(list);
+    });
     if (m_deviceScanner->isWatching()) {
-        cache->track(m_deviceScanner->devices());
+        const IoDeviceInfoList list = m_deviceScanner->devices();
+        cache->track(list);
+        noteDeviceList(list);
     }
 }
 
@@ -91,6 +112,18 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     }
     ++m_enumerations;
     return m_cachedDevices.refresh(*m_deviceScanner);
+}
+
+void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list)
+{
+    IoDeviceInfoList ours = list.filtered(
+        [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
+    if (sameDevices(ours, m_devicesSeen)) {
+        return;
+    }
+    m_devicesSeen = std::move(ours);
+    QMetaObject::invokeMethod(
+        this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
 }
 
 IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
@@ -230,6 +263,7 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
         [this, signal, type](qint32 status, const QString& cause, bool latest) {
             // An update or a mode switch changes what the devices answer: ask them again.
             m_versions->rereadAll();
+            emit versionsChanged();
             m_deviceScanner->refresh();
             const auto ended = static_cast<Status>(status);
             // The cause reaches QML before the status that shows it; a run that another one has

@@ -148,6 +148,13 @@ signals:
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
     void failureCauseChanged();
+    // A device of ours came or went, or changed its mode: the device list the queries read is no
+    // longer the one they read before. Emitted on the GUI thread, once per such list of the watch.
+    void devicesChanged();
+    // A version read in the background came in, or every reading was dropped to be made again
+    // (after an operation): getVersionString and getDeviceAccess may answer otherwise now. On the
+    // GUI thread.
+    void versionsChanged();
 
 private:
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
@@ -156,6 +163,8 @@ private:
     void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
 
     IoDeviceInfoList devices(bool fromCache);
+    // On the watch's thread, with each list it takes: tells the GUI thread when ours changed.
+    void noteDeviceList(const IoDeviceInfoList& list);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     WorkerContext workerContext();
@@ -174,6 +183,7 @@ private:
     // The versions of the present devices, read in the background, while the scanner watches.
     std::unique_ptr<VersionCache> m_versions;
     int m_versionListener = -1;
+    IoDeviceInfoList m_devicesSeen; // ours in the watch's last list; only the watch's thread
 
     // What the last version read on the GUI thread found out about the device's access, and in
     // which of the GUI thread's enumerations it was made.

@@ -7,9 +7,10 @@
 
 namespace UIMediator {
 
-VersionCache::VersionCache(QList<IoDeviceId> ids, Reader reader)
+VersionCache::VersionCache(QList<IoDeviceId> ids, Reader reader, Read read)
     : m_ids(std::move(ids))
     , m_reader(std::move(reader))
+    , m_read(std::move(read))
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -117,9 +118,15 @@ void VersionCache::run()
         ++m_made;
         const auto it = m_readings.find(key);
         // A device that went, or a reread asked for while this one ran, leaves the answer unused.
-        if (it != m_readings.end() && epoch == m_epoch)
+        const bool kept = it != m_readings.end() && epoch == m_epoch;
+        if (kept)
             it->second = answer;
         m_changed.notify_all();
+        if (kept && m_read) {
+            guard.unlock();
+            m_read();
+            guard.lock();
+        }
     }
 }
 

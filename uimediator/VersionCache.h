@@ -36,8 +36,11 @@ public:
     // Asks one interface; runs on the cache's thread.
     using Reader = std::function<Reading(const IoDeviceId& id, const QByteArray& path)>;
 
+    // Told on the cache's thread, without its lock held, after each reading that is kept.
+    using Read = std::function<void()>;
+
     // `ids` are the interfaces whose version is read, `reader` reads one.
-    VersionCache(QList<IoDeviceId> ids, Reader reader);
+    VersionCache(QList<IoDeviceId> ids, Reader reader, Read read = Read());
     // Waits for a reading under way to end.
     ~VersionCache();
 
@@ -63,6 +66,7 @@ private:
 
     const QList<IoDeviceId> m_ids;
     const Reader m_reader;
+    const Read m_read;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

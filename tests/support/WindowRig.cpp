@@ -6,6 +6,7 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kModeSwitchDelayMs = 300;
+constexpr int kSettleTimeoutMs = 10000;
 
 } // namespace
 
@@ -50,6 +52,21 @@ void WindowRig::close()
     m_window = nullptr;
     HidSim::Simulator::instance().reset();
     m_devices.clear();
+    // The next window starts from the empty bus, not from the last devices on their way out: the
+    // pages follow every list the watch takes, a late one of this run's unplugs too.
+    auto* mediator =
+        qobject_cast<UIMediator::UIFirmwareUpdateMediator*>(m_app.firmwareUpdateMediator());
+    using DeviceType = UIMediator::UIFirmwareUpdateMediator::DeviceType;
+    if (mediator
+        && !QTest::qWaitFor(
+            [mediator] {
+                return mediator->count(DeviceType::TessolinReceiver) == 0
+                    && mediator->count(DeviceType::TessolinHeadset) == 0;
+            },
+            kSettleTimeoutMs)) {
+        qWarning("the device watch still lists devices of the last run");
+    }
+    QCoreApplication::processEvents();
 }
 
 HidSim::SimReceiver& WindowRig::addReceiver(const Version& firmware)

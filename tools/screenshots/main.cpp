@@ -9,8 +9,8 @@
 #include "StandInApp.h"
 #include "app/Registration.h"
 #include "app/Startup.h"
+#include "app/Theme.h"
 #include "app/TintedImageProvider.h"
-#include "base/Theme.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QCommandLineParser>

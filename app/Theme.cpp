@@ -1,4 +1,4 @@
-#include "base/Theme.h"
+#include "app/Theme.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+# The layers as the build sees them. Every library publishes an include folder of its own that holds
+# its own folder of headers alone (a link to it), so that code includes "io/HIDDevice.h" as
+# everywhere, but only the headers of the libraries it links: a layer that reaches for one it does
+# not link fails to compile.
+#
+# pellora_publish_headers(TARGET FOLDER): TARGET publishes FOLDER (a path below the source tree,
+# such as "io" or "tests/support").
+function(pellora_publish_headers target folder)
+    set(_root "${PROJECT_BINARY_DIR}/include/${target}")
+    get_filename_component(_parent "${_root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_parent}")
+    if(NOT IS_SYMLINK "${_root}/${folder}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${_root}/${folder}" SYMBOLIC)
+    endif()
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE "${_root}")
+    else()
+        target_include_directories(${target} PUBLIC "${_root}")
+    endif()
+endfunction()
+
+# pellora_use_headers(TARGET LIBRARY...): TARGET compiles against the headers of LIBRARY without
+# linking it. For the HID backends, which implement what the device layer declares and which the
+# device layer's archive calls: they come after it on the link line, never before.
+function(pellora_use_headers target)
+    foreach(_library IN LISTS ARGN)
+        target_include_directories(${target} PUBLIC
+            "$<TARGET_PROPERTY:${_library},INTERFACE_INCLUDE_DIRECTORIES>")
+    endforeach()
+endfunction()
+
+# The HID access and the device notifications behind the device layer and the firmware transfer
+# library come from exactly one backend per executable: "system" (hidapi and the system's device
+# notifications, io/) or "simulated" (the simulated devices, hidsim/). The layers that call hid_*
+# link the target pellora_hid_backend, which stands for the backend the executable being linked
+# chose, so it follows them on the link line wherever they stand.
+#
+# pellora_hid_backend(TARGET system|simulated): the executable TARGET's choice.
+function(pellora_hid_backend target backend)
+    if(NOT backend MATCHES "^(system|simulated)$")
+        message(FATAL_ERROR "pellora_hid_backend: ${backend} is neither system nor simulated")
+    endif()
+    set_target_properties(${target} PROPERTIES PELLORA_HID_BACKEND ${backend})
+endfunction()
