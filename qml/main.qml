@@ -97,6 +97,34 @@ T.ApplicationWindow {
             }
         }
 
+        // The serial number of the device picked among several, while its update runs: the final
+        // page shows the version of that one.
+        property string pickedSerial
+
+        // A tile of the several-devices page: the built-in image, to that device alone (found
+        // again by its serial number after each switch of mode).
+        function startPickedUpdate(deviceType, serial) {
+            d.pickedSerial = serial
+            if (!mediator.update(deviceType, "", serial)) {
+                d.pickedSerial = ""
+                if (mediator.failureCause.length > 0)
+                    show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
+            }
+        }
+
+        function versionAfterUpdate(deviceType) {
+            var serial = d.pickedSerial
+            d.pickedSerial = ""
+            if (!serial)
+                return mediator.getVersionString(deviceType)
+            var devices = mediator.getDevices(deviceType)
+            for (var i = 0; i < devices.length; ++i) {
+                if (devices[i].serial === serial)
+                    return devices[i].version
+            }
+            return ""
+        }
+
         // INSTALL on the confirmation page: the file is checked once more before the switch.
         function installFile(deviceType, path) {
             if (!tryContinue(deviceType))
@@ -164,13 +192,14 @@ T.ApplicationWindow {
                 d.operationEnded(finalPage, {
                     outcome: FinalPage.Updated,
                     deviceType: deviceType,
-                    version: d.mediator.getVersionString(deviceType)
+                    version: d.versionAfterUpdate(deviceType)
                 })
                 break
             case UIFirmwareUpdateMediator.Timeout:
             case UIFirmwareUpdateMediator.Failed:
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
+                d.pickedSerial = ""
                 d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
                                               retryOffered: true })
                 break
@@ -327,10 +356,13 @@ T.ApplicationWindow {
                     devices = d.mediator.getDevices(deviceType, true)
             }
 
+            availableVersion: d.getAvailableVersionString(deviceType)
+            isNewerVersion: d.mediator.isNewerVersion
             // From the enumeration that brought the page; it moves on only after a change.
             Component.onCompleted: devices = d.mediator.getDevices(deviceType, true)
             onBackClicked: d.show(welcomePage)
             onTryAgainClicked: d.showDevicePage(deviceType)
+            onDeviceClicked: d.startPickedUpdate(deviceType, serial)
 
             Connections {
                 target: d.mediator

@@ -542,6 +542,14 @@ gerade nicht aktualisieren möchten.</translation>
         <source>Checks again which devices are plugged in.</source>
         <translation>Prüft erneut, welche Geräte angeschlossen sind.</translation>
     </message>
+    <message>
+        <source>Updates this device to firmware %1.</source>
+        <translation>Aktualisiert dieses Gerät auf Firmware %1.</translation>
+    </message>
+    <message>
+        <source>No update for this device.</source>
+        <translation>Für dieses Gerät gibt es kein Update.</translation>
+    </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>

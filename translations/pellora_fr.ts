@@ -542,6 +542,14 @@ souhaitez pas mettre à jour maintenant.</translation>
         <source>Checks again which devices are plugged in.</source>
         <translation>Vérifie à nouveau quels appareils sont branchés.</translation>
     </message>
+    <message>
+        <source>Updates this device to firmware %1.</source>
+        <translation>Met cet appareil à jour vers le micrologiciel %1.</translation>
+    </message>
+    <message>
+        <source>No update for this device.</source>
+        <translation>Aucune mise à jour pour cet appareil.</translation>
+    </message>
 </context>
 <context>
     <name>NoDeviceRepairPage</name>

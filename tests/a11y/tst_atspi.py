@@ -303,8 +303,11 @@ def test_several_devices(session):
                    "no tile for two receivers"))
     page = session.page("You have more than one\nreceiver plugged in...")
     check_named(page)
+    # Each device is a tile to pick, with what it runs in its name and what picking it does.
     for serial, version in (("RX-20240117-0001", "1.40"), ("RX-20240117-0002", "1.38")):
-        find(page, "image", "Receiver %s, firmware %s" % (serial, version))
+        tile = find(page, "push button", "Receiver %s, firmware %s" % (serial, version))
+        check(tile.description == "Updates this device to firmware 1.41.",
+              "the tile of %s is described %r" % (serial, tile.description))
     session.command("unplug right")
     page = session.page("Receiver")
     find(page, "label", "Firmware Version: 1.40")

@@ -89,6 +89,8 @@ private slots:
     void oneReceiver();
     void severalDevices_data();
     void severalDevices();
+    void pickOneOfSeveral_data();
+    void pickOneOfSeveral();
     void unplugReturnsToWelcomeAtTheNextTick();
     void plugAndUnplugShowWithOneEnumerationEach();
     void tileNamesAVersionReadLater();
@@ -501,6 +503,48 @@ void TestMainWindow::severalDevices()
     QTRY_COMPARE_WITH_TIMEOUT(
         pageName(), receiver ? QStringLiteral("receiverPage") : QStringLiteral("headsetPage"),
         kPageTimeoutMs);
+}
+
+void TestMainWindow::pickOneOfSeveral_data()
+{
+    deviceTypeRows("receivers", "headsets");
+}
+
+// On the several-devices page a tile picks its device: the update goes to that one alone, and
+// the final page tells the version it now runs. A device with nothing to update cannot be picked.
+void TestMainWindow::pickOneOfSeveral()
+{
+    QFETCH(DeviceType, type);
+    HidSim::SimDevice& first = addDevice(type);
+    HidSim::SimDevice& second = addDevice(type);
+    HidSim::SimDevice& current = type == DeviceType::TessolinReceiver
+        ? static_cast<HidSim::SimDevice&>(addReceiver(version(1, 41)))
+        : static_cast<HidSim::SimDevice&>(addHeadset(version(1, 41)));
+    const char* button = type == DeviceType::TessolinReceiver ? "receiverButton" : "headsetButton";
+    QTRY_VERIFY_WITH_TIMEOUT(item(button) && item(button)->isEnabled(), kPageTimeoutMs);
+    clickItem(button);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
+    auto tileOf = [this](const HidSim::SimDevice& device) -> QQuickItem* {
+        for (QQuickItem* tile : m_ui.items("device")) {
+            if (tile->property("device").toMap().value(QStringLiteral("serial"))
+                == device.serialNumber()) {
+                return tile;
+            }
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tileOf(second) && tileOf(second)->isEnabled(), kPageTimeoutMs);
+    QVERIFY(tileOf(first)->isEnabled());
+    QVERIFY2(!tileOf(current)->isEnabled(), "a device that runs the offered version was offered");
+
+    click(tileOf(second));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(second.firmware().number(), version(1, 41).number());
+    QCOMPARE(first.firmware().number(), version(1, 40).number());
+    QCOMPARE(first.mode(), Mode::Normal);
+    QCOMPARE(page()->property("version").toString(), QStringLiteral("1.41"));
 }
 
 void TestMainWindow::unplugReturnsToWelcomeAtTheNextTick()
