@@ -46,6 +46,7 @@ T.ApplicationWindow {
         readonly property var getVersionString: mediator.getVersionString
         readonly property var getAvailableVersionString: mediator.getAvailableVersionString
         readonly property var getDeviceAccess: mediator.getDeviceAccess
+        readonly property var getInterruptedUpdate: mediator.getInterruptedUpdate
 
         function show(component, properties) {
             stack.replace(component, properties || {}, T.StackView.Immediate)

@@ -381,6 +381,10 @@ Trennen Sie es und schließen Sie es wieder an.</translation>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
     </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
+    </message>
 </context>
 <context>
     <name>ImageVersion</name>
@@ -723,6 +727,10 @@ Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>Die Aktualisierung auf Firmware %1 wurde nicht abgeschlossen. AKTUALISIEREN schließt sie ab.</translation>
     </message>
 </context>
 <context>

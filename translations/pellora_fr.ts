@@ -381,6 +381,10 @@ Débranchez-le puis rebranchez-le.</translation>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
     </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>La mise à jour vers le micrologiciel %1 ne s’est pas terminée. METTRE À JOUR la termine.</translation>
+    </message>
 </context>
 <context>
     <name>ImageVersion</name>
@@ -723,6 +727,10 @@ Débranchez-le puis rebranchez-le.</translation>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
+    </message>
+    <message>
+        <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
+        <translation>La mise à jour vers le micrologiciel %1 ne s’est pas terminée. METTRE À JOUR la termine.</translation>
     </message>
 </context>
 <context>

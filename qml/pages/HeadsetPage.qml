@@ -12,6 +12,9 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // The version an update that did not finish was sending; UPDATE sends it again.
+    property string interruptedVersion
+    readonly property bool interrupted: dfu && reachable && interruptedVersion.length > 0
     // Whether Pellora can talk to the headset (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
@@ -65,6 +68,7 @@ KesPage {
             text: root.supportShown ? qsTr("Pellora can’t open your headset. Check that\nPellora’s udev rule is installed, then replug it.")
                 : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your headset.\nUnplug it and plug it in again.")
                 : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your headset isn’t answering.\nUnplug it and plug it in again.")
+                : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
                 : !root.newerAvailable ? qsTr("Your headset is already up to date.")
                 : qsTr("Make sure your headset stays plugged via USB cable\nduring the update.")
         }
@@ -80,7 +84,8 @@ KesPage {
             version: root.version
             availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
-            availableShown: true
+            availableShown: !root.interrupted
+            unknownShown: !root.interrupted
         }
 
         RowLayout {

@@ -12,6 +12,9 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // The version an update that did not finish was sending; UPDATE sends it again.
+    property string interruptedVersion
+    readonly property bool interrupted: dfu && reachable && interruptedVersion.length > 0
     // Whether Pellora can talk to the receiver (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
@@ -67,6 +70,7 @@ KesPage {
             text: root.supportShown ? qsTr("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.")
                 : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver.\nUnplug it and plug it in again.")
                 : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering.\nUnplug it and plug it in again.")
+                : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
                 : root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
                 : !root.newerAvailable ? qsTr("Your receiver is up to date.\nYou can still re-pair it.")
                 : qsTr("Please choose an option to begin.")
@@ -83,7 +87,8 @@ KesPage {
             version: root.version
             availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
-            availableShown: root.systemAllowsUpdate
+            availableShown: root.systemAllowsUpdate && !root.interrupted
+            unknownShown: !root.interrupted
         }
 
         RowLayout {

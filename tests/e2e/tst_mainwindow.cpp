@@ -5,6 +5,8 @@
 #include "hidsim/SimReceiver.h"
 #include "io/DeviceWatch.h"
 #include "io/KnownDevices.h"
+#include "journal/JournalDatabase.h"
+#include "journal/JournalService.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
 #include "tests/support/WindowRig.h"
@@ -112,6 +114,7 @@ private slots:
     void cancelLeavesTheDeviceAlone();
     void installLinkOpensTheDialog();
     void deviceLeftInUpdateModeIsOfferedItsUpdate();
+    void interruptedUpdateFinishedFromItsPage();
     void repairMeetsItsTimeLimit();
     void refusedCloseIsExplained_data();
     void refusedCloseIsExplained();
@@ -1143,6 +1146,73 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("finalPage"));
     QCOMPARE(receiver.firmware().number(), version(1, 41).number());
+}
+
+// An update that a kill cut short left its record's start and the picked image's copy: the page
+// of the device, back in update mode, says so in place of its usual texts, and UPDATE finishes it
+// with that image, which the journal then records as the window's.
+void TestMainWindow::interruptedUpdateFinishedFromItsPage()
+{
+    Journal::JournalService* journal = m_mediator->journal();
+    QVERIFY(journal);
+    SimReceiver& receiver = addReceiver();
+    const QString file = writeImage(QStringLiteral("picked_T1.42.0.dfu"), DeviceKind::ReceiverDfu,
+                                    false, 0x0142);
+    Journal::Record cut;
+    cut.command = QStringLiteral("update");
+    cut.device = QStringLiteral("receiver");
+    cut.serial = receiver.serialNumber();
+    cut.mode = QStringLiteral("normal");
+    cut.firmwareBefore = QStringLiteral("1.40");
+    cut.firmwareAsked = QStringLiteral("1.42");
+    cut.image = QStringLiteral("picked_T1.42.0.dfu");
+    cut.imagePath = file;
+    const QString cutId = journal->begin(cut, file).id;
+    QVERIFY(journal->flush(10000));
+    const QString copy = journal->lastOf(receiver.serialNumber()).imageCopy;
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(QFile::remove(file));
+    receiver.switchMode(Mode::Update, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_mediator->isDFU(DeviceType::TessolinReceiver), kPageTimeoutMs);
+
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        text("message"),
+        QStringLiteral("The update to firmware 1.42 did not finish. UPDATE finishes it."),
+        kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QString());
+    QVERIFY(!shown("availableLabel"));
+    QVERIFY(shown("updateButton"));
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
+    QVERIFY(runEnded());
+    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QCOMPARE(receiver.firmware().number(), version(1, 42).number());
+
+    QVERIFY(journal->flush(10000));
+    const Journal::Record done = journal->lastOf(receiver.serialNumber());
+    QVERIFY(done.id != cutId);
+    QCOMPARE(done.result, QStringLiteral("updated"));
+    QCOMPARE(done.mode, QStringLiteral("update"));
+    QCOMPARE(done.image, cut.image);
+    QCOMPARE(done.firmwareAfter, QStringLiteral("1.42"));
+    Journal::JournalDatabase db;
+    QVERIFY(db.open(journal->path(), Journal::JournalDatabase::Access::ReadOnly,
+                    Journal::JournalDatabase::Sharing::Private)
+                .isOpen());
+    QCOMPARE(db.record(cutId).result, QStringLiteral("interrupted"));
+    QCOMPARE(db.record(done.id).imageSha256, db.record(cutId).imageSha256);
+    QCOMPARE(db.record(done.id).program, QStringLiteral("tst_mainwindow"));
+    QVERIFY(!QFile::exists(copy));
+
+    // Finished, the page of a device in update mode is the usual one again.
+    receiver.switchMode(Mode::Update, 0);
+    clickItem("doneButton");
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(text("message"),
+                              QStringLiteral("Your receiver can’t be paired during the\nupdate."),
+                              kPageTimeoutMs);
+    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
 }
 
 // A receiver that keeps pairing for ever: past the limit the run ends as a pairing that found no
