@@ -113,9 +113,12 @@ void RepairWorker::run() const
                 && m_context.runner->replace(static_cast<qint32>(Status::Repairing),
                                              static_cast<qint32>(Status::Failed))) {
                 qCWarning(lcRepair).noquote()
-                    << QStringLiteral("pairing the receiver %1: no outcome within %2 s")
+                    << QStringLiteral("pairing the receiver %1: no outcome within its time limit "
+                                      "of %2 ms")
                            .arg(m_serialNumber)
-                           .arg(m_timeLimitMs / 1000.0);
+                           .arg(m_timeLimitMs);
+                m_context.runner->setFailureCause(
+                    tr("Your receiver found no headset in the time a pairing may take."));
             }
         }
         const Status now = current();

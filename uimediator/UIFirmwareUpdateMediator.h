@@ -139,6 +139,9 @@ public:
     // For the runs started from now on; tests shorten it.
     void setRepairTimeLimitMs(int limitMs);
     int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
+    // The limit that mediators made from now on start with (the demonstration program's scenarios
+    // shorten it); kRepairTimeLimitMs unless set.
+    static void setDefaultRepairTimeLimitMs(int limitMs);
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -214,7 +217,8 @@ private:
     AccessSeen m_accessSeen;
     quint64 m_enumerations = 0;
     QString m_failureCause;
-    int m_repairTimeLimitMs = kRepairTimeLimitMs;
+    static int defaultRepairTimeLimitMs();
+    int m_repairTimeLimitMs = defaultRepairTimeLimitMs();
     OperationJournal m_journal;
     UpdateOffer::System m_system = UpdateOffer::System::current();
 };
