@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +73,7 @@ Run runOnce(const std::vector<std::string>& argv)
         return run;
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) {
         return run;
     }
@@ -196,7 +196,8 @@ int main(int argc, char** argv)
                     time.low, time.high, time.noise, verdict(time, &failed), memory.median,
                     memory.low, memory.high, memory.noise, verdict(memory, &failed));
     }
-    std::printf("%s\n", failed ? "FAIL: a command misses its goal by more than the noise"
-                               : "PASS: every command within its goal or its noise");
+    std::printf("%s\n",
+                failed ? "FAIL: a command misses its goal by more than the noise"
+                       : "PASS: every command within its goal or its noise");
     return failed ? 1 : 0;
 }

@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Pellora - Headset Pairing & Update Utility"));
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Pellora - Headset Pairing & Update Utility"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.135"));
     std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                 qPrintable(QCoreApplication::applicationVersion()));
