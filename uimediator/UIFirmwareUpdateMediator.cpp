@@ -420,11 +420,19 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
 
 bool UIFirmwareUpdateMediator::cancel()
 {
+    if (!requestStop()) {
+        return false;
+    }
+    worker_thread->wait();
+    return true;
+}
+
+bool UIFirmwareUpdateMediator::requestStop()
+{
     if (!isRunning()) {
         return false;
     }
     status.exchange(static_cast<qint32>(Status::Canceled));
-    worker_thread->wait();
     return true;
 }
 
