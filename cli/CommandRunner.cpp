@@ -67,6 +67,9 @@ int reportUsage(const CommandLine& commandLine)
 
 int runCommand(const CommandLine& commandLine)
 {
+    // An update that has begun goes on to its end when the ssh session drops or the reader of its
+    // output goes away: a device left in update mode with half an image is what must not happen.
+    ConsolePlatform::outliveTerminal();
     Output output(Output::styleFor(commandLine.json()));
     // Declared before the session, so that the devices are let go before the markers are.
     const CommandInstance instance(instanceKey());
