@@ -5,6 +5,7 @@
 #include "common/AppExtension.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
+#include "journal/JournalService.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QEvent>
@@ -19,6 +20,7 @@ Application::Application(int& argc, char** argv)
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
     m_firmwareUpdateMediator = std::make_unique<UIMediator::UIFirmwareUpdateMediator>(
         m_ioContext, m_deviceScanner, nullptr);
+    m_firmwareUpdateMediator->setJournal(std::make_shared<Journal::JournalService>());
     // From here on the device list comes from the system's device notifications, off this thread.
     m_deviceScanner->startWatching();
 
@@ -96,6 +98,11 @@ QObject* Application::firmwareUpdateMediator() const
 QUrl Application::supportUrl() const
 {
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
+QUrl Application::accessHelpUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kAccessHelpUrl));
 }
 
 bool Application::event(QEvent* e)

@@ -61,6 +61,20 @@ QStringList withoutWindowOptions(const QStringList& arguments)
     return kept;
 }
 
+// A date (its midnight) or a date and time, in ISO 8601; without a zone in local time.
+QDateTime parseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDateTime when = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!when.isValid()) {
+        const QDate day = QDate::fromString(t, Qt::ISODate);
+        if (day.isValid()) {
+            when = QDateTime(day, QTime(0, 0));
+        }
+    }
+    return when.isValid() ? when.toUTC() : QDateTime();
+}
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Cli::CommandLine", text);
@@ -95,6 +109,10 @@ CommandLine::CommandLine(const QStringList& arguments)
                      tr("With update or repair: the device with this serial number (pellora list "
                         "shows them), when several of its kind are plugged in."),
                      QStringLiteral("SERIAL"))
+    , m_sinceOption(QStringLiteral("since"),
+                    tr("With history: only what started at DATE or later (2026-12-01, or "
+                       "2026-12-01T08:00:00Z; without a zone, local time)."),
+                    QStringLiteral("DATE"))
     , m_helpOption(QStringLiteral("help"))
     , m_versionOption(QStringLiteral("version"))
 {
@@ -124,6 +142,7 @@ void CommandLine::addOptions()
     m_parser->addOption(m_yesOption);
     m_parser->addOption(m_fileOption);
     m_parser->addOption(m_serialOption);
+    m_parser->addOption(m_sinceOption);
     m_parser->addPositionalArgument(QStringLiteral("command"),
                                     tr("list, update %1, or repair (see Commands); "
                                        "without one the window opens.")
@@ -133,7 +152,8 @@ void CommandLine::addOptions()
 
 bool CommandLine::isCommand() const
 {
-    return m_action == Action::List || m_action == Action::Update || m_action == Action::Repair;
+    return m_action == Action::List || m_action == Action::Update || m_action == Action::Repair
+        || m_action == Action::History;
 }
 
 void CommandLine::decide()
@@ -154,6 +174,7 @@ void CommandLine::decide()
     const bool hasFile = m_parser->isSet(m_fileOption);
     m_serial = m_parser->value(m_serialOption);
     const bool hasSerial = m_parser->isSet(m_serialOption);
+    const bool hasSince = m_parser->isSet(m_sinceOption);
     const QStringList words = m_parser->positionalArguments();
 
     auto refuse = [this](const QString& why) {
@@ -162,9 +183,9 @@ void CommandLine::decide()
     };
 
     if (words.isEmpty()) {
-        if (m_json || m_yes || hasFile || hasSerial) {
-            refuse(tr("--json, --yes, --file and --serial go with a command: list, update or "
-                      "repair."));
+        if (m_json || m_yes || hasFile || hasSerial || hasSince) {
+            refuse(tr("--json, --yes, --file, --serial and --since go with a command: list, "
+                      "update, repair or history."));
         } else {
             m_action = m_parser->isSet(m_closeOption) ? Action::Close : Action::Window;
         }
@@ -176,6 +197,24 @@ void CommandLine::decide()
     }
 
     const QString command = words.first();
+    if (hasSince && command != QLatin1String("history")) {
+        refuse(tr("--since goes with history."));
+        return;
+    }
+    if (command == QLatin1String("history")) {
+        if (words.size() > 1) {
+            refuse(tr("history takes no argument."));
+        } else if (m_yes || hasFile) {
+            refuse(tr("history takes only --json, --serial and --since."));
+        } else if (hasSerial && m_serial.isEmpty()) {
+            refuse(tr("--serial needs a serial number, as pellora list shows it."));
+        } else if (hasSince && !(m_since = parseDate(m_parser->value(m_sinceOption))).isValid()) {
+            refuse(tr("--since needs a date or a time, as in 2026-12-01 or 2026-12-01T08:00:00Z."));
+        } else {
+            m_action = Action::History;
+        }
+        return;
+    }
     if (command == QLatin1String("list")) {
         if (words.size() > 1) {
             refuse(tr("list takes no argument."));
@@ -246,6 +285,9 @@ QString CommandLine::helpText() const
              "                                (with --serial: on the one with that number)\n"
              "  repair [--yes] [--json] [--serial SERIAL]\n"
              "                                pair the receiver with the headset again\n"
+             "  history [--json] [--serial SERIAL] [--since DATE]\n"
+             "                                the updates and re-pairs of this machine, newest\n"
+             "                                first\n"
              "\n"
              "Exit codes: 0 done, 1 usage error, 2 no device or several, 3 file refused,\n"
              "4 failed, 5 device did not come back in time, 6 busy (another Pellora drives the\n"

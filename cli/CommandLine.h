@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@ public:
         List,
         Update,
         Repair,
+        History,
     };
     // The device family an update names (the known-device table's family ids).
     using Device = FamilyId;
@@ -42,6 +44,8 @@ public:
     QString file() const { return m_file; }
     // --serial: the one device of several of a kind that update or repair drives; empty without.
     QString serial() const { return m_serial; }
+    // --since, for history: invalid without.
+    QDateTime since() const { return m_since; }
     bool assumeYes() const { return m_yes; }
     bool json() const { return m_json; }
     // For Usage: one sentence.
@@ -64,6 +68,7 @@ private:
     QCommandLineOption m_yesOption;
     QCommandLineOption m_fileOption;
     QCommandLineOption m_serialOption;
+    QCommandLineOption m_sinceOption;
     QCommandLineOption m_helpOption{QString()};
     QCommandLineOption m_versionOption{QString()};
 
@@ -71,6 +76,7 @@ private:
     Device m_device = Device::None;
     QString m_file;
     QString m_serial;
+    QDateTime m_since;
     bool m_yes = false;
     bool m_json = false;
     QString m_error;

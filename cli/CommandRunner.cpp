@@ -7,6 +7,7 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/DesktopNotice.h"
 #include "cli/ExitCode.h"
+#include "cli/HistoryCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/Output.h"
 #include "cli/RepairCommand.h"
@@ -130,6 +131,11 @@ int CommandRunner::run(CommandLine& commandLine)
             extension.closeRunningInstance();
         }
         return toInt(ExitCode::Success);
+    }
+    case CommandLine::Action::History: {
+        // It reads the journal only, so it runs beside the window or another command.
+        Output output(Output::styleFor(commandLine.json()));
+        return toInt(HistoryCommand(output).run(commandLine.serial(), commandLine.since()));
     }
     case CommandLine::Action::List:
     case CommandLine::Action::Update:

@@ -2,6 +2,7 @@
 
 #include "io/IoContext.h"
 #include "io/KnownDevices.h"
+#include "journal/JournalService.h"
 
 #include <QMetaEnum>
 
@@ -13,6 +14,7 @@ CommandSession::CommandSession()
     , m_mediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
 {
+    m_mediator->setJournal(std::make_shared<Journal::JournalService>());
 }
 
 CommandSession::~CommandSession()

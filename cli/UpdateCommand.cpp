@@ -3,6 +3,7 @@
 #include "cli/DeviceProbe.h"
 #include "cli/Output.h"
 #include "io/KnownDevices.h"
+#include "journal/JournalService.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -134,6 +135,14 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
         image.path = file;
         image.size = QFileInfo(file).size();
         description = describeFile(facts, updateMode);
+    } else if (const Journal::Record interrupted = interruptedUpdate(updateMode);
+               interrupted.isValid()) {
+        // The update goes on with the image it was sending, the picked one included.
+        image.size = QFileInfo(interrupted.isBuiltInImage() ? mediator.availableImagePath(type)
+                                                            : interrupted.imageCopy)
+                         .size();
+        description = tr("The %1 is in update mode: finishing the interrupted update to %2.")
+                          .arg(m_name, interrupted.firmwareAsked);
     } else {
         const QString catalogue = mediator.availableImagePath(type);
         image.version = mediator.firmwareVersion(catalogue);
@@ -181,6 +190,25 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
                               ? tr("The %1 could not be switched into update mode.").arg(m_name)
                               : cause);
                   });
+}
+
+Journal::Record UpdateCommand::interruptedUpdate(bool updateMode)
+{
+    if (!updateMode) {
+        return Journal::Record();
+    }
+    UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
+    // The journal is read once the command starts; this is the one question for it.
+    mediator.waitForJournal(Journal::JournalService::kCommitWaitMs);
+    QString serial = m_serial;
+    if (serial.isEmpty()) {
+        // The one device of the kind, in update mode: listing it sends nothing to it.
+        const QVariantList devices = mediator.getDevices(m_type, true);
+        if (devices.size() == 1) {
+            serial = devices.first().toMap().value(QStringLiteral("serial")).toString();
+        }
+    }
+    return serial.isEmpty() ? Journal::Record() : mediator.interruptedRecord(m_type, serial);
 }
 
 QString UpdateCommand::describeFile(const QVariantMap& facts, bool updateMode) const

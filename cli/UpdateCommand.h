@@ -3,6 +3,7 @@
 #include "base/Version.h"
 #include "cli/OperationCommand.h"
 #include "cli/ProgressMeter.h"
+#include "journal/JournalRecord.h"
 
 #include <QVariantMap>
 
@@ -31,6 +32,8 @@ private:
     };
 
     // What installing the file would do, from the facts the mediator tells the window.
+    // The device's update that was cut short, to finish, when it is in update mode.
+    Journal::Record interruptedUpdate(bool updateMode);
     QString describeFile(const QVariantMap& facts, bool updateMode) const;
     void onStatus(Status status, DeviceType type);
     void onProgress(int percent, DeviceType type);

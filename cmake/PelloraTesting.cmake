@@ -41,7 +41,11 @@ set(PELLORA_TEST_ENVIRONMENT
     # No session bus: Qt's screen reader bridge looks for one in every program that shows a page,
     # and without an address libdbus would start one through the X server, racing the other tests.
     "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
-    "QML_DISABLE_DISK_CACHE=1")
+    "QML_DISABLE_DISK_CACHE=1"
+    # The journals the programs write stay in the build tree; a test that reads one gives its
+    # programs folders of their own.
+    "PELLORA_MACHINE_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/machine-missing"
+    "PELLORA_USER_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/user")
 
 # A test of a Qt-free Windows layer: SOURCES (paths below the source tree) cross-compiled with
 # mingw-w64 into NAME.exe and run under wine, in a wine prefix of its own below the build tree

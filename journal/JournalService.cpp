@@ -149,15 +149,16 @@ JournalService::Started JournalService::begin(Record record, const QString& imag
 {
     record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     record.started = QDateTime::currentDateTimeUtc();
-    record.host = QSysInfo::machineHostName();
-    record.user = JournalPlatform::userName();
-    record.program = QCoreApplication::applicationName();
+    record.program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     record.programVersion = QCoreApplication::applicationVersion();
     record.ended = false;
     auto committed = std::make_shared<std::promise<bool>>();
     Started started{record.id, committed->get_future().share()};
     remember(record);
     post([this, record, imageFile, committed]() mutable {
+        // The user's name may take the system's user database a while: not on the caller's thread.
+        record.host = QSysInfo::machineHostName();
+        record.user = JournalPlatform::userName();
         const bool written = m_db.add(record);
         if (!written && m_db.isOpen()) {
             qCWarning(lcJournal).noquote() << "a record could not be written:" << m_db.lastError();
@@ -170,7 +171,7 @@ JournalService::Started JournalService::begin(Record record, const QString& imag
         if (!imageFile.isEmpty()) {
             QString sha;
             if (!record.imagePath.isEmpty()) {
-                record.imageCopy = copyImage(record.id, imageFile, &sha);
+                record.imageCopy = copyImage(record.id, imageFile, record.image, &sha);
             } else {
                 QFile image(imageFile);
                 if (image.open(QIODevice::ReadOnly)) {
@@ -188,10 +189,13 @@ JournalService::Started JournalService::begin(Record record, const QString& imag
     return started;
 }
 
-QString JournalService::copyImage(const QString& id, const QString& source, QString* sha256) const
+QString JournalService::copyImage(const QString& id, const QString& source, const QString& name,
+                                  QString* sha256) const
 {
     const QString folder = QFileInfo(m_db.path()).absolutePath();
-    const QString copyPath = folder + QStringLiteral("/image-%1.dfu").arg(id);
+    // The file's own name goes with it: without a version in its suffix, the name tells it.
+    const QString copyPath = folder
+        + QStringLiteral("/image-%1-%2").arg(id, QFileInfo(name).fileName());
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly) || in.size() > kImageLimit) {
         qCWarning(lcJournal).noquote() << "the picked image could not be kept:" << source;

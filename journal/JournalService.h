@@ -45,7 +45,8 @@ public:
 
     // Any thread; returns at once. Fills in the record's id, time, host, user and program. The
     // SHA-256 of `imageFile` goes into the record, and a picked image (the record's imagePath) is
-    // copied into the journal's folder, so that an interrupted update can be finished with it.
+    // copied into the journal's folder under its name (the record's image), so that an
+    // interrupted update can be finished with it.
     Started begin(Record record, const QString& imageFile = QString());
     // Any thread; returns at once. The record's end; its image copy goes, and so do the copies of
     // earlier records of the device that never ended, which are marked interrupted.
@@ -72,7 +73,8 @@ private:
     void run();
     void openJournal(const JournalFolders& folders);
     void remember(const Record& record);
-    QString copyImage(const QString& id, const QString& source, QString* sha256) const;
+    QString copyImage(const QString& id, const QString& source, const QString& name,
+                      QString* sha256) const;
 
     JournalDatabase m_db;
     std::unique_ptr<QThread> m_thread;

@@ -2,8 +2,8 @@ import QtQuick 2.12
 
 // What the main window does for a receiver or a headset page, made a child of the page: fills the
 // page from the mediator when it appears and whenever the mediator tells of a change (a device came
-// or went, a version was read), leaves it when its one device is gone, and answers its DONE, back
-// and UPDATE buttons. `window` is the main window's controller, with tryContinue(), startUpdate(),
+// or went, a version or the journal was read), leaves it when its one device is gone, and answers
+// its DONE, back and UPDATE buttons. `window` is the main window's controller, with tryContinue(), startUpdate(),
 // showWelcome() and the mediator's questions.
 Item {
     id: driver
@@ -17,6 +17,7 @@ Item {
         page.version = window.getVersionString(deviceType, true)
         page.access = window.getDeviceAccess(deviceType)
         page.availableVersion = window.getAvailableVersionString(deviceType)
+        page.interruptedVersion = window.getInterruptedUpdate(deviceType)
     }
 
     visible: false
@@ -31,13 +32,15 @@ Item {
                 driver.refresh(true)
         }
         function onVersionsChanged() { driver.refresh(true) }
+        // The journal was read: an update that did not finish may show now.
+        function onJournalChanged() { driver.refresh(true) }
     }
 
     Connections {
         target: driver.page
 
-        function onDoneClicked() { driver.window.showWelcome() }
-        function onBackClicked() { driver.window.showWelcome() }
+        function onDoneClicked() { driver.window.showWelcome(driver.deviceType) }
+        function onBackClicked() { driver.window.showWelcome(driver.deviceType) }
         function onUpdateClicked(path) { driver.window.startUpdate(driver.deviceType, path) }
     }
 }

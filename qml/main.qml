@@ -44,6 +44,7 @@ T.ApplicationWindow {
         readonly property var getVersionString: mediator.getVersionString
         readonly property var getAvailableVersionString: mediator.getAvailableVersionString
         readonly property var getDeviceAccess: mediator.getDeviceAccess
+        readonly property var getInterruptedUpdate: mediator.getInterruptedUpdate
 
         // The pages, each a file of its own, loaded and created when first shown (views/: each
         // page with what the window does for it).
@@ -64,8 +65,9 @@ T.ApplicationWindow {
             stack.replace(page, shown, T.StackView.Immediate)
         }
 
-        function showWelcome() {
-            show(welcomePage)
+        // From a device's page: the welcome page with that device's tile focused.
+        function showWelcome(deviceType) {
+            show(welcomePage, deviceType === undefined ? {} : { focusedDevice: deviceType })
         }
 
         // Shows the page for the one device of the type, or the page that says why there is none.
@@ -108,6 +110,34 @@ T.ApplicationWindow {
                     version: mediator.getVersionString(deviceType, true)
                 })
             }
+        }
+
+        // The serial number of the device picked among several, while its update runs: the final
+        // page shows the version of that one.
+        property string pickedSerial
+
+        // A tile of the several-devices page: the built-in image, to that device alone (found
+        // again by its serial number after each switch of mode).
+        function startPickedUpdate(deviceType, serial) {
+            d.pickedSerial = serial
+            if (!mediator.update(deviceType, "", serial)) {
+                d.pickedSerial = ""
+                if (mediator.failureCause.length > 0)
+                    show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
+            }
+        }
+
+        function versionAfterUpdate(deviceType) {
+            var serial = d.pickedSerial
+            d.pickedSerial = ""
+            if (!serial)
+                return mediator.getVersionString(deviceType)
+            var devices = mediator.getDevices(deviceType)
+            for (var i = 0; i < devices.length; ++i) {
+                if (devices[i].serial === serial)
+                    return devices[i].version
+            }
+            return ""
         }
 
         // INSTALL on the confirmation page: the file is checked once more before the switch.
@@ -181,15 +211,16 @@ T.ApplicationWindow {
                 d.operationEnded(d.finalPage, {
                     ending: "updated",
                     deviceType: deviceType,
-                    version: d.mediator.getVersionString(deviceType)
+                    version: d.versionAfterUpdate(deviceType)
                 })
                 break
             case UIFirmwareUpdateMediator.Timeout:
             case UIFirmwareUpdateMediator.Failed:
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
+                d.pickedSerial = ""
                 d.operationEnded(d.errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
-                                              retryOffered: true })
+                                                retryOffered: true })
                 break
             }
         }
@@ -207,7 +238,8 @@ T.ApplicationWindow {
                 break
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
-                d.operationEnded(d.errorPage, { deviceType: deviceType, cause: d.mediator.failureCause })
+                d.operationEnded(d.errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
+                                                afterRepair: true })
                 break
             }
         }

@@ -8,6 +8,7 @@
 #include "uimediator/RepairWorker.h"
 #include "uimediator/UpdateWorker.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QMutexLocker>
 #include <QStringList>
@@ -32,6 +33,35 @@ constexpr quint8 kVersionBase = 10;
 const DeviceFamily* familyOfType(DeviceType type)
 {
     return familyById(static_cast<int>(type));
+}
+
+// The result words of the command line, for the journal.
+QString resultWord(bool update, Status status)
+{
+    switch (status) {
+    case Status::Finished:
+        return update ? QStringLiteral("updated") : QStringLiteral("paired");
+    case Status::Canceled:
+        return QStringLiteral("stopped");
+    case Status::Timeout:
+        return update ? QStringLiteral("timeout") : QStringLiteral("failed");
+    case Status::Failed:
+        return update ? QStringLiteral("failed") : QStringLiteral("not-paired");
+    case Status::IOError:
+    case Status::None:
+    case Status::Started:
+    case Status::Updating:
+    case Status::Repairing:
+    case Status::Rebooting:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+QString deviceName(DeviceType type)
+{
+    const DeviceFamily* family = familyOfType(type);
+    return family ? QString::fromLatin1(family->name) : QString();
 }
 
 // The same devices with the same interfaces at the same paths, in the same order.
@@ -197,6 +227,16 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     if (inUpdateMode.size() != 1) {
         return false;
     }
+    if (_firmware_path.isEmpty()) {
+        // An update that was cut short is finished with the image it was sending.
+        const Journal::Record interrupted = interruptedRecord(_device_type,
+                                                              inUpdateMode.first().serialNumber());
+        if (interrupted.isValid() && !interrupted.isBuiltInImage()) {
+            return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(),
+                                     interrupted.imageCopy, IoDeviceId(), QByteArray(),
+                                     interrupted.image);
+        }
+    }
     return startUpdateWorker(updateMode, inUpdateMode.first().serialNumber(), _firmware_path);
 }
 
@@ -230,15 +270,38 @@ bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
     return startRepairWorker(normal, receiver.path(normal), receiver.serialNumber());
 }
 
-bool UIFirmwareUpdateMediator::startUpdateWorker(const IoDeviceId& updateId,
-                                                 const QString& serialNumber,
-                                                 const QString& firmwarePath,
-                                                 const IoDeviceId& switchId,
-                                                 const QByteArray& switchPath)
+bool UIFirmwareUpdateMediator::startUpdateWorker(
+    const IoDeviceId& updateId, const QString& serialNumber, const QString& firmwarePath,
+    const IoDeviceId& switchId, const QByteArray& switchPath, const QString& imageName)
 {
     UpdateWorker worker(this, updateId, serialNumber, firmwarePath, switchId, switchPath);
     const DeviceType type = worker.deviceType;
-    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type);
+    OperationJournal::Entry entry;
+    if (m_journal.service()) {
+        OperationJournal::UpdateStart start;
+        start.device = deviceName(type);
+        start.serial = serialNumber;
+        start.updateMode = !switchId.isValid();
+        if (switchId.isValid()) {
+            start.firmwareBefore =
+                (device_scanner->isWatching()
+                     ? m_versions->reading(switchId, serialNumber, switchPath).version
+                     : readFirmwareVersion(switchId, switchPath))
+                    .toString(kVersionPattern, kVersionBase);
+        }
+        start.imageFile = firmwarePath.isEmpty() ? this->firmwarePath(updateId) : firmwarePath;
+        start.picked = !firmwarePath.isEmpty();
+        start.imageName = !start.picked ? QStringLiteral("built-in")
+            : imageName.isEmpty()       ? QFileInfo(firmwarePath).fileName()
+                                        : imageName;
+        const ImageVersion sent = ImageVersion::fromFile(
+            start.imageFile, imageName.isEmpty() ? start.imageFile : imageName);
+        start.firmwareAsked = (start.picked ? sent.expected() : firmwareVersion(start.imageFile))
+                                  .toString(kVersionPattern, kVersionBase);
+        entry = m_journal.beginUpdate(start);
+    }
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::updateStatusChanged, type,
+                entry);
     return true;
 }
 
@@ -248,12 +311,66 @@ bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
 {
     RepairWorker worker(this, receiverId, path, serialNumber);
     const DeviceType type = worker.deviceType;
-    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type);
+    OperationJournal::Entry entry;
+    if (m_journal.service()) {
+        const Version before = device_scanner->isWatching()
+            ? m_versions->reading(receiverId, serialNumber, path).version
+            : readFirmwareVersion(receiverId, path);
+        entry = m_journal.beginRepair(serialNumber, before.toString(kVersionPattern, kVersionBase));
+    }
+    startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type,
+                entry);
     return true;
 }
 
+void UIFirmwareUpdateMediator::setJournal(std::shared_ptr<Journal::JournalService> journal)
+{
+    if (m_journal.service()) {
+        disconnect(m_journal.service(), nullptr, this, nullptr);
+    }
+    m_journal.setService(std::move(journal));
+    if (m_journal.service()) {
+        connect(m_journal.service(), &Journal::JournalService::changed, this,
+                &UIFirmwareUpdateMediator::journalChanged, Qt::QueuedConnection);
+    }
+}
+
+bool UIFirmwareUpdateMediator::waitForJournal(int timeoutMs)
+{
+    return !m_journal.service() || m_journal.service()->flush(timeoutMs);
+}
+
+Journal::Record UIFirmwareUpdateMediator::interruptedRecord(DeviceType type,
+                                                            const QString& serialNumber)
+{
+    const Journal::Record record = m_journal.interruptedUpdate(serialNumber);
+    // The built-in image is sent again only while it is the one that was being sent.
+    if (record.isValid() && record.isBuiltInImage()
+        && record.firmwareAsked != getAvailableVersionString(type)) {
+        return Journal::Record();
+    }
+    return record;
+}
+
+QString UIFirmwareUpdateMediator::getInterruptedUpdate(DeviceType _device_type)
+{
+    if (isRunning()) {
+        return QString();
+    }
+    const DeviceFamily* family = familyOfType(_device_type);
+    if (!family || !m_journal.service()) {
+        return QString();
+    }
+    const IoDeviceInfoList found =
+        devices(true).filteredByIds({normalModeId(*family), updateModeId(*family)});
+    if (found.size() != 1 || !found.first().path(normalModeId(*family)).isEmpty()) {
+        return QString();
+    }
+    return interruptedRecord(_device_type, found.first().serialNumber()).firmwareAsked;
+}
+
 void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSignal signal,
-                                           DeviceType type)
+                                           DeviceType type, const OperationJournal::Entry& entry)
 {
     // The run's final status is kept apart from the word, which the next run takes over: a
     // finished notification handled only after the next run has started still carries it.
@@ -262,7 +379,9 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
         QString cause; // written by the worker thread before it finishes, read after
     };
     const auto final = std::make_shared<Outcome>();
-    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final] {
+    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final, entry] {
+        // The record's start is on disk before the device is touched.
+        OperationJournal::waitForStart(entry);
         work();
         final->cause = takePendingFailureCause();
         final->status.store(status.load());
@@ -270,12 +389,15 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
     connect(thread.get(), &QThread::started, this,
             [this, signal, type] { emit(this->*signal)(Status::Started, type); });
     QThread* const run = thread.get();
-    connect(run, &QThread::finished, this, [this, signal, type, final, run] {
+    connect(run, &QThread::finished, this, [this, signal, type, final, run, entry] {
         // An update or a mode switch changes what the devices answer: ask them again.
         m_versions->rereadAll();
         emit versionsChanged();
         device_scanner->refresh();
         const auto ended = static_cast<Status>(final->status.load());
+        m_journal.end(entry,
+                      resultWord(signal == &UIFirmwareUpdateMediator::updateStatusChanged, ended),
+                      ended == Status::Finished, ended == Status::Canceled, final->cause);
         // The cause reaches QML before the status that shows it; a run that another one has
         // replaced meanwhile leaves the newer run's cause alone.
         if (ended != Status::Finished && worker_thread.get() == run) {

@@ -8,6 +8,7 @@
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
+#include "uimediator/OperationJournal.h"
 #include "uimediator/UpdateOffer.h"
 #include "uimediator/VersionCache.h"
 
@@ -118,6 +119,19 @@ public:
     // "reinstall", "downgrade" or "unknown"). Reads the file as the update would, nothing else.
     Q_INVOKABLE QVariantMap describeFirmwareFile(DeviceType _device_type,
                                                  const QString& _firmware_path);
+    // The version an update of the one device of the type was sending when it was cut short,
+    // when the device is still in update mode and the journal has the image to send again (the
+    // update of an empty path then sends it); empty otherwise. Never touches a device or a file.
+    Q_INVOKABLE QString getInterruptedUpdate(DeviceType _device_type);
+    // The record of the device's interrupted update, when its image can be sent again; an invalid
+    // record otherwise.
+    Journal::Record interruptedRecord(DeviceType type, const QString& serialNumber);
+
+    // The journal the operations are written to; without one nothing is recorded.
+    void setJournal(std::shared_ptr<Journal::JournalService> journal);
+    Journal::JournalService* journal() const { return m_journal.service(); }
+    // Waits, at most `timeoutMs`, until the journal has been read (for a command, which asks once).
+    bool waitForJournal(int timeoutMs);
 
     DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
     QString failureCause() const;
@@ -141,9 +155,11 @@ public:
 
     // A valid `switchId` at `switchPath` is the normal-mode interface that the worker switches into
     // update mode first.
+    // `imageName` names a picked image in the journal when `firmwarePath` is the journal's copy.
     bool startUpdateWorker(const IoDeviceId& updateId, const QString& serialNumber,
                            const QString& firmwarePath, const IoDeviceId& switchId = IoDeviceId(),
-                           const QByteArray& switchPath = QByteArray());
+                           const QByteArray& switchPath = QByteArray(),
+                           const QString& imageName = QString());
     bool startRepairWorker(const IoDeviceId& receiverId, const QByteArray& path,
                            const QString& serialNumber);
 
@@ -152,6 +168,8 @@ signals:
     void updateStatusChanged(Status status, DeviceType deviceType);
     void repairStatusChanged(Status status, DeviceType deviceType);
     void failureCauseChanged();
+    // The journal was read or written: getInterruptedUpdate() may answer otherwise.
+    void journalChanged();
     // A device of ours came or went, or changed its mode: the device list the queries read is no
     // longer the one they read before. Emitted on the GUI thread, once per such list of the watch.
     void devicesChanged();
@@ -167,7 +185,8 @@ private:
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
     // Started and final status.
-    void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type);
+    void startWorker(std::function<void()> work, StatusSignal signal, DeviceType type,
+                     const OperationJournal::Entry& entry);
 
     IoDeviceInfoList devices(bool fromCache);
     // On the watch's thread, with each list it takes: tells the GUI thread when ours changed.
@@ -210,6 +229,7 @@ private:
     mutable QMutex m_pendingCauseMutex;
     QString m_pendingCause; // set by the running worker, published with its final status
     int m_repairTimeLimitMs = kRepairTimeLimitMs;
+    OperationJournal m_journal;
     UpdateOffer::System m_system = UpdateOffer::System::current();
 };
 

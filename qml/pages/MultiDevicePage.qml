@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Layouts 1.12
+import Kestrova.Accessibility 1.0
 import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
 import "../controls"
@@ -13,9 +14,30 @@ KesPage {
     // The plugged-in devices of the type, each { serial, version, dfu } as the mediator lists them;
     // each is shown as its picture with its serial number and firmware version.
     property var devices: [{}, {}]
+    // The version Pellora installs on a device of the type ("1.41"); empty when it has none.
+    property string availableVersion
+    // Compares two version texts as the mediator does (true when the first is newer).
+    property var isNewerVersion: function(available, current) { return false }
 
     signal backClicked()
     signal tryAgainClicked()
+    // A device's tile was picked: update that one (by its serial number) alone.
+    signal deviceClicked(string serial)
+
+    // The update goes to a picked device only when it can be told from the others by its serial
+    // number and has an update offered (a device in update mode takes any image).
+    function offered(device) {
+        if (!device.serial || !availableVersion)
+            return false
+        var same = 0
+        for (var i = 0; i < devices.length; ++i) {
+            if (devices[i].serial === device.serial)
+                ++same
+        }
+        if (same !== 1)
+            return false
+        return device.dfu === true || isNewerVersion(availableVersion, device.version)
+    }
 
     function serialText(device) {
         return device.serial ? device.serial : qsTr("No serial number")
@@ -40,8 +62,8 @@ KesPage {
     }
 
     title: DeviceTexts.forDevice(root.deviceType,
-                                 qsTr("You have more than one\nreceiver plugged in..."),
-                                 qsTr("You have more than one\nheadset plugged in..."))
+                                 qsTr("You have more than one receiver plugged in…"),
+                                 qsTr("You have more than one headset plugged in…"))
     header: BackHeader { page: root }
     defaultButton: tryAgainButton
 
@@ -74,8 +96,8 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: DeviceTexts.forDevice(root.deviceType,
-                                        qsTr("Please remove the receivers you do not wish\nto update right now."),
-                                        qsTr("Please remove the headsets you do not wish\nto update right now."))
+                                        qsTr("Please remove the receivers you do not wish to update right now."),
+                                        qsTr("Please remove the headsets you do not wish to update right now."))
         }
 
         RowLayout {
@@ -93,45 +115,70 @@ KesPage {
             Repeater {
                 model: root.devices
 
-                ColumnLayout {
+                KesButton {
+                    id: tile
                     objectName: "device"
                     Layout.fillHeight: true
                     Layout.fillWidth: false
-                    spacing: 0
+                    hoverEnabled: true
+                    enabled: root.offered(device)
+                    padding: Theme.layoutSpacing
 
                     readonly property var device: modelData
 
-                    Image {
-                        objectName: "devicePicture"
-                        Layout.fillHeight: true
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: implicitHeight > 0 ? height * implicitWidth / implicitHeight : 0
-                        fillMode: Image.PreserveAspectFit
-                        source: pictures.source
-                        Accessible.role: Accessible.Graphic
-                        Accessible.name: root.pictureName(device)
+                    onClicked: root.deviceClicked(device.serial)
+
+                    // Read as an unavailable button when it has no update to take.
+                    ControlAccessibility {}
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.pictureName(device)
+                    Accessible.description: enabled
+                                            ? qsTr("Updates this device to firmware %1.").arg(root.availableVersion)
+                                            : qsTr("No update for this device.")
+
+                    background: Rectangle {
+                        radius: 28
+                        color: tile.enabled && tile.hovered ? "white" : "black"
+                        opacity: tile.enabled && tile.hovered ? 0.9 : (tile.enabled ? 0.06 : 0)
                     }
 
-                    KesLabel {
-                        id: serialLabel
-                        objectName: "serialLabel"
-                        Layout.alignment: Qt.AlignHCenter
-                        visible: device.serial !== undefined
-                        font.pixelSize: Theme.fontSizeXSmall
-                        font.family: Theme.fontFamilyTitle
-                        font.bold: true
-                        text: root.serialText(device)
-                        Accessible.ignored: true
-                    }
+                    contentItem: ColumnLayout {
+                        spacing: 0
 
-                    KesLabel {
-                        id: versionLabel
-                        objectName: "deviceVersionLabel"
-                        Layout.alignment: Qt.AlignHCenter
-                        visible: device.serial !== undefined
-                        font.pixelSize: Theme.fontSizeXSmall
-                        text: root.versionText(device)
-                        Accessible.ignored: true
+                        Image {
+                            objectName: "devicePicture"
+                            Layout.fillHeight: true
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: implicitHeight > 0 ? height * implicitWidth / implicitHeight : 0
+                            fillMode: Image.PreserveAspectFit
+                            source: pictures.source
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: root.pictureName(tile.device)
+                        }
+
+                        KesLabel {
+                            id: serialLabel
+                            objectName: "serialLabel"
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: tile.device.serial !== undefined
+                            font.pixelSize: Theme.fontSizeXSmall
+                            font.family: Theme.fontFamilyTitle
+                            font.bold: true
+                            color: tile.enabled && tile.hovered ? Theme.colorPurple : Theme.fontColorEnabled
+                            text: root.serialText(tile.device)
+                            Accessible.ignored: true
+                        }
+
+                        KesLabel {
+                            id: versionLabel
+                            objectName: "deviceVersionLabel"
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: tile.device.serial !== undefined
+                            font.pixelSize: Theme.fontSizeXSmall
+                            color: serialLabel.color
+                            text: root.versionText(tile.device)
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }

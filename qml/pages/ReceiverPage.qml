@@ -12,13 +12,19 @@ KesPage {
     property bool dfu: false
     property string version
     property string availableVersion
+    // The version an update that did not finish was sending; UPDATE sends it again.
+    property string interruptedVersion
+    readonly property bool interrupted: dfu && reachable && interruptedVersion.length > 0
     // Whether Pellora can talk to the receiver (a DeviceAccess value of the mediator).
     property int access: UIFirmwareUpdateMediator.Ok
 
     // Only a device that answers is offered anything (one that is gone takes the page away at the
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
-    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    // Where the system keeps the device from Pellora (on Linux, until the udev rule applies to it),
+    // a link says how to give Pellora access; a device that does not answer gets the support page.
+    readonly property bool accessHelpShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAnswer
     // The mediator keeps the rules of which version is newer and of when an update is offered.
     readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool systemAllowsUpdate: App.firmwareUpdateMediator.systemAllowsUpdate(
@@ -64,11 +70,12 @@ KesPage {
             wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
-            text: root.supportShown ? qsTr("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.")
-                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver.\nUnplug it and plug it in again.")
-                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering.\nUnplug it and plug it in again.")
-                : root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
-                : !root.newerAvailable ? qsTr("Your receiver is up to date.\nYou can still re-pair it.")
+            text: root.accessHelpShown ? qsTr("Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.")
+                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver. Unplug it and plug it in again.")
+                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering. Unplug it and plug it in again.")
+                : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
+                : root.dfu ? qsTr("Your receiver can’t be paired during the update.")
+                : !root.newerAvailable ? qsTr("Your receiver is up to date. You can still re-pair it.")
                 : qsTr("Please choose an option to begin.")
         }
 
@@ -83,12 +90,13 @@ KesPage {
             version: root.version
             availableText: root.reachable && root.availableVersion.length > 0 && (root.version.length > 0 || root.dfu)
                            && root.newerAvailable ? qsTr("%1 available").arg(root.availableVersion) : ""
-            availableShown: root.systemAllowsUpdate
+            availableShown: root.systemAllowsUpdate && !root.interrupted
+            unknownShown: !root.interrupted
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
+            Layout.bottomMargin: root.accessHelpShown || root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             KesButton {
@@ -105,6 +113,7 @@ KesPage {
                 objectName: "firstDoneButton"
                 visible: root.dfu && root.reachable
                 text: qsTr("DONE")
+                highlighted: true
                 Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
@@ -119,6 +128,7 @@ KesPage {
                 objectName: "secondDoneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                highlighted: true
                 Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
@@ -128,6 +138,17 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             visible: root.supportShown
+        }
+
+        SupportLink {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.accessHelpShown
+            url: App.accessHelpUrl
+            leadText: ""
+            linkText: qsTr("How to fix this")
+            linkObjectName: "accessHelpLink"
+            linkDescription: qsTr("Opens the guide to giving Pellora access to the device, in your browser.")
         }
 
         LinkRow {

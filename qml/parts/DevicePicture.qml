@@ -14,6 +14,8 @@ Item {
     property string version
     property string availableText
     property bool availableShown: false
+    // False where the page says in words why the version is not known.
+    property bool unknownShown: true
 
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight
@@ -37,16 +39,18 @@ Item {
             objectName: "versionLabel"
             font.pixelSize: Theme.fontSizeXSmall
             text: area.version.length > 0 ? qsTr("Firmware Version: %1").arg(area.version)
-                                          : area.dfu ? qsTr("Firmware Version: Unknown") : ""
+                                          : area.dfu && area.unknownShown ? qsTr("Firmware Version: Unknown") : ""
         }
 
-        KesLabel {
+        // The dash between the two versions, drawn whole pixels high: a hyphen of the fonts at this
+        // size is a hairline, too faint on the purple.
+        Rectangle {
             objectName: "separatorLabel"
-            enabled: false
+            anchors.verticalCenter: parent.verticalCenter
             visible: availableLabel.visible
-            font.pixelSize: Theme.fontSizeXSmall
-            text: "-"
-            Accessible.ignored: true
+            width: 6
+            height: 2
+            color: Theme.fontColorEnabled
         }
 
         KesLabel {

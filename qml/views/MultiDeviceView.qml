@@ -27,10 +27,13 @@ MultiDevicePage {
             devices = controller.mediator.getDevices(deviceType, true)
     }
 
+    availableVersion: controller.getAvailableVersionString(deviceType)
+    isNewerVersion: controller.mediator.isNewerVersion
     // From the enumeration that brought the page; it moves on only after a change.
     Component.onCompleted: devices = controller.mediator.getDevices(deviceType, true)
     onBackClicked: controller.showWelcome()
     onTryAgainClicked: controller.showDevicePage(deviceType)
+    onDeviceClicked: controller.startPickedUpdate(deviceType, serial)
 
     Connections {
         target: page.controller.mediator

@@ -20,6 +20,17 @@ CommandProcess::CommandProcess()
     QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(m_dir.path()).mkdir(QStringLiteral("journal-machine"));
+}
+
+QString CommandProcess::machineJournalDir() const
+{
+    return m_dir.filePath(QStringLiteral("journal-machine"));
+}
+
+QString CommandProcess::userJournalDir() const
+{
+    return m_dir.filePath(QStringLiteral("journal-user"));
 }
 
 QString CommandProcess::statePath() const
@@ -58,6 +69,8 @@ QProcessEnvironment CommandProcess::environment() const
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     env.insert(QStringLiteral("PELLORA_DEMO_STATE"), statePath());
+    env.insert(QStringLiteral("PELLORA_MACHINE_JOURNAL_DIR"), machineJournalDir());
+    env.insert(QStringLiteral("PELLORA_USER_JOURNAL_DIR"), userJournalDir());
     return env;
 }
 

@@ -30,6 +30,10 @@ public:
     void writeState(const QByteArray& scenarioJson) const;
     QJsonObject readState() const;
     QString runtimeDir() const;
+    // The fixture's own journal folders: the machine's (made, writable) and the user's (made by
+    // the program when it needs it).
+    QString machineJournalDir() const;
+    QString userJournalDir() const;
 
     // The environment of every run.
     QProcessEnvironment environment() const;

@@ -20,6 +20,8 @@ private slots:
     void decision();
     void serialChoice_data();
     void serialChoice();
+    void historyChoice_data();
+    void historyChoice();
     void helpNamesTheCommands();
     void progressFigures_data();
     void progressFigures();
@@ -115,7 +117,8 @@ void TestCommandLine::decision()
     const Action expected = !error.isEmpty() ? Action::Usage : action;
     QCOMPARE(line.action(), expected);
     QCOMPARE(line.isCommand(),
-             expected == Action::List || expected == Action::Update || expected == Action::Repair);
+             expected == Action::List || expected == Action::Update || expected == Action::Repair
+                 || expected == Action::History);
     if (expected == Action::Usage) {
         QVERIFY2(line.error().contains(error), qPrintable(line.error()));
         return;
@@ -128,6 +131,56 @@ void TestCommandLine::decision()
 }
 
 // --serial picks one device of several for update and repair, and goes with nothing else.
+// history reads the journal: --serial and --since narrow it down; --since goes with nothing else.
+void TestCommandLine::historyChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QDateTime>("since");
+    QTest::addColumn<QString>("error");
+
+    const QDateTime none;
+    QTest::newRow("history") << QStringList{"history"} << "" << none << "";
+    QTest::newRow("all of it") << QStringList{"history", "--json",  "--serial",
+                                              "RX-1",    "--since", "2026-12-01T08:00:00Z"}
+                               << "RX-1" << QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC)
+                               << "";
+    QTest::newRow("with a zone") << QStringList{"history", "--since=2026-12-01T09:30:00+01:00"}
+                                 << "" << QDateTime(QDate(2026, 12, 1), QTime(8, 30), Qt::UTC)
+                                 << "";
+    QTest::newRow("a day, local time") << QStringList{"history", "--since", "2026-12-01"} << ""
+                                       << QDateTime(QDate(2026, 12, 1), QTime(0, 0)).toUTC() << "";
+    QTest::newRow("not a date") << QStringList{"history", "--since", "yesterday"} << "" << none
+                                << "--since needs a date";
+    QTest::newRow("history with an argument")
+        << QStringList{"history", "receiver"} << "" << none << "history takes no argument";
+    QTest::newRow("history --yes")
+        << QStringList{"history", "--yes"} << "" << none << "history takes only";
+    QTest::newRow("list --since") << QStringList{"list", "--since", "2026-12-01"} << "" << none
+                                  << "--since goes with history";
+    QTest::newRow("--since alone")
+        << QStringList{"--since", "2026-12-01"} << "" << none << "go with a command";
+}
+
+void TestCommandLine::historyChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, serial);
+    QFETCH(QDateTime, since);
+    QFETCH(QString, error);
+
+    const CommandLine line(QStringList{QStringLiteral("pellora")} + arguments);
+    if (!error.isEmpty()) {
+        QCOMPARE(line.action(), Action::Usage);
+        QVERIFY2(line.error().contains(error), qPrintable(line.error()));
+        return;
+    }
+    QCOMPARE(line.action(), Action::History);
+    QVERIFY(line.isCommand());
+    QCOMPARE(line.serial(), serial);
+    QCOMPARE(line.since(), since);
+}
+
 void TestCommandLine::serialChoice_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -185,7 +238,7 @@ void TestCommandLine::helpNamesTheCommands()
     QVERIFY(help.contains(QLatin1String("-c, --close")));
     QVERIFY(help.contains(QLatin1String("Close application instance.")));
     for (const char* command : {"list [--json]", "update receiver|headset", "repair [--yes]",
-                                "6 busy", "--serial SERIAL"}) {
+                                "6 busy", "--serial SERIAL", "history [--json]", "--since DATE"}) {
         QVERIFY2(help.contains(QLatin1String(command)), command);
     }
 }

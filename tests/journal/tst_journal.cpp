@@ -376,17 +376,21 @@ void TestJournal::pickedImageKeptUntilTheEnd()
     QVERIFY(kept.isUnfinishedUpdate());
     QCOMPARE(kept.imageSha256, sha);
     QVERIFY(kept.imageCopy.startsWith(folders.machine));
+    // Its name keeps the version a suffix may not carry.
+    QVERIFY(kept.imageCopy.endsWith(QStringLiteral("-Receiver_T1.42.0.dfu")));
     QCOMPARE(readAll(kept.imageCopy), image);
     QFile::remove(picked); // the user's file may go: the copy is the journal's
     QVERIFY(!changed.isEmpty());
 
     Record second = recordFor("RX-1");
     second.mode = QStringLiteral("update");
+    second.image = first.image;
     second.imagePath = kept.imageCopy;
     const auto finishing = service.begin(second, kept.imageCopy);
     QVERIFY(service.flush(10000));
     const QString secondCopy = service.lastOf("RX-1").imageCopy;
     QCOMPARE(readAll(secondCopy), image);
+    QVERIFY(secondCopy.endsWith(QStringLiteral("-Receiver_T1.42.0.dfu")));
     service.end(finishing.id, endingWith("updated"));
     QVERIFY(service.flush(10000));
 

@@ -22,12 +22,12 @@ TestCase {
     function test_texts_data() {
         return [
             { tag: "receivers", deviceType: UIFirmwareUpdateMediator.TessolinReceiver,
-              title: "You have more than one\nreceiver plugged in...",
-              message: "Please remove the receivers you do not wish\nto update right now.",
+              title: "You have more than one receiver plugged in…",
+              message: "Please remove the receivers you do not wish to update right now.",
               picture: "qrc:/images/device/dongle.png" },
             { tag: "headsets", deviceType: UIFirmwareUpdateMediator.TessolinHeadset,
-              title: "You have more than one\nheadset plugged in...",
-              message: "Please remove the headsets you do not wish\nto update right now.",
+              title: "You have more than one headset plugged in…",
+              message: "Please remove the headsets you do not wish to update right now.",
               picture: "qrc:/images/device/headset.png" },
             { tag: "unknown device type", deviceType: UIFirmwareUpdateMediator.Unknown,
               title: "", message: "", picture: "" },
@@ -94,6 +94,42 @@ TestCase {
             var left = picture.mapToItem(page, 0, 0).x
             verify(left >= 0 && left + picture.width <= page.width)
         }
+    }
+
+    // A tile picks its device for the update: only one that has an update and a serial number no
+    // other device on the page carries.
+    function test_pick_data() {
+        var devices = [{ serial: "RX-1", version: "1.40", dfu: false },
+                       { serial: "RX-2", version: "1.41", dfu: false },
+                       { serial: "RX-3", version: "", dfu: true },
+                       { serial: "", version: "1.38", dfu: false },
+                       { serial: "RX-5", version: "1.38", dfu: false },
+                       { serial: "RX-5", version: "1.39", dfu: false }]
+        return [
+            { tag: "older firmware", devices: devices, index: 0, picked: "RX-1" },
+            { tag: "up to date", devices: devices, index: 1, picked: "" },
+            { tag: "in update mode", devices: devices, index: 2, picked: "RX-3" },
+            { tag: "no serial number", devices: devices, index: 3, picked: "" },
+            { tag: "one serial number, two devices", devices: devices, index: 4, picked: "" },
+            { tag: "nothing to install", devices: devices, index: 0, picked: "", available: "" },
+        ]
+    }
+
+    function test_pick(data) {
+        var page = createPage({
+            deviceType: UIFirmwareUpdateMediator.TessolinReceiver,
+            devices: data.devices,
+            availableVersion: data.available === undefined ? "1.41" : data.available,
+            isNewerVersion: function(available, current) { return available > current }
+        })
+        var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "deviceClicked" })
+        waitForRendering(page)
+        var tile = findAll(page, "device")[data.index]
+        compare(tile.enabled, data.picked !== "")
+        mouseClick(tile)
+        compare(spy.count, data.picked !== "" ? 1 : 0)
+        if (data.picked !== "")
+            compare(spy.signalArguments[0][0], data.picked)
     }
 
     function test_default() {
