@@ -82,18 +82,10 @@ void enableHighDpiScaling()
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-int runPellora(int& argc, char** argv)
+int runPelloraWindow(int& argc, char** argv)
 {
     registerTypes();
     enableHighDpiScaling();
-
-    // Decided before any application object exists: only the window needs a display.
-    Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));
-    if (commandLine.action() != Cli::CommandLine::Action::Window) {
-        QCoreApplication app(argc, argv);
-        Application::publishIdentity();
-        return Cli::CommandRunner::run(commandLine);
-    }
 
     Application app(argc, argv);
     // The arguments as the window's application object left them; it took its own options out.

@@ -15,8 +15,9 @@
 //                    "modeSwitchDelayMs": 1000 }, ... ] }
 // Only "kind" is required. Keys it does not know are ignored.
 // "linkIntervalUs" is the time each report takes on the device's USB link (1000: full speed; 0 for
-// quick runs). At the top level, "deviceWaitMs" shortens the update's waits for a device.
-// A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
+// quick runs, in which the device's memory takes no time either). At the top level, "deviceWaitMs"
+// shortens the update's waits for a device. A receiver may say how it pairs, and either device how
+// its firmware transfer goes wrong:
 //   "pairing": { "outcome": "paired" | "failed" | "forever" | "no-answer",
 //                "after": 3, "failureCode": 8 | 32 }
 //   "update": { "unplugAtPercent": 40, "errorAtPercent": 40, "silentFromPercent": 40,

@@ -1,6 +1,6 @@
 // The program with simulated devices in place of real hidapi: the real interface, no hardware.
-#include "app/Startup.h"
 #include "cli/CommandLine.h"
+#include "cli/Program.h"
 #include "demo/DemoDevices.h"
 #ifndef Q_OS_WIN
 #include "demo/DemoConsole.h"
