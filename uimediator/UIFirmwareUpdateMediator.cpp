@@ -116,12 +116,14 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     VersionCache* cache = m_versions.get();
     m_versionListener = device_scanner->addListener([this, cache](const IoDeviceInfoList& list) {
         cache->track(list);
-        noteDeviceList(list);
+        // Only the watch's thread, this one, counts the generations: this list becomes the next.
+        noteDeviceList(list, device_scanner->generation() + 1);
     });
     if (device_scanner->isWatching()) {
+        const quint64 generation = device_scanner->generation();
         const IoDeviceInfoList list = device_scanner->devices();
         cache->track(list);
-        noteDeviceList(list);
+        noteDeviceList(list, generation);
     }
 }
 
@@ -149,13 +151,16 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return cached_devices.refresh(*device_scanner);
 }
 
-void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list)
+void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list, quint64 generation)
 {
     IoDeviceInfoList ours = list.filtered(
         [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
     if (sameDevices(ours, m_devicesSeen)) {
         return;
     }
+    // The scanner publishes the list only after its listeners ran: the queries the signal brings
+    // must not find the old one there.
+    cached_devices.offer(ours, generation);
     m_devicesSeen = std::move(ours);
     QMetaObject::invokeMethod(
         this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
