@@ -236,6 +236,22 @@ T.ApplicationWindow {
         initialItem: welcomePage
     }
 
+    // Asked to close by another Pellora (pellora --close, an installer) while an operation runs:
+    // the operation is stopped safely first, and the program quits once it has ended.
+    KesLabel {
+        objectName: "closingNote"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        width: Math.min(implicitWidth, parent.width - 40)
+        visible: App.closing === true
+        font.pixelSize: Theme.fontSizeRegular
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: d.operationType === ProgressPage.Repair
+              ? qsTr("Pellora was asked to close: stopping the re-pair safely…")
+              : qsTr("Pellora was asked to close: stopping the update safely…")
+    }
+
     // Why the window stays open when asked to close during an operation, for a few seconds.
     KesLabel {
         id: refusedCloseNote
@@ -243,6 +259,7 @@ T.ApplicationWindow {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 40
         visible: false
+        opacity: App.closing === true ? 0 : 1
         font.pixelSize: Theme.fontSizeRegular
         horizontalAlignment: Text.AlignHCenter
         text: d.operationType === ProgressPage.Repair

@@ -406,6 +406,15 @@ bool UIFirmwareUpdateMediator::cancel()
     return m_runner.stop(static_cast<qint32>(Status::Canceled));
 }
 
+bool UIFirmwareUpdateMediator::requestStop()
+{
+    if (!m_runner.isRunning()) {
+        return false;
+    }
+    m_runner.store(static_cast<qint32>(Status::Canceled));
+    return true;
+}
+
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)
 {
     const DeviceFamily* family = familyOfType(_device_type);

@@ -86,6 +86,8 @@ public:
     Q_INVOKABLE bool repair(const QString& _serial_number = QString());
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
+    // The same stop request without waiting for the worker: its last status tells when it ended.
+    bool requestStop();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isDFU(DeviceType _device_type, bool _from_cache = false);
     // Asks the device itself, also with `_from_cache` true: the cache saves the enumeration only.

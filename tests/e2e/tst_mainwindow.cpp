@@ -108,6 +108,7 @@ private slots:
     void repairEnds_data();
     void repairEnds();
     void closeRefusedWhileRunning();
+    void closeRequestStopsTheUpdateFirst();
     void deviceThatCannotBeTalkedTo_data();
     void deviceThatCannotBeTalkedTo();
     void refusedFileNamesTheCause_data();
@@ -390,7 +391,11 @@ void TestMainWindow::checkHeldOff()
 {
     QVERIFY(m_mediator->isRunning());
     QVERIFY(!closeButtonShown());
-    QCOMPARE(inhibitors(), QStringList{QStringLiteral("sleep:idle block")});
+    // Asked for off the GUI thread: in a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inhibitors(),
+        QStringList{QStringLiteral("sleep:idle:handle-lid-switch:handle-suspend-key block")},
+        10000);
     QVERIFY(!m_ui.window()->close());
     QVERIFY(m_ui.window()->isVisible());
 }
@@ -877,6 +882,40 @@ void TestMainWindow::closeRefusedWhileRunning()
     QCoreApplication::sendEvent(&m_app, &accepted);
     QVERIFY(accepted.isAccepted());
     QVERIFY(m_ui.window()->close());
+}
+
+// pellora --close (an installer's) during an update: the window says that it stops the update, the
+// update is stopped as the command line's Ctrl-C stops it, and only once the device is back does
+// the program quit; the device is offered the update again.
+void TestMainWindow::closeRequestStopsTheUpdateFirst()
+{
+    SimReceiver& receiver = addReceiver();
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Updating your receiver…"),
+                              kRunTimeoutMs);
+    auto* note = m_ui.window()->findChild<QQuickItem*>(QStringLiteral("closingNote"));
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    QSignalSpy quitting(&m_app, &Application::quitting);
+    QVERIFY(QMetaObject::invokeMethod(m_app.appExtension(), "closeRequested"));
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), kPageTimeoutMs);
+    QCOMPARE(note->property("text").toString(),
+             QStringLiteral("Pellora was asked to close: stopping the update safely…"));
+    // Not while the device is still on its way back.
+    QCOMPARE(quitting.count(), 0);
+    QVERIFY(runEnded());
+    QCOMPARE(m_mediator->getLastStatus(), Status::Canceled);
+    QTRY_COMPARE_WITH_TIMEOUT(quitting.count(), 1, kRunTimeoutMs);
+    QVERIFY(note->isVisible());
+    // It quits once the device is back from its restart, in update mode with its transfer
+    // unfinished, where the update is offered again.
+    QVERIFY(receiver.isPlugged());
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
+    QVERIFY(m_mediator->canUpdate(DeviceType::TessolinReceiver));
 }
 
 void TestMainWindow::deviceThatCannotBeTalkedTo_data()
