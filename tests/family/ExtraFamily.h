@@ -3,9 +3,7 @@
 // through the setting PELLORA_EXTRA_FAMILY; io/KnownDevices.h takes these lines into its tables.
 #pragma once
 
-#define PELLORA_EXTRA_KINDS                                                                        \
-    SpeakerDfu = 6,                                                                                \
-    Speaker = 7,
+#define PELLORA_EXTRA_KINDS SpeakerDfu = 6, Speaker = 7,
 
 #define PELLORA_EXTRA_FAMILY_IDS Speaker = 3,
 
@@ -16,6 +14,15 @@
          FamilyId::Speaker},
 
 #define PELLORA_EXTRA_FAMILIES                                                                     \
-    {FamilyId::Speaker, DeviceKind::Speaker, DeviceKind::SpeakerDfu, DeviceKind::Speaker,          \
-     ReportDialect::Headset, "speaker", "headset", "Tessolin_Speaker_T1.41.0.dfu", 65536, false,   \
-     true, 0},
+    {FamilyId::Speaker,                                                                            \
+     DeviceKind::Speaker,                                                                          \
+     DeviceKind::SpeakerDfu,                                                                       \
+     DeviceKind::Speaker,                                                                          \
+     ReportDialect::Headset,                                                                       \
+     "speaker",                                                                                    \
+     "headset",                                                                                    \
+     "Tessolin_Speaker_T1.41.0.dfu",                                                               \
+     65536,                                                                                        \
+     false,                                                                                        \
+     true,                                                                                         \
+     0},

@@ -75,7 +75,8 @@ void TestExtraFamily::demoListsIt()
     QFile scenario(QStringLiteral(PELLORA_FAMILY_SCENARIO));
     QVERIFY(scenario.open(QIODevice::ReadOnly));
     fixture.writeState(scenario.readAll());
-    const CommandProcess::Result r = fixture.run({QStringLiteral("list"), QStringLiteral("--json")});
+    const CommandProcess::Result r =
+        fixture.run({QStringLiteral("list"), QStringLiteral("--json")});
     QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
     QStringList devices;
     for (const QJsonValue& v : r.last().value(QStringLiteral("devices")).toArray()) {
@@ -89,8 +90,9 @@ void TestExtraFamily::demoListsIt()
                                 ? QStringLiteral("offered")
                                 : QStringLiteral("-"));
     }
-    QCOMPARE(devices, QStringList({QStringLiteral("speaker SP-0001 1.40 1.41 offered"),
-                                   QStringLiteral("receiver RX-0001 1.41 1.41 -")}));
+    QCOMPARE(devices,
+             QStringList({QStringLiteral("speaker SP-0001 1.40 1.41 offered"),
+                          QStringLiteral("receiver RX-0001 1.41 1.41 -")}));
 }
 
 void TestExtraFamily::demoUpdatesIt()
@@ -99,9 +101,9 @@ void TestExtraFamily::demoUpdatesIt()
     QFile scenario(QStringLiteral(PELLORA_FAMILY_SCENARIO));
     QVERIFY(scenario.open(QIODevice::ReadOnly));
     fixture.writeState(scenario.readAll());
-    const CommandProcess::Result r = fixture.run(
-        {QStringLiteral("update"), QStringLiteral("speaker"), QStringLiteral("--yes"),
-         QStringLiteral("--json")});
+    const CommandProcess::Result r =
+        fixture.run({QStringLiteral("update"), QStringLiteral("speaker"), QStringLiteral("--yes"),
+                     QStringLiteral("--json")});
     QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.last().value(QStringLiteral("result")).toString(), QStringLiteral("updated"));
     QCOMPARE(r.last().value(QStringLiteral("version")).toString(), QStringLiteral("1.41"));
