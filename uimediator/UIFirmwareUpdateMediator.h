@@ -187,8 +187,9 @@ private:
                      const OperationJournal::Entry& entry);
 
     IoDeviceInfoList devices(bool fromCache);
-    // On the watch's thread, with each list it takes: tells the GUI thread when ours changed.
-    void noteDeviceList(const IoDeviceInfoList& list);
+    // On the watch's thread, with each list it takes, which becomes the scanner's `generation`:
+    // tells the GUI thread when ours changed.
+    void noteDeviceList(const IoDeviceInfoList& list, quint64 generation);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     WorkerContext workerContext();

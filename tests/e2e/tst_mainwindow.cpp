@@ -329,8 +329,13 @@ void TestMainWindow::pickFile(const QString& path)
 {
     QQuickItem* button = item("updateButton");
     QVERIFY(button);
+    // The dialog is made when the user asks for a file (Alt+UPDATE, the link): ask for it as they
+    // would, without opening it.
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(button, "dialog", Q_RETURN_ARG(QVariant, made)));
     QObject* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
+    QCOMPARE(made.value<QObject*>(), dialog);
     QVERIFY(QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QString, path)));
 }
 
@@ -1190,10 +1195,11 @@ void TestMainWindow::installLinkOpensTheDialog()
                               kPageTimeoutMs);
     QVERIFY(!shown("updateButton"));
     QCOMPARE(text("installFromFileLink"), QStringLiteral("Install from a file…"));
+    // Made only when asked for: none before the click.
+    QVERIFY(!item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog")));
+    clickItem("installFromFileLink");
     QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
-    QVERIFY(!dialog->property("visible").toBool());
-    clickItem("installFromFileLink");
     QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
