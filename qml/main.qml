@@ -263,7 +263,7 @@ T.ApplicationWindow {
         font.pixelSize: Theme.fontSizeRegular
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        text: d.operationType === ProgressPage.Repair
+        text: d.operation === "repair"
               ? qsTr("Pellora was asked to close: stopping the re-pair safely…")
               : qsTr("Pellora was asked to close: stopping the update safely…")
     }
