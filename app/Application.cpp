@@ -2,6 +2,7 @@
 
 #include "PelloraSettings.h"
 #include "app/WindowAppExtension.h"
+#include "cli/ConsolePlatform.h"
 #include "common/AppIdentity.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
@@ -33,6 +34,18 @@ Application::Application(int& argc, char** argv)
             &Application::activateWindows);
     connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
             &QCoreApplication::quit);
+
+    // An operation under way outlives the terminal the window was started from.
+    using Mediator = UIMediator::UIFirmwareUpdateMediator;
+    const auto holdOffHangUp = [](Mediator::Status status) {
+        if (status == Mediator::Status::Started) {
+            Cli::ConsolePlatform::holdOffHangUp(true);
+        } else if (status >= Mediator::Status::Finished) {
+            Cli::ConsolePlatform::holdOffHangUp(false);
+        }
+    };
+    connect(m_firmwareUpdateMediator.get(), &Mediator::updateStatusChanged, this, holdOffHangUp);
+    connect(m_firmwareUpdateMediator.get(), &Mediator::repairStatusChanged, this, holdOffHangUp);
 }
 
 void Application::publishIdentity()

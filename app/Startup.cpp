@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/DisplayCheck.h"
 #include "app/Registration.h"
+#include "app/SceneGraphLeakCheck.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
 #include "cli/CommandLine.h"
@@ -64,6 +66,7 @@ void chooseRenderer()
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     }
+    exemptSceneGraphSyncFromLeakCheck();
 }
 
 void prepareEngine(QQmlApplicationEngine& engine, Application& app)
@@ -86,6 +89,15 @@ int runPelloraWindow(int& argc, char** argv)
 {
     registerTypes();
     enableHighDpiScaling();
+
+    // Without a display the platform plugin would abort the program with a text of its own.
+    if (!DisplayCheck::displayNamed(Cli::CommandLine::argumentsOf(argc, argv))) {
+        // In English, as the command line's texts are.
+        std::fputs("pellora: the window needs a display, and none is set. Without one, use a "
+                   "command: pellora list, update, repair or history (see pellora --help).\n",
+                   stderr);
+        return static_cast<int>(Cli::ExitCode::Usage);
+    }
 
     Application app(argc, argv);
     // The arguments as the window's application object left them; it took its own options out.

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -388,7 +390,11 @@ void TestMainWindow::checkHeldOff()
 {
     QVERIFY(m_mediator->isRunning());
     QVERIFY(!closeButtonShown());
-    QCOMPARE(inhibitors(), QStringList{QStringLiteral("sleep:idle block")});
+    // Asked for off the GUI thread: in a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inhibitors(),
+        QStringList{QStringLiteral("sleep:idle:handle-lid-switch:handle-suspend-key block")},
+        10000);
     QVERIFY(!m_ui.window()->close());
     QVERIFY(m_ui.window()->isVisible());
 }
@@ -720,6 +726,10 @@ void TestMainWindow::fullUpdate()
     // As it was created: the busy indicator, no gauge yet.
     QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started…"));
     checkHeldOff();
+    // The terminal the window was started from goes away, and with it the reader of its log:
+    // the update goes on (without the hold this process would end here).
+    ::raise(SIGHUP);
+    ::raise(SIGPIPE);
     QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"),
                              kRunTimeoutMs);
     QVERIFY(shown("gauge"));
@@ -1254,7 +1264,7 @@ void TestMainWindow::interruptedUpdateFinishedFromItsPage()
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
     QTRY_COMPARE_WITH_TIMEOUT(text("message"),
-                              QStringLiteral("Your receiver can’t be paired during the\nupdate."),
+                              QStringLiteral("Your receiver can’t be paired during the update."),
                               kPageTimeoutMs);
     QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
 }
