@@ -1,0 +1,5 @@
+#include "app/SceneGraphLeakCheck.h"
+
+void exemptSceneGraphSyncFromLeakCheck()
+{
+}
