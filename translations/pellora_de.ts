@@ -291,6 +291,17 @@
     </message>
 </context>
 <context>
+    <name>FirmwareDrop</name>
+    <message>
+        <source>This file is on another computer (%1). Pellora installs files on this computer only: copy it here first.</source>
+        <translation>Diese Datei liegt auf einem anderen Computer (%1). Pellora installiert nur Dateien auf diesem Computer: Kopieren Sie sie zuerst hierher.</translation>
+    </message>
+    <message>
+        <source>This file’s name can’t be used. Rename the file, then try again.</source>
+        <translation>Der Name dieser Datei kann nicht verwendet werden. Benennen Sie die Datei um und versuchen Sie es dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFileDialog</name>
     <message>
         <source>Please choose a file</source>
@@ -955,6 +966,14 @@
     <message>
         <source>Pellora can’t close until the update is finished.</source>
         <translation>Pellora kann erst geschlossen werden, wenn das Update abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Pellora was asked to close: stopping the re-pair safely…</source>
+        <translation>Pellora soll beendet werden: Die Kopplung wird sicher abgebrochen …</translation>
+    </message>
+    <message>
+        <source>Pellora was asked to close: stopping the update safely…</source>
+        <translation>Pellora soll beendet werden: Das Update wird sicher abgebrochen …</translation>
     </message>
 </context>
 </TS>
