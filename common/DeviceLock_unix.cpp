@@ -218,7 +218,8 @@ void DeviceLock::describeHolder(bool reader)
     QString user;
     struct stat process {};
     bool sameUser = false;
-    if (pid > 0 && ::stat(QStringLiteral("/proc/%1").arg(pid).toLatin1().constData(), &process) == 0) {
+    if (pid > 0
+        && ::stat(QStringLiteral("/proc/%1").arg(pid).toLatin1().constData(), &process) == 0) {
         user = userName(process.st_uid);
         sameUser = process.st_uid == ::getuid();
     }
@@ -234,6 +235,5 @@ void DeviceLock::describeHolder(bool reader)
     }
     m_ownWindow = window && sameUser;
 }
-
 
 } // namespace Common

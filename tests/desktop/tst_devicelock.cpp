@@ -84,8 +84,8 @@ void TestDeviceLock::lockFile()
     qunsetenv("PELLORA_DEVICE_LOCK");
     QCOMPARE(lock.path(), path);
     const Common::DeviceLock::Result result = lock.acquire(Common::DeviceLock::Role::Command);
-    QCOMPARE(result, usable ? Common::DeviceLock::Result::Acquired
-                            : Common::DeviceLock::Result::Unusable);
+    QCOMPARE(result,
+             usable ? Common::DeviceLock::Result::Acquired : Common::DeviceLock::Result::Unusable);
     QCOMPARE(lock.isHeld(), usable);
     if (!usable) {
         QVERIFY2(lock.problem().contains(path) && lock.problem().contains(reason),
