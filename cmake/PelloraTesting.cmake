@@ -42,6 +42,9 @@ set(PELLORA_TEST_ENVIRONMENT
     # and without an address libdbus would start one through the X server, racing the other tests.
     "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
     "QML_DISABLE_DISK_CACHE=1"
+    # The machine-wide device lock in each test's runtime folder, never the machine's own: the
+    # suites of several builds run side by side.
+    "PELLORA_DEVICE_LOCK=pellora-devices.lock"
     # The journals the programs write stay in the build tree; a test that reads one gives its
     # programs folders of their own.
     "PELLORA_MACHINE_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/machine-missing"
