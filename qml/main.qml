@@ -65,6 +65,11 @@ T.ApplicationWindow {
             stack.replace(page, shown, T.StackView.Immediate)
         }
 
+        // A dropped file that cannot be taken: the error page says why, TRY AGAIN goes back.
+        function showFileRefused(deviceType, cause) {
+            show(errorPage, { deviceType: deviceType, cause: cause, retryOffered: true })
+        }
+
         // From a device's page: the welcome page with that device's tile focused.
         function showWelcome(deviceType) {
             show(welcomePage, deviceType === undefined ? {} : { focusedDevice: deviceType })
