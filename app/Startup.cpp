@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "PelloraSettings.h"
+
 #include "app/Application.h"
 #include "app/DisplayCheck.h"
 #include "app/Registration.h"
@@ -9,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandRunner.h"
 #include "cli/ExitCode.h"
+#include "common/DeviceLock.h"
 #include "common/IAppExtension.h"
 
 #include <QDir>
@@ -28,7 +31,7 @@ namespace {
 int runInterface(Application& app)
 {
     Translations::install(app);
-    loadFonts();
+    loadPageFonts();
     chooseRenderer();
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
@@ -44,18 +47,43 @@ int runInterface(Application& app)
         },
         Qt::QueuedConnection);
     engine->load(url);
-
     return QGuiApplication::exec();
+}
+
+} // namespace
+
+namespace {
+
+// The cuts the pages use: the light family for text, the title family regular and bold.
+bool usedByThePages(const QFileInfo& font)
+{
+    static const QStringList used{QStringLiteral("BrownPro-Light.ttf"),
+                                  QStringLiteral("BrownPro-Regular.ttf"),
+                                  QStringLiteral("BrownPro-Bold.ttf")};
+    return used.contains(font.fileName());
+}
+
+void loadFontsWhere(bool pages)
+{
+    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
+    for (const QFileInfo& font : fonts) {
+        if (font.suffix() == QLatin1String("ttf") && usedByThePages(font) == pages) {
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+        }
+    }
 }
 
 } // namespace
 
 void loadFonts()
 {
-    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
-    for (const QFileInfo& font : fonts) {
-        QFontDatabase::addApplicationFont(font.absoluteFilePath());
-    }
+    loadFontsWhere(true);
+    loadFontsWhere(false);
+}
+
+void loadPageFonts()
+{
+    loadFontsWhere(true);
 }
 
 // A few static pages need no OpenGL: the software renderer spares the program the whole graphics
@@ -117,8 +145,17 @@ int runPelloraWindow(int& argc, char** argv)
         if (Cli::CommandRunner::refuseWindowWhileCommandRuns()) {
             return static_cast<int>(Cli::ExitCode::Busy);
         }
-        extension->activateRunningInstance();
+        // Never silently: a window that cannot be reached is said to be so.
+        if (!extension->activateRunningInstance()) {
+            Cli::CommandRunner::reportUnreachableWindow();
+            return static_cast<int>(Cli::ExitCode::Busy);
+        }
         return 0;
+    }
+    // One Pellora of the machine drives the devices: the window holds the lock while it runs.
+    Common::DeviceLock devices(QString::fromLatin1(Settings::kInstanceKey));
+    if (Cli::CommandRunner::refuseWindowWithoutDevices(devices)) {
+        return static_cast<int>(Cli::ExitCode::Busy);
     }
 
     return runInterface(app);
