@@ -100,6 +100,11 @@ QUrl Application::supportUrl() const
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
 }
 
+QUrl Application::accessHelpUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kAccessHelpUrl));
+}
+
 bool Application::event(QEvent* e)
 {
     // No closing while an update or a re-pair runs.

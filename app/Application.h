@@ -25,6 +25,7 @@ class Application : public QGuiApplication {
     Q_PROPERTY(QObject* appExtension READ appExtension CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
+    Q_PROPERTY(QUrl accessHelpUrl READ accessHelpUrl CONSTANT FINAL)
 
 public:
     Application(int& argc, char** argv);
@@ -44,6 +45,7 @@ public:
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;
     QUrl supportUrl() const;
+    QUrl accessHelpUrl() const;
 
 protected:
     bool event(QEvent* e) override;

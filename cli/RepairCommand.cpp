@@ -100,7 +100,7 @@ void RepairCommand::onStatus(Status status, DeviceType /*type*/)
         m_output.say(tr("Started: the receiver starts pairing…"));
         break;
     case Status::Repairing:
-        m_output.say(tr("Repairing: the receiver looks for the headset…"));
+        m_output.say(tr("Pairing: the receiver looks for the headset…"));
         break;
     case Status::Finished:
     case Status::Canceled:

@@ -9,6 +9,10 @@ set(PELLORA_ORGANIZATION_DOMAIN "kestrova.example" CACHE STRING
     "Organisation domain handed to Qt")
 set(PELLORA_SUPPORT_URL "https://support.kestrova.example/headset/pairing" CACHE STRING
     "Support web page opened by the \"Help me\" link after a failed re-pair")
+set(PELLORA_ACCESS_HELP_URL
+    "https://support.kestrova.example/pellora/README.html#giving-pellora-access-to-the-devices"
+    CACHE STRING
+    "Page of the user guide opened by \"How to fix this\" when a device cannot be opened")
 
 if(NOT PELLORA_VENDOR_ID MATCHES "^0x[0-9A-Fa-f][0-9A-Fa-f]?[0-9A-Fa-f]?[0-9A-Fa-f]?$")
     message(FATAL_ERROR "PELLORA_VENDOR_ID must be a 16-bit hexadecimal number such as 0x1209")

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 // The firmware files of a scenario, written into a folder of their own that goes when the object
-// does: images for either device, for another device, or damaged, to pick with Alt+UPDATE.
+// does: images for either device, for another device, or damaged, to pick with "Install from a
+// file…".
 class DemoFiles {
 public:
     explicit DemoFiles(const QVector<DemoScenario::File>& files);

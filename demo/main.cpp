@@ -113,7 +113,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "pellora-demo: %s\n", line.toLocal8Bit().constData());
         }
         if (!files.folder().isEmpty()) {
-            std::fprintf(stderr, "pellora-demo: firmware files to pick (Alt+UPDATE): %s\n",
+            std::fprintf(stderr,
+                         "pellora-demo: firmware files to pick with \"Install from a file…\" on a "
+                         "device's page, in %s\n",
                          files.folder().toLocal8Bit().constData());
         }
         gDevices = devices.get();

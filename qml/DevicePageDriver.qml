@@ -39,8 +39,8 @@ Item {
     Connections {
         target: driver.page
 
-        function onDoneClicked() { driver.window.showWelcome() }
-        function onBackClicked() { driver.window.showWelcome() }
+        function onDoneClicked() { driver.window.showWelcome(driver.deviceType) }
+        function onBackClicked() { driver.window.showWelcome(driver.deviceType) }
         function onUpdateClicked(path) { driver.window.startUpdate(driver.deviceType, path) }
     }
 }

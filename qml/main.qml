@@ -52,8 +52,9 @@ T.ApplicationWindow {
             stack.replace(component, properties || {}, T.StackView.Immediate)
         }
 
-        function showWelcome() {
-            show(welcomePage)
+        // From a device's page: the welcome page with that device's tile focused.
+        function showWelcome(deviceType) {
+            show(welcomePage, deviceType === undefined ? {} : { focusedDevice: deviceType })
         }
 
         // Shows the page for the one device of the type, or the page that says why there is none.
@@ -220,7 +221,8 @@ T.ApplicationWindow {
                 break
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
-                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause })
+                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
+                                              afterRepair: true })
                 break
             }
         }

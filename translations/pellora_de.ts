@@ -187,24 +187,8 @@
 <context>
     <name>ErrorPage</name>
     <message>
-        <source>Something went wrong...</source>
-        <translation>Da ist etwas schiefgelaufen …</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>Please keep your receiver plugged in during the
-entire process.</source>
-        <translation>Bitte lassen Sie Ihren Empfänger während des
-gesamten Vorgangs eingesteckt.</translation>
-    </message>
-    <message>
-        <source>Please keep your headset plugged in during the
-entire process.</source>
-        <translation>Bitte lassen Sie Ihr Headset während des
-gesamten Vorgangs angeschlossen.</translation>
     </message>
     <message>
         <source>DONE</source>
@@ -221,6 +205,34 @@ gesamten Vorgangs angeschlossen.</translation>
     <message>
         <source>Goes back to the device, to try the update again.</source>
         <translation>Zurück zum Gerät, um das Update erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Something went wrong…</source>
+        <translation>Da ist etwas schiefgelaufen …</translation>
+    </message>
+    <message>
+        <source>The pairing didn’t finish.</source>
+        <translation>Die Kopplung wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>The update didn’t finish.</source>
+        <translation>Das Update wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Your receiver still works. Press TRY AGAIN to go back to it and update it again.</source>
+        <translation>Ihr Empfänger funktioniert weiterhin. Drücken Sie ERNEUT VERSUCHEN, um ihn erneut zu aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Your headset still works. Press TRY AGAIN to go back to it and update it again.</source>
+        <translation>Ihr Headset funktioniert weiterhin. Drücken Sie ERNEUT VERSUCHEN, um es erneut zu aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Your receiver still works. Press DONE, then try again.</source>
+        <translation>Ihr Empfänger funktioniert weiterhin. Drücken Sie FERTIG und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Your headset still works. Press DONE, then try again.</source>
+        <translation>Ihr Headset funktioniert weiterhin. Drücken Sie FERTIG und versuchen Sie es dann erneut.</translation>
     </message>
 </context>
 <context>
@@ -335,12 +347,6 @@ gesamten Vorgangs angeschlossen.</translation>
         <translation>Ihr Headset ist bereits auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <source>Make sure your headset stays plugged via USB cable
-during the update.</source>
-        <translation>Achten Sie darauf, dass Ihr Headset während des
-Updates per USB-Kabel angeschlossen bleibt.</translation>
-    </message>
-    <message>
         <source>Picture of the headset</source>
         <translation>Abbildung des Headsets</translation>
     </message>
@@ -357,29 +363,36 @@ Updates per USB-Kabel angeschlossen bleibt.</translation>
         <translation>Zurück zur Startseite.</translation>
     </message>
     <message>
-        <source>Pellora can’t open your headset. Check that
-Pellora’s udev rule is installed, then replug it.</source>
-        <translation>Pellora kann Ihr Headset nicht öffnen. Prüfen Sie, ob die udev-Regel von Pellora installiert ist, und stecken Sie es neu ein.</translation>
-    </message>
-    <message>
-        <source>Pellora can’t open your headset.
-Unplug it and plug it in again.</source>
-        <translation>Pellora kann Ihr Headset nicht öffnen.
-Trennen Sie es und schließen Sie es wieder an.</translation>
-    </message>
-    <message>
-        <source>Your headset isn’t answering.
-Unplug it and plug it in again.</source>
-        <translation>Ihr Headset antwortet nicht.
-Trennen Sie es und schließen Sie es wieder an.</translation>
-    </message>
-    <message>
         <source>Install from a file…</source>
         <translation>Aus einer Datei installieren …</translation>
     </message>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>Pellora is not allowed to use this headset yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.</source>
+        <translation>Pellora darf dieses Headset noch nicht verwenden: Trennen Sie es und schließen Sie es wieder an. Bleibt diese Seite, muss Pellora einmalig Zugriff erhalten.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset. Unplug it and plug it in again.</source>
+        <translation>Pellora kann Ihr Headset nicht öffnen. Trennen Sie es und schließen Sie es wieder an.</translation>
+    </message>
+    <message>
+        <source>Your headset isn’t answering. Unplug it and plug it in again.</source>
+        <translation>Ihr Headset antwortet nicht. Trennen Sie es und schließen Sie es wieder an.</translation>
+    </message>
+    <message>
+        <source>Keep your headset plugged in with its USB cable during the update.</source>
+        <translation>Lassen Sie Ihr Headset während des Updates per USB-Kabel angeschlossen.</translation>
+    </message>
+    <message>
+        <source>How to fix this</source>
+        <translation>So beheben Sie das</translation>
+    </message>
+    <message>
+        <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
+        <translation>Öffnet in Ihrem Browser die Anleitung, wie Pellora Zugriff auf das Gerät erhält.</translation>
     </message>
     <message>
         <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
@@ -515,36 +528,28 @@ Trennen Sie es und schließen Sie es wieder an.</translation>
         <translation>Firmware %1</translation>
     </message>
     <message>
-        <source>You have more than one
-receiver plugged in...</source>
-        <translation>Sie haben mehr als einen
-Empfänger eingesteckt …</translation>
-    </message>
-    <message>
-        <source>You have more than one
-headset plugged in...</source>
-        <translation>Sie haben mehr als ein
-Headset angeschlossen …</translation>
-    </message>
-    <message>
-        <source>Please remove the receivers you do not wish
-to update right now.</source>
-        <translation>Bitte ziehen Sie die Empfänger ab, die Sie
-gerade nicht aktualisieren möchten.</translation>
-    </message>
-    <message>
-        <source>Please remove the headsets you do not wish
-to update right now.</source>
-        <translation>Bitte trennen Sie die Headsets, die Sie
-gerade nicht aktualisieren möchten.</translation>
-    </message>
-    <message>
         <source>TRY AGAIN</source>
         <translation>ERNEUT VERSUCHEN</translation>
     </message>
     <message>
         <source>Checks again which devices are plugged in.</source>
         <translation>Prüft erneut, welche Geräte angeschlossen sind.</translation>
+    </message>
+    <message>
+        <source>You have more than one receiver plugged in…</source>
+        <translation>Sie haben mehr als einen Empfänger eingesteckt …</translation>
+    </message>
+    <message>
+        <source>You have more than one headset plugged in…</source>
+        <translation>Sie haben mehr als ein Headset angeschlossen …</translation>
+    </message>
+    <message>
+        <source>Please remove the receivers you do not wish to update right now.</source>
+        <translation>Bitte ziehen Sie die Empfänger ab, die Sie gerade nicht aktualisieren möchten.</translation>
+    </message>
+    <message>
+        <source>Please remove the headsets you do not wish to update right now.</source>
+        <translation>Bitte trennen Sie die Headsets, die Sie gerade nicht aktualisieren möchten.</translation>
     </message>
     <message>
         <source>Updates this device to firmware %1.</source>
@@ -558,18 +563,6 @@ gerade nicht aktualisieren möchten.</translation>
 <context>
     <name>NoDeviceRepairPage</name>
     <message>
-        <source>Hmm. We’re not seeing your
-headset...</source>
-        <translation>Hm. Wir finden Ihr
-Headset nicht …</translation>
-    </message>
-    <message>
-        <source>Please make sure you pressed
-the pairing mode button and
-your device is blinking.</source>
-        <translation>Bitte prüfen Sie, ob Sie die Kopplungstaste gedrückt haben und Ihr Gerät blinkt.</translation>
-    </message>
-    <message>
         <source>TRY AGAIN</source>
         <translation>ERNEUT VERSUCHEN</translation>
     </message>
@@ -577,37 +570,17 @@ your device is blinking.</source>
         <source>Puts the receiver into pairing mode again.</source>
         <translation>Versetzt den Empfänger erneut in den Kopplungsmodus.</translation>
     </message>
+    <message>
+        <source>Hmm. We’re not seeing your headset…</source>
+        <translation>Hm. Wir finden Ihr Headset nicht …</translation>
+    </message>
+    <message>
+        <source>Please make sure you pressed the pairing button and your headset’s light is blinking.</source>
+        <translation>Bitte prüfen Sie, ob Sie die Kopplungstaste gedrückt haben und die LED Ihres Headsets blinkt.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressPage</name>
-    <message>
-        <source>Getting started...</source>
-        <translation>Wird vorbereitet …</translation>
-    </message>
-    <message>
-        <source>Updating your receiver...</source>
-        <translation>Ihr Empfänger wird aktualisiert …</translation>
-    </message>
-    <message>
-        <source>Updating your headset...</source>
-        <translation>Ihr Headset wird aktualisiert …</translation>
-    </message>
-    <message>
-        <source>Repairing your receiver...</source>
-        <translation>Ihr Empfänger wird neu gekoppelt …</translation>
-    </message>
-    <message>
-        <source>Repairing your headset...</source>
-        <translation>Ihr Headset wird neu gekoppelt …</translation>
-    </message>
-    <message>
-        <source>Rebooting your receiver...</source>
-        <translation>Ihr Empfänger startet neu …</translation>
-    </message>
-    <message>
-        <source>Rebooting your headset...</source>
-        <translation>Ihr Headset startet neu …</translation>
-    </message>
     <message>
         <source>Less than a minute left</source>
         <translation>Noch weniger als eine Minute</translation>
@@ -645,16 +618,40 @@ your device is blinking.</source>
         <translation>%1&#xa0;%</translation>
     </message>
     <message>
-        <source>Please keep your receiver plugged in during the
-entire process.</source>
-        <translation>Bitte lassen Sie Ihren Empfänger während des
-gesamten Vorgangs eingesteckt.</translation>
+        <source>Getting started…</source>
+        <translation>Wird vorbereitet …</translation>
     </message>
     <message>
-        <source>Please keep your headset plugged in during the
-entire process.</source>
-        <translation>Bitte lassen Sie Ihr Headset während des
-gesamten Vorgangs angeschlossen.</translation>
+        <source>Updating your receiver…</source>
+        <translation>Ihr Empfänger wird aktualisiert …</translation>
+    </message>
+    <message>
+        <source>Updating your headset…</source>
+        <translation>Ihr Headset wird aktualisiert …</translation>
+    </message>
+    <message>
+        <source>Pairing your receiver with your headset…</source>
+        <translation>Ihr Empfänger wird mit Ihrem Headset gekoppelt …</translation>
+    </message>
+    <message>
+        <source>Pairing your headset with your receiver…</source>
+        <translation>Ihr Headset wird mit Ihrem Empfänger gekoppelt …</translation>
+    </message>
+    <message>
+        <source>Rebooting your receiver…</source>
+        <translation>Ihr Empfänger startet neu …</translation>
+    </message>
+    <message>
+        <source>Rebooting your headset…</source>
+        <translation>Ihr Headset startet neu …</translation>
+    </message>
+    <message>
+        <source>Please keep your receiver plugged in during the entire process.</source>
+        <translation>Bitte lassen Sie Ihren Empfänger während des gesamten Vorgangs eingesteckt.</translation>
+    </message>
+    <message>
+        <source>Please keep your headset plugged in during the entire process.</source>
+        <translation>Bitte lassen Sie Ihr Headset während des gesamten Vorgangs angeschlossen.</translation>
     </message>
 </context>
 <context>
@@ -662,18 +659,6 @@ gesamten Vorgangs angeschlossen.</translation>
     <message>
         <source>Receiver</source>
         <translation>Empfänger</translation>
-    </message>
-    <message>
-        <source>Your receiver can’t be paired during the
-update.</source>
-        <translation>Während des Updates kann Ihr
-Empfänger nicht gekoppelt werden.</translation>
-    </message>
-    <message>
-        <source>Your receiver is up to date.
-You can still re-pair it.</source>
-        <translation>Ihr Empfänger ist auf dem neuesten Stand.
-Sie können ihn trotzdem neu koppeln.</translation>
     </message>
     <message>
         <source>Please choose an option to begin.</source>
@@ -704,29 +689,40 @@ Sie können ihn trotzdem neu koppeln.</translation>
         <translation>Zurück zur Startseite.</translation>
     </message>
     <message>
-        <source>Pellora can’t open your receiver. Check that
-Pellora’s udev rule is installed, then replug it.</source>
-        <translation>Pellora kann Ihren Empfänger nicht öffnen. Prüfen Sie, ob die udev-Regel von Pellora installiert ist, und stecken Sie ihn neu ein.</translation>
-    </message>
-    <message>
-        <source>Pellora can’t open your receiver.
-Unplug it and plug it in again.</source>
-        <translation>Pellora kann Ihren Empfänger nicht öffnen.
-Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
-    </message>
-    <message>
-        <source>Your receiver isn’t answering.
-Unplug it and plug it in again.</source>
-        <translation>Ihr Empfänger antwortet nicht.
-Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
-    </message>
-    <message>
         <source>Install from a file…</source>
         <translation>Aus einer Datei installieren …</translation>
     </message>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installiert die Firmware aus einer .dfu-Datei Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.</source>
+        <translation>Pellora darf diesen Empfänger noch nicht verwenden: Ziehen Sie ihn ab und stecken Sie ihn wieder ein. Bleibt diese Seite, muss Pellora einmalig Zugriff erhalten.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your receiver. Unplug it and plug it in again.</source>
+        <translation>Pellora kann Ihren Empfänger nicht öffnen. Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
+    </message>
+    <message>
+        <source>Your receiver isn’t answering. Unplug it and plug it in again.</source>
+        <translation>Ihr Empfänger antwortet nicht. Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
+    </message>
+    <message>
+        <source>Your receiver can’t be paired during the update.</source>
+        <translation>Während des Updates kann Ihr Empfänger nicht gekoppelt werden.</translation>
+    </message>
+    <message>
+        <source>Your receiver is up to date. You can still re-pair it.</source>
+        <translation>Ihr Empfänger ist auf dem neuesten Stand. Sie können ihn trotzdem neu koppeln.</translation>
+    </message>
+    <message>
+        <source>How to fix this</source>
+        <translation>So beheben Sie das</translation>
+    </message>
+    <message>
+        <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
+        <translation>Öffnet in Ihrem Browser die Anleitung, wie Pellora Zugriff auf das Gerät erhält.</translation>
     </message>
     <message>
         <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
@@ -751,28 +747,12 @@ Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
         <translation>1.</translation>
     </message>
     <message>
-        <source>Go ahead and turn on your
-headset</source>
-        <translation>Schalten Sie Ihr Headset ein</translation>
-    </message>
-    <message>
         <source>2.</source>
         <translation>2.</translation>
     </message>
     <message>
-        <source>Press the pairing button to
-put headset in pairing mode.
-The light will begin blinking</source>
-        <translation>Drücken Sie die Kopplungstaste, um das Headset in den Kopplungsmodus zu versetzen. Die LED beginnt zu blinken</translation>
-    </message>
-    <message>
         <source>3.</source>
         <translation>3.</translation>
-    </message>
-    <message>
-        <source>Click next to put your receiver
-into pairing mode</source>
-        <translation>Klicken Sie auf WEITER, um Ihren Empfänger in den Kopplungsmodus zu versetzen</translation>
     </message>
     <message>
         <source>NEXT</source>
@@ -781,6 +761,18 @@ into pairing mode</source>
     <message>
         <source>Puts the receiver into pairing mode.</source>
         <translation>Versetzt den Empfänger in den Kopplungsmodus.</translation>
+    </message>
+    <message>
+        <source>Go ahead and turn on your headset.</source>
+        <translation>Schalten Sie Ihr Headset ein.</translation>
+    </message>
+    <message>
+        <source>Press the pairing button to put your headset in pairing mode. The light will begin blinking.</source>
+        <translation>Drücken Sie die Kopplungstaste, um Ihr Headset in den Kopplungsmodus zu versetzen. Die LED beginnt zu blinken.</translation>
+    </message>
+    <message>
+        <source>Press NEXT to put your receiver into pairing mode.</source>
+        <translation>Drücken Sie WEITER, um Ihren Empfänger in den Kopplungsmodus zu versetzen.</translation>
     </message>
 </context>
 <context>
@@ -832,8 +824,8 @@ into pairing mode</source>
         <translation>AKTUALISIEREN</translation>
     </message>
     <message>
-        <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
-        <translation>Installiert die neue Firmware. Mit gedrückter Alt-Taste wählen Sie stattdessen eine Firmware-Datei.</translation>
+        <source>Installs the new firmware.</source>
+        <translation>Installiert die neue Firmware.</translation>
     </message>
 </context>
 <context>
@@ -926,36 +918,28 @@ into pairing mode</source>
         <translation>Immer auf dem neuesten Stand.</translation>
     </message>
     <message>
-        <source>Choose a product to begin. Please connect
-your headset via USB cable to update.</source>
-        <translation>Wählen Sie zunächst ein Produkt. Für ein Update schließen
-Sie Ihr Headset bitte per USB-Kabel an.</translation>
-    </message>
-    <message>
-        <source>Please connect a product to start. Headset
-should be connected via USB cable to update.</source>
-        <translation>Bitte schließen Sie zunächst ein Produkt an. Für ein
-Update muss das Headset per USB-Kabel angeschlossen sein.</translation>
-    </message>
-    <message>
-        <source>No receiver
-connected</source>
-        <translation>Kein Empfänger
-angeschlossen</translation>
-    </message>
-    <message>
         <source>Shows the receiver’s firmware, to update it or pair it with the headset again.</source>
         <translation>Zeigt die Firmware des Empfängers; dort können Sie ihn aktualisieren oder neu mit dem Headset koppeln.</translation>
     </message>
     <message>
-        <source>No headset
-connected</source>
-        <translation>Kein Headset
-angeschlossen</translation>
-    </message>
-    <message>
         <source>Shows the headset’s firmware, to update it.</source>
         <translation>Zeigt die Firmware des Headsets; dort können Sie es aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Choose a product to begin. Please connect your headset via USB cable to update.</source>
+        <translation>Wählen Sie zunächst ein Produkt. Für ein Update schließen Sie Ihr Headset bitte per USB-Kabel an.</translation>
+    </message>
+    <message>
+        <source>Please connect a product to start. The headset should be connected via USB cable to update.</source>
+        <translation>Bitte schließen Sie zunächst ein Produkt an. Für ein Update muss das Headset per USB-Kabel angeschlossen sein.</translation>
+    </message>
+    <message>
+        <source>No receiver connected</source>
+        <translation>Kein Empfänger angeschlossen</translation>
+    </message>
+    <message>
+        <source>No headset connected</source>
+        <translation>Kein Headset angeschlossen</translation>
     </message>
 </context>
 <context>

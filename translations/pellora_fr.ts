@@ -187,24 +187,8 @@
 <context>
     <name>ErrorPage</name>
     <message>
-        <source>Something went wrong...</source>
-        <translation>Un problème est survenu…</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Avertissement</translation>
-    </message>
-    <message>
-        <source>Please keep your receiver plugged in during the
-entire process.</source>
-        <translation>Veuillez laisser votre récepteur branché pendant
-toute la durée de l’opération.</translation>
-    </message>
-    <message>
-        <source>Please keep your headset plugged in during the
-entire process.</source>
-        <translation>Veuillez laisser votre casque branché pendant
-toute la durée de l’opération.</translation>
     </message>
     <message>
         <source>DONE</source>
@@ -221,6 +205,34 @@ toute la durée de l’opération.</translation>
     <message>
         <source>Goes back to the device, to try the update again.</source>
         <translation>Revient à l’appareil pour réessayer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Something went wrong…</source>
+        <translation>Un problème est survenu…</translation>
+    </message>
+    <message>
+        <source>The pairing didn’t finish.</source>
+        <translation>L’appairage n’a pas abouti.</translation>
+    </message>
+    <message>
+        <source>The update didn’t finish.</source>
+        <translation>La mise à jour n’a pas abouti.</translation>
+    </message>
+    <message>
+        <source>Your receiver still works. Press TRY AGAIN to go back to it and update it again.</source>
+        <translation>Votre récepteur fonctionne toujours. Appuyez sur RÉESSAYER pour revenir à lui et le mettre à jour à nouveau.</translation>
+    </message>
+    <message>
+        <source>Your headset still works. Press TRY AGAIN to go back to it and update it again.</source>
+        <translation>Votre casque fonctionne toujours. Appuyez sur RÉESSAYER pour revenir à lui et le mettre à jour à nouveau.</translation>
+    </message>
+    <message>
+        <source>Your receiver still works. Press DONE, then try again.</source>
+        <translation>Votre récepteur fonctionne toujours. Appuyez sur TERMINÉ, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Your headset still works. Press DONE, then try again.</source>
+        <translation>Votre casque fonctionne toujours. Appuyez sur TERMINÉ, puis réessayez.</translation>
     </message>
 </context>
 <context>
@@ -335,12 +347,6 @@ toute la durée de l’opération.</translation>
         <translation>Votre casque est déjà à jour.</translation>
     </message>
     <message>
-        <source>Make sure your headset stays plugged via USB cable
-during the update.</source>
-        <translation>Veillez à ce que votre casque reste branché par câble USB
-pendant la mise à jour.</translation>
-    </message>
-    <message>
         <source>Picture of the headset</source>
         <translation>Illustration du casque</translation>
     </message>
@@ -357,29 +363,36 @@ pendant la mise à jour.</translation>
         <translation>Revient à la page d’accueil.</translation>
     </message>
     <message>
-        <source>Pellora can’t open your headset. Check that
-Pellora’s udev rule is installed, then replug it.</source>
-        <translation>Pellora ne peut pas ouvrir votre casque. Vérifiez que la règle udev de Pellora est installée, puis rebranchez-le.</translation>
-    </message>
-    <message>
-        <source>Pellora can’t open your headset.
-Unplug it and plug it in again.</source>
-        <translation>Pellora ne peut pas ouvrir votre casque.
-Débranchez-le puis rebranchez-le.</translation>
-    </message>
-    <message>
-        <source>Your headset isn’t answering.
-Unplug it and plug it in again.</source>
-        <translation>Votre casque ne répond pas.
-Débranchez-le puis rebranchez-le.</translation>
-    </message>
-    <message>
         <source>Install from a file…</source>
         <translation>Installer depuis un fichier…</translation>
     </message>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
+    </message>
+    <message>
+        <source>Pellora is not allowed to use this headset yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.</source>
+        <translation>Pellora n’a pas encore le droit d’utiliser ce casque : débranchez-le puis rebranchez-le. Si cette page reste affichée, il faut donner une fois l’accès à Pellora.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your headset. Unplug it and plug it in again.</source>
+        <translation>Pellora ne peut pas ouvrir votre casque. Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Your headset isn’t answering. Unplug it and plug it in again.</source>
+        <translation>Votre casque ne répond pas. Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Keep your headset plugged in with its USB cable during the update.</source>
+        <translation>Laissez votre casque branché par son câble USB pendant la mise à jour.</translation>
+    </message>
+    <message>
+        <source>How to fix this</source>
+        <translation>Comment y remédier</translation>
+    </message>
+    <message>
+        <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
+        <translation>Ouvre dans votre navigateur le guide pour donner à Pellora l’accès à l’appareil.</translation>
     </message>
     <message>
         <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
@@ -515,36 +528,28 @@ Débranchez-le puis rebranchez-le.</translation>
         <translation>Micrologiciel %1</translation>
     </message>
     <message>
-        <source>You have more than one
-receiver plugged in...</source>
-        <translation>Plusieurs récepteurs
-sont branchés…</translation>
-    </message>
-    <message>
-        <source>You have more than one
-headset plugged in...</source>
-        <translation>Plusieurs casques
-sont branchés…</translation>
-    </message>
-    <message>
-        <source>Please remove the receivers you do not wish
-to update right now.</source>
-        <translation>Veuillez débrancher les récepteurs que vous ne
-souhaitez pas mettre à jour maintenant.</translation>
-    </message>
-    <message>
-        <source>Please remove the headsets you do not wish
-to update right now.</source>
-        <translation>Veuillez débrancher les casques que vous ne
-souhaitez pas mettre à jour maintenant.</translation>
-    </message>
-    <message>
         <source>TRY AGAIN</source>
         <translation>RÉESSAYER</translation>
     </message>
     <message>
         <source>Checks again which devices are plugged in.</source>
         <translation>Vérifie à nouveau quels appareils sont branchés.</translation>
+    </message>
+    <message>
+        <source>You have more than one receiver plugged in…</source>
+        <translation>Plusieurs récepteurs sont branchés…</translation>
+    </message>
+    <message>
+        <source>You have more than one headset plugged in…</source>
+        <translation>Plusieurs casques sont branchés…</translation>
+    </message>
+    <message>
+        <source>Please remove the receivers you do not wish to update right now.</source>
+        <translation>Veuillez débrancher les récepteurs que vous ne souhaitez pas mettre à jour maintenant.</translation>
+    </message>
+    <message>
+        <source>Please remove the headsets you do not wish to update right now.</source>
+        <translation>Veuillez débrancher les casques que vous ne souhaitez pas mettre à jour maintenant.</translation>
     </message>
     <message>
         <source>Updates this device to firmware %1.</source>
@@ -558,18 +563,6 @@ souhaitez pas mettre à jour maintenant.</translation>
 <context>
     <name>NoDeviceRepairPage</name>
     <message>
-        <source>Hmm. We’re not seeing your
-headset...</source>
-        <translation>Hum. Nous ne trouvons pas
-votre casque…</translation>
-    </message>
-    <message>
-        <source>Please make sure you pressed
-the pairing mode button and
-your device is blinking.</source>
-        <translation>Vérifiez que vous avez bien appuyé sur le bouton d’appairage et que votre appareil clignote.</translation>
-    </message>
-    <message>
         <source>TRY AGAIN</source>
         <translation>RÉESSAYER</translation>
     </message>
@@ -577,37 +570,17 @@ your device is blinking.</source>
         <source>Puts the receiver into pairing mode again.</source>
         <translation>Remet le récepteur en mode appairage.</translation>
     </message>
+    <message>
+        <source>Hmm. We’re not seeing your headset…</source>
+        <translation>Hum. Nous ne trouvons pas votre casque…</translation>
+    </message>
+    <message>
+        <source>Please make sure you pressed the pairing button and your headset’s light is blinking.</source>
+        <translation>Vérifiez que vous avez bien appuyé sur le bouton d’appairage et que le voyant de votre casque clignote.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressPage</name>
-    <message>
-        <source>Getting started...</source>
-        <translation>Préparation…</translation>
-    </message>
-    <message>
-        <source>Updating your receiver...</source>
-        <translation>Mise à jour de votre récepteur…</translation>
-    </message>
-    <message>
-        <source>Updating your headset...</source>
-        <translation>Mise à jour de votre casque…</translation>
-    </message>
-    <message>
-        <source>Repairing your receiver...</source>
-        <translation>Appairage de votre récepteur…</translation>
-    </message>
-    <message>
-        <source>Repairing your headset...</source>
-        <translation>Appairage de votre casque…</translation>
-    </message>
-    <message>
-        <source>Rebooting your receiver...</source>
-        <translation>Redémarrage de votre récepteur…</translation>
-    </message>
-    <message>
-        <source>Rebooting your headset...</source>
-        <translation>Redémarrage de votre casque…</translation>
-    </message>
     <message>
         <source>Less than a minute left</source>
         <translation>Moins d’une minute restante</translation>
@@ -645,16 +618,40 @@ your device is blinking.</source>
         <translation>%1&#x202f;%</translation>
     </message>
     <message>
-        <source>Please keep your receiver plugged in during the
-entire process.</source>
-        <translation>Veuillez laisser votre récepteur branché pendant
-toute la durée de l’opération.</translation>
+        <source>Getting started…</source>
+        <translation>Préparation…</translation>
     </message>
     <message>
-        <source>Please keep your headset plugged in during the
-entire process.</source>
-        <translation>Veuillez laisser votre casque branché pendant
-toute la durée de l’opération.</translation>
+        <source>Updating your receiver…</source>
+        <translation>Mise à jour de votre récepteur…</translation>
+    </message>
+    <message>
+        <source>Updating your headset…</source>
+        <translation>Mise à jour de votre casque…</translation>
+    </message>
+    <message>
+        <source>Pairing your receiver with your headset…</source>
+        <translation>Appairage de votre récepteur avec votre casque…</translation>
+    </message>
+    <message>
+        <source>Pairing your headset with your receiver…</source>
+        <translation>Appairage de votre casque avec votre récepteur…</translation>
+    </message>
+    <message>
+        <source>Rebooting your receiver…</source>
+        <translation>Redémarrage de votre récepteur…</translation>
+    </message>
+    <message>
+        <source>Rebooting your headset…</source>
+        <translation>Redémarrage de votre casque…</translation>
+    </message>
+    <message>
+        <source>Please keep your receiver plugged in during the entire process.</source>
+        <translation>Veuillez laisser votre récepteur branché pendant toute la durée de l’opération.</translation>
+    </message>
+    <message>
+        <source>Please keep your headset plugged in during the entire process.</source>
+        <translation>Veuillez laisser votre casque branché pendant toute la durée de l’opération.</translation>
     </message>
 </context>
 <context>
@@ -662,18 +659,6 @@ toute la durée de l’opération.</translation>
     <message>
         <source>Receiver</source>
         <translation>Récepteur</translation>
-    </message>
-    <message>
-        <source>Your receiver can’t be paired during the
-update.</source>
-        <translation>Votre récepteur ne peut pas être appairé
-pendant la mise à jour.</translation>
-    </message>
-    <message>
-        <source>Your receiver is up to date.
-You can still re-pair it.</source>
-        <translation>Votre récepteur est à jour.
-Vous pouvez tout de même l’appairer à nouveau.</translation>
     </message>
     <message>
         <source>Please choose an option to begin.</source>
@@ -704,29 +689,40 @@ Vous pouvez tout de même l’appairer à nouveau.</translation>
         <translation>Revient à la page d’accueil.</translation>
     </message>
     <message>
-        <source>Pellora can’t open your receiver. Check that
-Pellora’s udev rule is installed, then replug it.</source>
-        <translation>Pellora ne peut pas ouvrir votre récepteur. Vérifiez que la règle udev de Pellora est installée, puis rebranchez-le.</translation>
-    </message>
-    <message>
-        <source>Pellora can’t open your receiver.
-Unplug it and plug it in again.</source>
-        <translation>Pellora ne peut pas ouvrir votre récepteur.
-Débranchez-le puis rebranchez-le.</translation>
-    </message>
-    <message>
-        <source>Your receiver isn’t answering.
-Unplug it and plug it in again.</source>
-        <translation>Votre récepteur ne répond pas.
-Débranchez-le puis rebranchez-le.</translation>
-    </message>
-    <message>
         <source>Install from a file…</source>
         <translation>Installer depuis un fichier…</translation>
     </message>
     <message>
         <source>Installs firmware from a .dfu file that you choose.</source>
         <translation>Installe le micrologiciel d’un fichier .dfu de votre choix.</translation>
+    </message>
+    <message>
+        <source>Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.</source>
+        <translation>Pellora n’a pas encore le droit d’utiliser ce récepteur : débranchez-le puis rebranchez-le. Si cette page reste affichée, il faut donner une fois l’accès à Pellora.</translation>
+    </message>
+    <message>
+        <source>Pellora can’t open your receiver. Unplug it and plug it in again.</source>
+        <translation>Pellora ne peut pas ouvrir votre récepteur. Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Your receiver isn’t answering. Unplug it and plug it in again.</source>
+        <translation>Votre récepteur ne répond pas. Débranchez-le puis rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Your receiver can’t be paired during the update.</source>
+        <translation>Votre récepteur ne peut pas être appairé pendant la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Your receiver is up to date. You can still re-pair it.</source>
+        <translation>Votre récepteur est à jour. Vous pouvez tout de même l’appairer à nouveau.</translation>
+    </message>
+    <message>
+        <source>How to fix this</source>
+        <translation>Comment y remédier</translation>
+    </message>
+    <message>
+        <source>Opens the guide to giving Pellora access to the device, in your browser.</source>
+        <translation>Ouvre dans votre navigateur le guide pour donner à Pellora l’accès à l’appareil.</translation>
     </message>
     <message>
         <source>The update to firmware %1 did not finish. UPDATE finishes it.</source>
@@ -751,28 +747,12 @@ Débranchez-le puis rebranchez-le.</translation>
         <translation>1.</translation>
     </message>
     <message>
-        <source>Go ahead and turn on your
-headset</source>
-        <translation>Allumez votre casque</translation>
-    </message>
-    <message>
         <source>2.</source>
         <translation>2.</translation>
     </message>
     <message>
-        <source>Press the pairing button to
-put headset in pairing mode.
-The light will begin blinking</source>
-        <translation>Appuyez sur le bouton d’appairage pour mettre le casque en mode appairage. Le voyant se met à clignoter</translation>
-    </message>
-    <message>
         <source>3.</source>
         <translation>3.</translation>
-    </message>
-    <message>
-        <source>Click next to put your receiver
-into pairing mode</source>
-        <translation>Cliquez sur SUIVANT pour mettre votre récepteur en mode appairage</translation>
     </message>
     <message>
         <source>NEXT</source>
@@ -781,6 +761,18 @@ into pairing mode</source>
     <message>
         <source>Puts the receiver into pairing mode.</source>
         <translation>Met le récepteur en mode appairage.</translation>
+    </message>
+    <message>
+        <source>Go ahead and turn on your headset.</source>
+        <translation>Allumez votre casque.</translation>
+    </message>
+    <message>
+        <source>Press the pairing button to put your headset in pairing mode. The light will begin blinking.</source>
+        <translation>Appuyez sur le bouton d’appairage pour mettre votre casque en mode appairage. Le voyant se met à clignoter.</translation>
+    </message>
+    <message>
+        <source>Press NEXT to put your receiver into pairing mode.</source>
+        <translation>Appuyez sur SUIVANT pour mettre votre récepteur en mode appairage.</translation>
     </message>
 </context>
 <context>
@@ -832,8 +824,8 @@ into pairing mode</source>
         <translation>METTRE À JOUR</translation>
     </message>
     <message>
-        <source>Installs the new firmware. Hold Alt to choose a firmware file instead.</source>
-        <translation>Installe le nouveau micrologiciel. Maintenez la touche Alt pour choisir plutôt un fichier de micrologiciel.</translation>
+        <source>Installs the new firmware.</source>
+        <translation>Installe le nouveau micrologiciel.</translation>
     </message>
 </context>
 <context>
@@ -926,36 +918,28 @@ into pairing mode</source>
         <translation>Toujours à la pointe.</translation>
     </message>
     <message>
-        <source>Choose a product to begin. Please connect
-your headset via USB cable to update.</source>
-        <translation>Choisissez un produit pour commencer. Pour le mettre à jour,
-branchez votre casque par câble USB.</translation>
-    </message>
-    <message>
-        <source>Please connect a product to start. Headset
-should be connected via USB cable to update.</source>
-        <translation>Veuillez brancher un produit pour commencer. Pour sa mise
-à jour, le casque doit être branché par câble USB.</translation>
-    </message>
-    <message>
-        <source>No receiver
-connected</source>
-        <translation>Aucun récepteur
-connecté</translation>
-    </message>
-    <message>
         <source>Shows the receiver’s firmware, to update it or pair it with the headset again.</source>
         <translation>Affiche le micrologiciel du récepteur, pour le mettre à jour ou l’appairer à nouveau avec le casque.</translation>
     </message>
     <message>
-        <source>No headset
-connected</source>
-        <translation>Aucun casque
-connecté</translation>
-    </message>
-    <message>
         <source>Shows the headset’s firmware, to update it.</source>
         <translation>Affiche le micrologiciel du casque, pour le mettre à jour.</translation>
+    </message>
+    <message>
+        <source>Choose a product to begin. Please connect your headset via USB cable to update.</source>
+        <translation>Choisissez un produit pour commencer. Pour le mettre à jour, branchez votre casque par câble USB.</translation>
+    </message>
+    <message>
+        <source>Please connect a product to start. The headset should be connected via USB cable to update.</source>
+        <translation>Veuillez brancher un produit pour commencer. Pour sa mise à jour, le casque doit être branché par câble USB.</translation>
+    </message>
+    <message>
+        <source>No receiver connected</source>
+        <translation>Aucun récepteur connecté</translation>
+    </message>
+    <message>
+        <source>No headset connected</source>
+        <translation>Aucun casque connecté</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,9 @@ T.Button {
                              implicitContentHeight + topPadding + bottomPadding)
 
     padding: Theme.controlPadding
+    // Room at the pill's round ends, so that a long text (a translation) never touches them.
+    leftPadding: 4 * Theme.controlPadding
+    rightPadding: 4 * Theme.controlPadding
     spacing: Theme.layoutSpacing
     hoverEnabled: false
     focusPolicy: Qt.StrongFocus

@@ -14,18 +14,20 @@ KesPage {
     property string cause
     // TRY AGAIN beside DONE: back to the device, whose page offers the update again.
     property bool retryOffered: false
+    // The page ends a re-pair rather than an update.
+    property bool afterRepair: false
 
     signal doneClicked()
     signal tryAgainClicked()
 
-    title: qsTr("Something went wrong...")
+    title: qsTr("Something went wrong…")
     defaultButton: retryOffered ? tryAgainButton : doneButton
 
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.layoutSpacing
 
-        Item { Layout.preferredHeight: 100 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 100; Layout.minimumHeight: 16 }
 
         Rectangle {
             objectName: "badge"
@@ -57,6 +59,20 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
         }
 
+        // First what happened, then that the device is fine and what to do next.
+        KesLabel {
+            objectName: "cause"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.fontSizeRegular
+            horizontalAlignment: Text.AlignHCenter
+            text: root.cause.length > 0 ? root.cause
+                : root.afterRepair ? qsTr("The pairing didn’t finish.")
+                : qsTr("The update didn’t finish.")
+        }
+
         KesLabel {
             objectName: "message"
             Layout.fillWidth: true
@@ -65,28 +81,19 @@ KesPage {
             wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeRegular
             horizontalAlignment: Text.AlignHCenter
-            text: DeviceTexts.forDevice(root.deviceType,
-                                        qsTr("Please keep your receiver plugged in during the\nentire process."),
-                                        qsTr("Please keep your headset plugged in during the\nentire process."))
+            text: root.retryOffered
+                  ? DeviceTexts.forDevice(root.deviceType,
+                                          qsTr("Your receiver still works. Press TRY AGAIN to go back to it and update it again."),
+                                          qsTr("Your headset still works. Press TRY AGAIN to go back to it and update it again."))
+                  : DeviceTexts.forDevice(root.deviceType,
+                                          qsTr("Your receiver still works. Press DONE, then try again."),
+                                          qsTr("Your headset still works. Press DONE, then try again."))
         }
 
-        KesLabel {
-            objectName: "cause"
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            wrapMode: Text.WordWrap
-            visible: text.length > 0
-            font.pixelSize: Theme.fontSizeRegular
-            horizontalAlignment: Text.AlignHCenter
-            text: root.cause
-        }
-
-        Item { Layout.preferredHeight: 40 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 40; Layout.minimumHeight: 8 }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 20
             spacing: Theme.layoutSpacing
 
             KesButton {
@@ -106,6 +113,11 @@ KesPage {
                 Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
+        }
+
+        SupportLink {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
         }
     }
 }

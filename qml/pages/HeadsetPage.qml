@@ -21,7 +21,10 @@ KesPage {
     // Only a device that answers is offered anything (one that is gone takes the page away at the
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
-    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    // Where the system keeps the device from Pellora (on Linux, until the udev rule applies to it),
+    // a link says how to give Pellora access; a device that does not answer gets the support page.
+    readonly property bool accessHelpShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAnswer
     // The mediator keeps the rule of which version is newer.
     readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool updateOffered: App.firmwareUpdateMediator.offersUpdate(
@@ -65,12 +68,12 @@ KesPage {
             wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
-            text: root.supportShown ? qsTr("Pellora can’t open your headset. Check that\nPellora’s udev rule is installed, then replug it.")
-                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your headset.\nUnplug it and plug it in again.")
-                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your headset isn’t answering.\nUnplug it and plug it in again.")
+            text: root.accessHelpShown ? qsTr("Pellora is not allowed to use this headset yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.")
+                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your headset. Unplug it and plug it in again.")
+                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your headset isn’t answering. Unplug it and plug it in again.")
                 : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
                 : !root.newerAvailable ? qsTr("Your headset is already up to date.")
-                : qsTr("Make sure your headset stays plugged via USB cable\nduring the update.")
+                : qsTr("Keep your headset plugged in with its USB cable during the update.")
         }
 
         DevicePicture {
@@ -90,7 +93,7 @@ KesPage {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
+            Layout.bottomMargin: root.accessHelpShown || root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             UpdateButton {
@@ -114,6 +117,17 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             visible: root.supportShown
+        }
+
+        SupportLink {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.accessHelpShown
+            url: App.accessHelpUrl
+            leadText: ""
+            linkText: qsTr("How to fix this")
+            linkObjectName: "accessHelpLink"
+            linkDescription: qsTr("Opens the guide to giving Pellora access to the device, in your browser.")
         }
 
         LinkRow {

@@ -62,8 +62,8 @@ KesPage {
     }
 
     title: DeviceTexts.forDevice(root.deviceType,
-                                 qsTr("You have more than one\nreceiver plugged in..."),
-                                 qsTr("You have more than one\nheadset plugged in..."))
+                                 qsTr("You have more than one receiver plugged in…"),
+                                 qsTr("You have more than one headset plugged in…"))
     header: BackHeader { page: root }
     defaultButton: tryAgainButton
 
@@ -96,8 +96,8 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: DeviceTexts.forDevice(root.deviceType,
-                                        qsTr("Please remove the receivers you do not wish\nto update right now."),
-                                        qsTr("Please remove the headsets you do not wish\nto update right now."))
+                                        qsTr("Please remove the receivers you do not wish to update right now."),
+                                        qsTr("Please remove the headsets you do not wish to update right now."))
         }
 
         RowLayout {

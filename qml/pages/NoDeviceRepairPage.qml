@@ -10,60 +10,54 @@ KesPage {
     signal backClicked()
     signal tryAgainClicked()
 
-    title: qsTr("Hmm. We’re not seeing your\nheadset...")
+    title: qsTr("Hmm. We’re not seeing your headset…")
     header: BackHeader { page: root }
     defaultButton: tryAgainButton
-    background: RepairBackground {}
+    background: RepairBackground { id: picture }
 
+    // Beside the ear cup, all of it: the texts, TRY AGAIN and the support link.
     ColumnLayout {
         anchors.fill: parent
+        anchors.leftMargin: picture.pictureRight
+        anchors.rightMargin: 30
         spacing: Theme.layoutSpacing
 
-        Item { Layout.preferredHeight: 40 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 40; Layout.maximumHeight: 40 }
 
-        ColumnLayout {
-            Layout.alignment: Qt.AlignRight
-            Layout.rightMargin: 30
-            // Beside the ear cup, whose picture ends 260 pixels from the left of the 540.
-            Layout.maximumWidth: 280
-            spacing: Theme.layoutSpacing
-
-            KesLabel {
-                objectName: "title"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                text: root.title
-                font.bold: true
-                font.family: Theme.fontFamilyTitle
-                font.pixelSize: Theme.fontSizeLarge
-            }
-
-            KesLabel {
-                objectName: "message"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                text: qsTr("Please make sure you pressed\nthe pairing mode button and\nyour device is blinking.")
-                font.pixelSize: Theme.fontSizeLarge
-            }
+        KesLabel {
+            objectName: "title"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: root.title
+            font.bold: true
+            font.family: Theme.fontFamilyTitle
+            font.pixelSize: Theme.fontSizeLarge
         }
 
-        Item { Layout.preferredHeight: 40 }
+        KesLabel {
+            objectName: "message"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: qsTr("Please make sure you pressed the pairing button and your headset’s light is blinking.")
+            font.pixelSize: Theme.fontSizeLarge
+        }
 
-        RowLayout {
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 40 }
+
+        KesButton {
+            id: tryAgainButton
+            objectName: "tryAgainButton"
             Layout.alignment: Qt.AlignHCenter
-
-            KesButton {
-                id: tryAgainButton
-                objectName: "tryAgainButton"
-                text: qsTr("TRY AGAIN")
-                highlighted: true
-                Accessible.description: qsTr("Puts the receiver into pairing mode again.")
-                onClicked: root.tryAgainClicked()
-            }
+            Layout.maximumWidth: parent.width
+            text: qsTr("TRY AGAIN")
+            highlighted: true
+            Accessible.description: qsTr("Puts the receiver into pairing mode again.")
+            onClicked: root.tryAgainClicked()
         }
 
         SupportLink {
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: parent.width
             Layout.bottomMargin: 20
         }
     }

@@ -38,16 +38,16 @@ KesPage {
     function statusText(status, deviceType) {
         switch (status) {
         case UIFirmwareUpdateMediator.Started:
-            return qsTr("Getting started...")
+            return qsTr("Getting started…")
         case UIFirmwareUpdateMediator.Updating:
-            return DeviceTexts.forDevice(deviceType, qsTr("Updating your receiver..."),
-                                         qsTr("Updating your headset..."))
+            return DeviceTexts.forDevice(deviceType, qsTr("Updating your receiver…"),
+                                         qsTr("Updating your headset…"))
         case UIFirmwareUpdateMediator.Repairing:
-            return DeviceTexts.forDevice(deviceType, qsTr("Repairing your receiver..."),
-                                         qsTr("Repairing your headset..."))
+            return DeviceTexts.forDevice(deviceType, qsTr("Pairing your receiver with your headset…"),
+                                         qsTr("Pairing your headset with your receiver…"))
         case UIFirmwareUpdateMediator.Rebooting:
-            return DeviceTexts.forDevice(deviceType, qsTr("Rebooting your receiver..."),
-                                         qsTr("Rebooting your headset..."))
+            return DeviceTexts.forDevice(deviceType, qsTr("Rebooting your receiver…"),
+                                         qsTr("Rebooting your headset…"))
         default:
             return ""
         }
@@ -170,8 +170,8 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: DeviceTexts.forDevice(root.deviceType,
-                                        qsTr("Please keep your receiver plugged in during the\nentire process."),
-                                        qsTr("Please keep your headset plugged in during the\nentire process."))
+                                        qsTr("Please keep your receiver plugged in during the entire process."),
+                                        qsTr("Please keep your headset plugged in during the entire process."))
         }
     }
 }

@@ -21,7 +21,10 @@ KesPage {
     // Only a device that answers is offered anything (one that is gone takes the page away at the
     // next tick).
     readonly property bool reachable: access === UIFirmwareUpdateMediator.Ok
-    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    // Where the system keeps the device from Pellora (on Linux, until the udev rule applies to it),
+    // a link says how to give Pellora access; a device that does not answer gets the support page.
+    readonly property bool accessHelpShown: access === UIFirmwareUpdateMediator.NoAccess && Qt.platform.os === "linux"
+    readonly property bool supportShown: access === UIFirmwareUpdateMediator.NoAnswer
     // The mediator keeps the rules of which version is newer and of when an update is offered.
     readonly property bool newerAvailable: App.firmwareUpdateMediator.isNewerVersion(availableVersion, version)
     readonly property bool systemAllowsUpdate: App.firmwareUpdateMediator.systemAllowsUpdate(
@@ -67,12 +70,12 @@ KesPage {
             wrapMode: Text.WordWrap
             font.pixelSize: Theme.fontSizeLarge
             horizontalAlignment: Text.AlignHCenter
-            text: root.supportShown ? qsTr("Pellora can’t open your receiver. Check that\nPellora’s udev rule is installed, then replug it.")
-                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver.\nUnplug it and plug it in again.")
-                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering.\nUnplug it and plug it in again.")
+            text: root.accessHelpShown ? qsTr("Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once.")
+                : root.access === UIFirmwareUpdateMediator.NoAccess ? qsTr("Pellora can’t open your receiver. Unplug it and plug it in again.")
+                : root.access === UIFirmwareUpdateMediator.NoAnswer ? qsTr("Your receiver isn’t answering. Unplug it and plug it in again.")
                 : root.interrupted ? qsTr("The update to firmware %1 did not finish. UPDATE finishes it.").arg(root.interruptedVersion)
-                : root.dfu ? qsTr("Your receiver can’t be paired during the\nupdate.")
-                : !root.newerAvailable ? qsTr("Your receiver is up to date.\nYou can still re-pair it.")
+                : root.dfu ? qsTr("Your receiver can’t be paired during the update.")
+                : !root.newerAvailable ? qsTr("Your receiver is up to date. You can still re-pair it.")
                 : qsTr("Please choose an option to begin.")
         }
 
@@ -93,7 +96,7 @@ KesPage {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: root.supportShown || root.fileInstallOffered ? 0 : 20
+            Layout.bottomMargin: root.accessHelpShown || root.supportShown || root.fileInstallOffered ? 0 : 20
             spacing: Theme.layoutSpacing
 
             KesButton {
@@ -110,6 +113,7 @@ KesPage {
                 objectName: "firstDoneButton"
                 visible: root.dfu && root.reachable
                 text: qsTr("DONE")
+                highlighted: true
                 Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
@@ -124,6 +128,7 @@ KesPage {
                 objectName: "secondDoneButton"
                 visible: !root.updateOffered
                 text: qsTr("DONE")
+                highlighted: true
                 Accessible.description: qsTr("Goes back to the start page.")
                 onClicked: root.doneClicked()
             }
@@ -133,6 +138,17 @@ KesPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
             visible: root.supportShown
+        }
+
+        SupportLink {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            visible: root.accessHelpShown
+            url: App.accessHelpUrl
+            leadText: ""
+            linkText: qsTr("How to fix this")
+            linkObjectName: "accessHelpLink"
+            linkDescription: qsTr("Opens the guide to giving Pellora access to the device, in your browser.")
         }
 
         LinkRow {

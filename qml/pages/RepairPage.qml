@@ -13,53 +13,51 @@ KesPage {
     title: qsTr("Re-pair")
     header: BackHeader { page: root }
     defaultButton: nextButton
-    background: RepairBackground {}
+    background: RepairBackground { id: picture }
 
+    // Beside the ear cup, all of it: the steps and NEXT under them.
     ColumnLayout {
         anchors.fill: parent
+        anchors.leftMargin: picture.pictureRight
+        anchors.rightMargin: 30
         spacing: Theme.layoutSpacing
 
-        Item { Layout.preferredHeight: 40 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 40; Layout.maximumHeight: 40 }
 
         ColumnLayout {
             objectName: "steps"
-            Layout.alignment: Qt.AlignRight
-            Layout.rightMargin: 30
-            // Beside the ear cup, whose picture ends 260 pixels from the left of the 540.
-            Layout.maximumWidth: 280
+            Layout.fillWidth: true
             spacing: Theme.layoutSpacing
 
             RepairStep {
                 Layout.fillWidth: true
                 number: qsTr("1.")
-                instruction: qsTr("Go ahead and turn on your\nheadset")
+                instruction: qsTr("Go ahead and turn on your headset.")
             }
             RepairStep {
                 Layout.fillWidth: true
                 number: qsTr("2.")
-                instruction: qsTr("Press the pairing button to\nput headset in pairing mode.\nThe light will begin blinking")
+                instruction: qsTr("Press the pairing button to put your headset in pairing mode. The light will begin blinking.")
             }
             RepairStep {
                 Layout.fillWidth: true
                 number: qsTr("3.")
-                instruction: qsTr("Click next to put your receiver\ninto pairing mode")
+                instruction: qsTr("Press NEXT to put your receiver into pairing mode.")
             }
         }
 
-        Item { Layout.preferredHeight: 40 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 40 }
 
-        RowLayout {
+        KesButton {
+            id: nextButton
+            objectName: "nextButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 20
-
-            KesButton {
-                id: nextButton
-                objectName: "nextButton"
-                text: qsTr("NEXT")
-                highlighted: true
-                Accessible.description: qsTr("Puts the receiver into pairing mode.")
-                onClicked: root.nextClicked()
-            }
+            Layout.maximumWidth: parent.width
+            text: qsTr("NEXT")
+            highlighted: true
+            Accessible.description: qsTr("Puts the receiver into pairing mode.")
+            onClicked: root.nextClicked()
         }
     }
 }

@@ -17,19 +17,35 @@ KesPage {
     property var receiverState: ({ count: receiverButtonEnabled ? 1 : 0 })
     property var headsetState: ({ count: headsetButtonEnabled ? 1 : 0 })
 
+    // The device whose page the user came back from: its tile takes the focus (-1: none).
+    property int focusedDevice: -1
+
     signal receiverClicked()
     signal headsetClicked()
 
     title: qsTr("The latest and greatest.")
     header: LogoHeader {}
-    defaultButton: receiverButton.enabled ? receiverButton
-                 : headsetButton.enabled && headsetButton.visible ? headsetButton : null
+    readonly property bool headsetTileUsable: headsetButton.enabled && headsetButton.visible
+    defaultButton: focusedDevice === UIFirmwareUpdateMediator.TessolinHeadset && headsetTileUsable ? headsetButton
+                 : receiverButton.enabled ? receiverButton
+                 : headsetTileUsable ? headsetButton : null
 
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.layoutSpacing
 
+        // The title stays on one line, a little smaller where a language needs it: a second line
+        // would push the tiles off the window.
+        TextMetrics {
+            id: titleMetrics
+            font.bold: true
+            font.family: Theme.fontFamilyTitle
+            font.pixelSize: Theme.fontSizeTitle
+            text: root.title
+        }
+
         KesLabel {
+            id: titleLabel
             objectName: "title"
             Layout.fillWidth: true
             Layout.leftMargin: 20
@@ -37,7 +53,8 @@ KesPage {
             text: root.title
             font.bold: true
             font.family: Theme.fontFamilyTitle
-            font.pixelSize: Theme.fontSizeTitle
+            font.pixelSize: titleMetrics.advanceWidth <= width || width <= 0 ? Theme.fontSizeTitle
+                : Math.max(Theme.fontSizeLarge, Math.floor(Theme.fontSizeTitle * width / titleMetrics.advanceWidth))
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -52,15 +69,15 @@ KesPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: receiverButton.enabled || headsetButton.enabled
-                  ? qsTr("Choose a product to begin. Please connect\nyour headset via USB cable to update.")
-                  : qsTr("Please connect a product to start. Headset\nshould be connected via USB cable to update.")
+                  ? qsTr("Choose a product to begin. Please connect your headset via USB cable to update.")
+                  : qsTr("Please connect a product to start. The headset should be connected via USB cable to update.")
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 40
             Layout.rightMargin: 40
-            Layout.topMargin: 20
+            Layout.topMargin: 12
             Layout.bottomMargin: 20
             spacing: 40
 
@@ -69,7 +86,7 @@ KesPage {
                 objectName: "receiverButton"
                 enabledImage: "qrc:/images/device/dongle.png"
                 disabledImage: "qrc:/images/device/dongle_disabled.png"
-                disabledText: qsTr("No receiver\nconnected")
+                disabledText: qsTr("No receiver connected")
                 Accessible.name: DeviceTexts.tileName(UIFirmwareUpdateMediator.TessolinReceiver,
                                                       root.receiverState)
                 actionDescription: qsTr("Shows the receiver’s firmware, to update it or pair it with the headset again.")
@@ -82,7 +99,7 @@ KesPage {
                 visible: Versions.systemOffersHeadset(App.getOSType(), Qt.platform.os)
                 enabledImage: "qrc:/images/device/headset.png"
                 disabledImage: "qrc:/images/device/headset_disabled.png"
-                disabledText: qsTr("No headset\nconnected")
+                disabledText: qsTr("No headset connected")
                 Accessible.name: DeviceTexts.tileName(UIFirmwareUpdateMediator.TessolinHeadset,
                                                       root.headsetState)
                 actionDescription: qsTr("Shows the headset’s firmware, to update it.")

@@ -16,6 +16,12 @@ KesButton {
     property string actionDescription
 
     hoverEnabled: true
+    // The panel alone gives the size: the headset's picture is as tall as the panel, and padding
+    // around it would make its tile bigger than the receiver's.
+    topPadding: 0
+    bottomPadding: 0
+    leftPadding: 0
+    rightPadding: 0
 
     // Qt Quick 5 tells screen readers nothing of a disabled item: this interface reads a tile
     // without its device as an unavailable button ("Receiver, not connected").
@@ -42,7 +48,9 @@ KesButton {
         implicitHeight: 180
         radius: 28
         color: control.enabled && control.hovered ? "white" : "black"
-        opacity: control.enabled && control.hovered ? 0.9 : 0.06
+        // Without its device the panel is a little darker: its label, over the faint picture, keeps
+        // a contrast of 4.5 : 1.
+        opacity: control.enabled && control.hovered ? 0.9 : control.enabled ? 0.06 : 0.12
     }
 
     KesLabel {

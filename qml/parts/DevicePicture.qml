@@ -42,13 +42,15 @@ Item {
                                           : area.dfu && area.unknownShown ? qsTr("Firmware Version: Unknown") : ""
         }
 
-        KesLabel {
+        // The dash between the two versions, drawn whole pixels high: a hyphen of the fonts at this
+        // size is a hairline, too faint on the purple.
+        Rectangle {
             objectName: "separatorLabel"
-            enabled: false
+            anchors.verticalCenter: parent.verticalCenter
             visible: availableLabel.visible
-            font.pixelSize: Theme.fontSizeXSmall
-            text: "-"
-            Accessible.ignored: true
+            width: 6
+            height: 2
+            color: Theme.fontColorEnabled
         }
 
         KesLabel {

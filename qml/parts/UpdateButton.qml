@@ -1,7 +1,8 @@
 import QtQuick 2.12
 import "../controls"
 
-// UPDATE: the built-in image on a plain click (an empty path), a file of the user's choice with Alt.
+// UPDATE: the built-in image on a plain click (an empty path), a file of the user's choice with Alt
+// where the click arrives with it (window managers mostly take Alt+click for moving windows).
 KesButton {
     id: control
 
@@ -9,9 +10,10 @@ KesButton {
 
     text: qsTr("UPDATE")
     highlighted: true
-    Accessible.description: qsTr("Installs the new firmware. Hold Alt to choose a firmware file instead.")
+    Accessible.description: qsTr("Installs the new firmware.")
 
-    // The file dialog of Alt+UPDATE, for the page's other ways in.
+    // The file dialog, for the page's link "Install from a file…" (and Alt+UPDATE, where the window
+    // manager lets Alt+click through).
     function chooseFile() {
         fileDialog.openAtHome()
     }

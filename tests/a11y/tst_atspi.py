@@ -301,7 +301,7 @@ def test_several_devices(session):
     welcome = session.page("The latest and greatest.")
     press(wait_for(lambda: find(welcome, "push button", "Receiver, 2 connected"), PAGE_TIMEOUT_S,
                    "no tile for two receivers"))
-    page = session.page("You have more than one\nreceiver plugged in...")
+    page = session.page("You have more than one receiver plugged in…")
     check_named(page)
     # Each device is a tile to pick, with what it runs in its name and what picking it does.
     for serial, version in (("RX-20240117-0001", "1.40"), ("RX-20240117-0002", "1.38")):
@@ -336,7 +336,7 @@ def test_update_progress(session):
         text = gauge.description
         return int(text.split("%")[0]) if "%" in text else None
     check(figure() is not None, "the gauge's description reads %r" % gauge.description)
-    check(status.name == "Updating your headset...", "status line reads %r" % status.name)
+    check(status.name == "Updating your headset…", "status line reads %r" % status.name)
 
     final = session.page("You're all set!")
     check_named(final)
@@ -360,12 +360,12 @@ def test_status_line_announces(session):
         return any(kind.endswith("accessible-name") and where == "status bar" and name == text
                    for kind, where, name, _ in heard)
     try:
-        pump_until(lambda: said("Rebooting your headset..."), UPDATE_TIMEOUT_S,
+        pump_until(lambda: said("Rebooting your headset…"), UPDATE_TIMEOUT_S,
                    "the status line announced only %r" % [name for _, where, name, _ in heard
                                                           if where == "status bar"])
     finally:
         stop()
-    check(said("Updating your headset..."), "the status line never said 'Updating your headset...'")
+    check(said("Updating your headset…"), "the status line never said 'Updating your headset…'")
     values = [kind for kind, where, _, _ in heard
               if kind.endswith("accessible-value") and where == "progress bar"]
     check(len(values) >= 2, "the gauge announced %d value changes" % len(values))

@@ -59,7 +59,7 @@ Item {
                 objectName: "tile"
                 enabledImage: "qrc:/images/device/dongle.png"
                 disabledImage: "qrc:/images/device/dongle_disabled.png"
-                disabledText: "No receiver\nconnected"
+                disabledText: "No receiver connected"
                 actionDescription: "Shows the receiver’s firmware."
                 Accessible.name: enabled ? "Receiver, firmware 1.40" : "Receiver, not connected"
                 onClicked: presses++

@@ -58,6 +58,11 @@ void TestDemoProcess::startsWithScenario_data()
     QTest::newRow("environment")
         << QStringList() << dir + "receiver-only.json"
         << "headset HS-20240117-0001, firmware 1.40, normal mode, not plugged in";
+    // The example files: which link picks them, and where they are.
+    QTest::newRow("files to pick")
+        << QStringList{"--scenario", dir + "picked-files.json"} << QString()
+        << QStringLiteral("pellora-demo: firmware files to pick with \"Install from a file…\" on a "
+                          "device's page, in /");
 }
 
 void TestDemoProcess::startsWithScenario()

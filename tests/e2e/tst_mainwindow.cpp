@@ -48,10 +48,11 @@ constexpr int kTickMs = 200; // the pages' polling interval
 // A plug or unplug shows through its notification, within about a tick on an idle machine, and not
 // through the device watch's safety look, 5 s on: half that interval leaves room for a loaded one.
 constexpr int kBeforeSafetyLookMs = Io::DeviceWatchTiming{}.safetyMs / 2;
-const QString kReceiverText =
-    QStringLiteral("Please keep your receiver plugged in during the\nentire process.");
-const QString kHeadsetText =
-    QStringLiteral("Please keep your headset plugged in during the\nentire process.");
+// The error page after a failed update: the device still works, and TRY AGAIN is the way on.
+const QString kReceiverText = QStringLiteral(
+    "Your receiver still works. Press TRY AGAIN to go back to it and update it again.");
+const QString kHeadsetText = QStringLiteral(
+    "Your headset still works. Press TRY AGAIN to go back to it and update it again.");
 
 Version version(int major, int minor)
 {
@@ -89,6 +90,7 @@ private slots:
     void windowIsFixed();
     void noDeviceIgnoresClicks();
     void oneReceiver();
+    void keyboardFollowsTheScreen();
     void severalDevices_data();
     void severalDevices();
     void pickOneOfSeveral_data();
@@ -422,8 +424,8 @@ void TestMainWindow::noDeviceIgnoresClicks()
     QCOMPARE(sim.count(Event::Enumerate), before);
     QCOMPARE(pageName(), QStringLiteral("welcomePage"));
     QCOMPARE(text("message"),
-             QStringLiteral("Please connect a product to start. Headset\nshould be connected via "
-                            "USB cable to update."));
+             QStringLiteral("Please connect a product to start. The headset should be connected "
+                            "via USB cable to update."));
     QCOMPARE(m_mediator->getLastStatus(), Status::None);
 }
 
@@ -466,6 +468,42 @@ void TestMainWindow::oneReceiver()
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
 }
 
+// Without a mouse in the real window: Tab walks the receiver page in the order of the screen (the
+// back arrow, then the buttons left to right, then the link under them), and Esc from a device's
+// page comes back to the welcome page with that device's tile focused.
+void TestMainWindow::keyboardFollowsTheScreen()
+{
+    addReceiver();
+    addHeadset();
+    QQuickWindow* window = m_ui.window();
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const auto focused = [window] {
+        return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
+    };
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("updateButton"), kPageTimeoutMs);
+    QStringList walked;
+    for (int i = 0; i < 4; ++i) {
+        walked << focused();
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    QCOMPARE(walked,
+             (QStringList{"updateButton", "installFromFileLink", "backButton", "repairButton"}));
+    QCOMPARE(focused(), QStringLiteral("updateButton"));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("receiverButton"), kPageTimeoutMs);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("headsetButton"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("headsetPage"), kPageTimeoutMs);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("headsetButton"), kPageTimeoutMs);
+}
+
 void TestMainWindow::severalDevices_data()
 {
     deviceTypeRows("receivers", "headsets");
@@ -483,8 +521,8 @@ void TestMainWindow::severalDevices()
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
     QCOMPARE(page()->property("deviceType").toInt(), int(type));
     QCOMPARE(text("title"),
-             receiver ? QStringLiteral("You have more than one\nreceiver plugged in...")
-                      : QStringLiteral("You have more than one\nheadset plugged in..."));
+             receiver ? QStringLiteral("You have more than one receiver plugged in…")
+                      : QStringLiteral("You have more than one headset plugged in…"));
 
     // Each tick lists the devices again; the pictures stay as they are while nothing changes.
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.items("device").size(), 2, kPageTimeoutMs);
@@ -680,7 +718,7 @@ void TestMainWindow::fullUpdate()
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     // As it was created: the busy indicator, no gauge yet.
-    QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started..."));
+    QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started…"));
     checkHeldOff();
     QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"),
                              kRunTimeoutMs);
@@ -695,9 +733,9 @@ void TestMainWindow::fullUpdate()
     const QString name = type == DeviceType::TessolinReceiver ? QStringLiteral("receiver")
                                                               : QStringLiteral("headset");
     QCOMPARE(m_statusLines,
-             (QStringList{QStringLiteral("Getting started..."),
-                          QStringLiteral("Updating your %1...").arg(name),
-                          QStringLiteral("Rebooting your %1...").arg(name)}));
+             (QStringList{QStringLiteral("Getting started…"),
+                          QStringLiteral("Updating your %1…").arg(name),
+                          QStringLiteral("Rebooting your %1…").arg(name)}));
 
     clickItem("doneButton");
     QVERIFY(openDevicePage(type));
@@ -742,8 +780,11 @@ void TestMainWindow::updateFails()
     checkHeldOff();
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("errorPage"));
-    QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
+    QCOMPARE(text("title"), QStringLiteral("Something went wrong…"));
     QCOMPARE(text("message"), type == DeviceType::TessolinReceiver ? kReceiverText : kHeadsetText);
+    // What happened comes first: the cause the worker gave.
+    QVERIFY(!text("cause").isEmpty());
+    QCOMPARE(text("cause"), m_mediator->failureCause());
     checkRestored();
     QCOMPARE(m_mediator->getLastStatus(), Status::Failed);
     // What a support person asks for: the library's own result code, in the log.
@@ -810,7 +851,8 @@ void TestMainWindow::closeRefusedWhileRunning()
     SimReceiver& receiver = addReceiver();
     QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"),
+                              QStringLiteral("Pairing your receiver with your headset…"),
                               kRunTimeoutMs);
     QVERIFY(shown("busyIndicator"));
     checkHeldOff();
@@ -837,26 +879,27 @@ void TestMainWindow::deviceThatCannotBeTalkedTo_data()
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("support");
+    // The link shown: how to give Pellora access, or the support page.
+    QTest::addColumn<QString>("link");
 
     const QString receiverDenied = QStringLiteral(
-        "Pellora can’t open your receiver. Check that\nPellora’s udev rule is "
-        "installed, then replug it.");
+        "Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this "
+        "page stays, Pellora needs to be given access once.");
     QTest::newRow("receiver without access")
         << DeviceType::TessolinReceiver << Mode::Normal << int(HidSim::Fault::OpenFails)
-        << receiverDenied << true;
+        << receiverDenied << QStringLiteral("accessHelpLink");
     QTest::newRow("receiver in update mode without access")
         << DeviceType::TessolinReceiver << Mode::Update << int(HidSim::Fault::OpenFails)
-        << receiverDenied << true;
+        << receiverDenied << QStringLiteral("accessHelpLink");
     QTest::newRow("headset without access")
         << DeviceType::TessolinHeadset << Mode::Normal << int(HidSim::Fault::OpenFails)
-        << QStringLiteral("Pellora can’t open your headset. Check that\nPellora’s udev rule is "
-                          "installed, then replug it.")
-        << true;
+        << QStringLiteral("Pellora is not allowed to use this headset yet: unplug it and plug it "
+                          "in again. If this page stays, Pellora needs to be given access once.")
+        << QStringLiteral("accessHelpLink");
     QTest::newRow("receiver that does not answer")
         << DeviceType::TessolinReceiver << Mode::Normal << int(HidSim::Fault::WriteFails)
-        << QStringLiteral("Your receiver isn’t answering.\nUnplug it and plug it in again.")
-        << false;
+        << QStringLiteral("Your receiver isn’t answering. Unplug it and plug it in again.")
+        << QStringLiteral("helpLink");
 }
 
 // A device that is plugged in but cannot be opened, or does not answer, is shown as such: no
@@ -867,7 +910,7 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     QFETCH(Mode, mode);
     QFETCH(int, fault);
     QFETCH(QString, message);
-    QFETCH(bool, support);
+    QFETCH(QString, link);
 
     HidSim::SimDevice& device = addDevice(type);
     if (mode == Mode::Update) {
@@ -886,7 +929,8 @@ void TestMainWindow::deviceThatCannotBeTalkedTo()
     QVERIFY(!shown("availableLabel"));
     QVERIFY(!shown("updateButton"));
     QVERIFY(!shown("repairButton"));
-    QCOMPARE(shown("helpLink"), support);
+    QCOMPARE(shown("helpLink"), link == QLatin1String("helpLink"));
+    QCOMPARE(shown("accessHelpLink"), link == QLatin1String("accessHelpLink"));
     QVERIFY(shown(type == DeviceType::TessolinReceiver ? "secondDoneButton" : "doneButton"));
 
     // Nor does an UPDATE shown a moment earlier lead anywhere: the page stays, nothing is sent.
@@ -984,7 +1028,7 @@ void TestMainWindow::fileChangedAfterTheConfirmation()
     HidSim::Simulator::instance().clearEvents();
     clickItem("installButton");
     QCOMPARE(pageName(), QStringLiteral("errorPage"));
-    QCOMPARE(text("title"), QStringLiteral("Something went wrong..."));
+    QCOMPARE(text("title"), QStringLiteral("Something went wrong…"));
     QCOMPARE(text("message"), kReceiverText);
     QCOMPARE(text("cause"), QStringLiteral("This file is damaged."));
     QVERIFY(closeButtonShown());
@@ -1091,8 +1135,8 @@ void TestMainWindow::cancelLeavesTheDeviceAlone()
     QVERIFY(!enter.isAccepted());
 }
 
-// The link opens the same file dialog as Alt+UPDATE, also when the device is up to date and
-// UPDATE is not offered.
+// The link opens the file dialog (Alt+UPDATE opens the same), also when the device is up to date
+// and UPDATE is not offered.
 void TestMainWindow::installLinkOpensTheDialog()
 {
     addReceiver(version(1, 41));
@@ -1223,7 +1267,8 @@ void TestMainWindow::repairMeetsItsTimeLimit()
     SimReceiver& receiver = addReceiver();
     QVERIFY(startRepair(receiver, SimReceiver::Pairing::StillPairing));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Repairing your receiver..."),
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"),
+                              QStringLiteral("Pairing your receiver with your headset…"),
                               kRunTimeoutMs);
     QVERIFY(runEnded());
     QCOMPARE(pageName(), QStringLiteral("noDeviceRepairPage"));
@@ -1321,11 +1366,15 @@ void TestMainWindow::helpWithoutABrowser()
     QVERIFY(!shown("helpLink"));
     QCOMPARE(text("supportAddress"), address);
     QCOMPARE(item("supportAddress")->property("selectedText").toString(), address);
+    // Inside the window once laid out (the address wraps where the page is narrow).
     for (const char* name : {"supportAddress", "copyAddress"}) {
         QQuickItem* part = item(name);
-        const QRectF where = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
-        QVERIFY2(QRectF(0, 0, m_ui.window()->width(), m_ui.window()->height()).contains(where),
-                 name);
+        const auto where = [&] {
+            return part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            QRectF(0, 0, m_ui.window()->width(), m_ui.window()->height()).contains(where()), name,
+            kPageTimeoutMs);
     }
     QVERIFY(m_ui.window()->grabWindow().save(
         QDir::current().absoluteFilePath(QStringLiteral("e2e-support-address.png"))));

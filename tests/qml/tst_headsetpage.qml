@@ -11,7 +11,7 @@ TestCase {
     when: windowShown
 
     readonly property string upToDateMessage: "Your headset is already up to date."
-    readonly property string updateMessage: "Make sure your headset stays plugged via USB cable\nduring the update."
+    readonly property string updateMessage: "Keep your headset plugged in with its USB cable during the update."
 
     function init() {
         App.reset()
@@ -75,11 +75,12 @@ TestCase {
         return [
             { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess,
               message: Qt.platform.os === "linux"
-                       ? "Pellora can\u2019t open your headset. Check that\nPellora\u2019s udev rule is installed, then replug it."
-                       : "Pellora can\u2019t open your headset.\nUnplug it and plug it in again.",
-              support: Qt.platform.os === "linux" },
+                       ? "Pellora is not allowed to use this headset yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once."
+                       : "Pellora can\u2019t open your headset. Unplug it and plug it in again.",
+              accessHelp: Qt.platform.os === "linux", support: false },
             { tag: "no answer", access: UIFirmwareUpdateMediator.NoAnswer,
-              message: "Your headset isn\u2019t answering.\nUnplug it and plug it in again.", support: false },
+              message: "Your headset isn\u2019t answering. Unplug it and plug it in again.", accessHelp: false,
+              support: true },
         ]
     }
 
@@ -90,7 +91,12 @@ TestCase {
         compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
         compare(findChild(page, "availableLabel").visible, false)
         compare(shownButtons(page), ["DONE*"])
-        compare(findChild(page, "helpLink") !== null && findChild(page, "helpLink").visible, data.support)
+        compare(findChild(page, "helpLink").visible, data.support)
+        compare(findChild(page, "accessHelpLink").visible, data.accessHelp)
+        if (data.accessHelp) {
+            findChild(page, "accessHelpLink").clicked()
+            compare(String(App.lastOpenedUrl), String(App.accessHelpUrl))
+        }
     }
 
     function test_clicks_data() {

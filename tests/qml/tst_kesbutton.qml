@@ -103,7 +103,9 @@ TestCase {
     function test_implicitSize(data) {
         var button = createTemporaryObject(buttonComponent, testCase, { text: data.text })
         verify(button)
-        compare(button.implicitWidth, Math.max(160, button.contentItem.implicitWidth + 2 * Theme.controlPadding))
+        // A long text keeps 8 pixels and more from the pill's round ends.
+        verify(button.leftPadding >= 8 && button.rightPadding >= 8)
+        compare(button.implicitWidth, Math.max(160, button.contentItem.implicitWidth + button.leftPadding + button.rightPadding))
         compare(button.implicitHeight, Math.max(Theme.controlHeight,
                                                 button.contentItem.implicitHeight + 2 * Theme.controlPadding))
         compare(button.background.radius, button.background.height / 2)

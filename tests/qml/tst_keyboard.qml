@@ -59,6 +59,10 @@ TestCase {
               properties: { receiverButtonEnabled: false, headsetButtonEnabled: true },
               first: "headsetButton", order: ["headsetButton"],
               enter: "headsetClicked", escape: null, signals: ["receiverClicked", "headsetClicked"] },
+            { tag: "welcome, back from the headset", page: "WelcomePage",
+              properties: { receiverButtonEnabled: true, headsetButtonEnabled: true, focusedDevice: headset },
+              first: "headsetButton", order: ["receiverButton", "headsetButton"],
+              enter: "headsetClicked", escape: null, signals: ["receiverClicked", "headsetClicked"] },
             { tag: "receiver, update offered", page: "ReceiverPage", properties: update,
               first: "updateButton", order: ["backButton", "repairButton", "updateButton", "installFromFileLink"],
               enter: "updateClicked", escape: "backClicked",
@@ -79,7 +83,7 @@ TestCase {
               enter: "doneClicked", escape: "backClicked", signals: ["updateClicked", "doneClicked", "backClicked"] },
             { tag: "receiver it cannot open", page: "ReceiverPage",
               properties: { access: UIFirmwareUpdateMediator.NoAccess, availableVersion: "1.41" },
-              first: "secondDoneButton", order: ["backButton", "secondDoneButton", "helpLink"],
+              first: "secondDoneButton", order: ["backButton", "secondDoneButton", "accessHelpLink"],
               enter: "doneClicked", escape: "backClicked",
               signals: ["updateClicked", "repairClicked", "doneClicked", "backClicked"] },
             { tag: "install from a file", page: "InstallFilePage",
@@ -105,7 +109,10 @@ TestCase {
             { tag: "final", page: "FinalPage", properties: {},
               first: "doneButton", order: ["doneButton"], enter: "doneClicked", escape: null, signals: ["doneClicked"] },
             { tag: "error", page: "ErrorPage", properties: { deviceType: headset },
-              first: "doneButton", order: ["doneButton"], enter: "doneClicked", escape: null, signals: ["doneClicked"] },
+              first: "doneButton", order: ["doneButton", "helpLink"], enter: "doneClicked", escape: null, signals: ["doneClicked"] },
+            { tag: "error, try again", page: "ErrorPage", properties: { retryOffered: true },
+              first: "tryAgainButton", order: ["tryAgainButton", "doneButton", "helpLink"], enter: "tryAgainClicked",
+              escape: null, signals: ["doneClicked", "tryAgainClicked"] },
         ]
     }
 
@@ -183,6 +190,28 @@ TestCase {
         compare(focusedName(page), "repairButton", "kept on the control the user is on")
         page.dfu = true // RE-PAIR goes, and the focus with it
         tryCompare(page.Window, "activeFocusItem", findChild(page, "updateButton"))
+    }
+
+    // A link's focus ring goes round its text and its chevron, both within the ring's straight part
+    // (its round ends would cut through the text).
+    function test_linkFocusRing() {
+        var page = createPage("ReceiverPage", { version: "1.40", availableVersion: "1.41" })
+        keyClick(Qt.Key_Tab)
+        compare(focusedName(page), "installFromFileLink")
+        var link = page.Window.activeFocusItem
+        var ring = findChild(link, "focusRing")
+        verify(ring.visible)
+        var left = ring.mapToItem(page, 0, 0).x + ring.radius
+        var right = ring.mapToItem(page, ring.width, 0).x - ring.radius
+        var top = ring.mapToItem(page, 0, 0).y
+        var bottom = ring.mapToItem(page, 0, ring.height).y
+        ;["linkLabel", "chevron"].forEach(function(name) {
+            var part = findChild(link, name)
+            var a = part.mapToItem(page, 0, 0)
+            var b = part.mapToItem(page, part.width, part.height)
+            verify(a.x >= left - 0.5 && b.x <= right + 0.5 && a.y >= top && b.y <= bottom,
+                   name + " " + [a.x, a.y, b.x, b.y] + " outside the ring's straight part " + [left, top, right, bottom])
+        })
     }
 
     // The link of the re-pair failure page opens the support page from the keyboard too.

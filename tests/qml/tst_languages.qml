@@ -1,10 +1,12 @@
 import QtQuick 2.12
 import QtTest 1.12
 import Kestrova.UIMediator.Enums 1.0
+import "PageStates.js" as PageStates
 
 // The translations compiled into the program, and room for them: with a pseudo-translation a
 // good 40 % longer than the English, every text of every page stays inside the page, on one
-// another's toes nowhere.
+// another's toes nowhere, at least 16 pixels from the window's edges, and at least 8 pixels from
+// the ends of its button.
 TestCase {
     id: testCase
     name: "Languages"
@@ -63,42 +65,7 @@ TestCase {
 
     // Every page in the states it is seen in.
     function test_pseudoFits_data() {
-        var devices = [{ serial: "RX-20240117-0001", version: "1.40" }, { serial: "RX-20240117-0002", dfu: true }]
-        var S = UIFirmwareUpdateMediator
-        return [
-            { tag: "welcome, nothing", page: "WelcomePage", properties: { receiverButtonEnabled: false, headsetButtonEnabled: false } },
-            { tag: "welcome, both", page: "WelcomePage", properties: { receiverButtonEnabled: true, headsetButtonEnabled: true } },
-            { tag: "receiver, update", page: "ReceiverPage", properties: { version: "1.40", availableVersion: "1.41" } },
-            { tag: "receiver, up to date", page: "ReceiverPage", properties: { version: "1.41", availableVersion: "1.41" } },
-            { tag: "receiver, update mode", page: "ReceiverPage", properties: { dfu: true, availableVersion: "1.41" } },
-            { tag: "receiver, interrupted update", page: "ReceiverPage",
-              properties: { dfu: true, availableVersion: "1.41", interruptedVersion: "1.42" } },
-            { tag: "headset, interrupted update", page: "HeadsetPage",
-              properties: { dfu: true, availableVersion: "1.41", interruptedVersion: "1.41" } },
-            { tag: "headset, update", page: "HeadsetPage", properties: { version: "1.40", availableVersion: "1.41" } },
-            { tag: "headset, up to date", page: "HeadsetPage", properties: { version: "1.41", availableVersion: "1.41" } },
-            { tag: "several receivers", page: "MultiDevicePage", properties: { deviceType: receiver, devices: devices } },
-            { tag: "several headsets", page: "MultiDevicePage", properties: { deviceType: headset } },
-            { tag: "progress, started", page: "ProgressPage", properties: { deviceType: receiver, status: S.Started } },
-            { tag: "progress, updating", page: "ProgressPage",
-              properties: { deviceType: headset, status: S.Updating, indeterminate: false, percents: 100 } },
-            { tag: "progress, re-pairing", page: "ProgressPage", properties: { deviceType: receiver, status: S.Repairing } },
-            { tag: "final, updated", page: "FinalPage", properties: { outcome: 1, deviceType: receiver, version: "1.41" } },
-            { tag: "final, re-paired", page: "FinalPage", properties: { outcome: 3 } },
-            { tag: "error", page: "ErrorPage", properties: { deviceType: headset } },
-            { tag: "re-pair", page: "RepairPage", properties: {} },
-            { tag: "receiver it cannot open", page: "ReceiverPage",
-              properties: { access: UIFirmwareUpdateMediator.NoAccess, availableVersion: "1.41" } },
-            { tag: "install from a file", page: "InstallFilePage",
-              properties: { facts: { usable: true, fileName: "Tessolin_Dongle_T1.42.0.dfu", target: "receiver",
-                                     version: "1.42", deviceVersion: "1.40", change: "downgrade" } } },
-            { tag: "install from a file, refused", page: "InstallFilePage",
-              properties: { facts: { usable: false, fileName: "Tessolin_Headset_T1.42.0.dfu", target: "headset",
-                                     version: "1.42", cause: "This file is not firmware for your receiver." } } },
-            { tag: "error with its cause", page: "ErrorPage",
-              properties: { cause: "The receiver was unplugged during the update.", retryOffered: true } },
-            { tag: "re-pair failure", page: "NoDeviceRepairPage", properties: {} },
-        ]
+        return PageStates.all()
     }
 
     // The texts shown on the page, each with the rectangle its glyphs cover, in page coordinates.
@@ -121,20 +88,45 @@ TestCase {
         return found
     }
 
+    // The controls shown on the page (buttons, links, tiles), each with its rectangle in page
+    // coordinates; the back arrow, an icon at the header's edge, is not among them.
+    function shownControls(page, item, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (!child.visible || child.opacity === 0)
+                continue
+            if (child.highlighted !== undefined && child.objectName !== "backButton" && child.width > 0) {
+                var corner = child.mapToItem(page, 0, 0)
+                found.push({ item: child, x: corner.x, y: corner.y, width: child.width, height: child.height })
+            }
+            shownControls(page, child, found)
+        }
+        return found
+    }
+
+    // The pseudo-translation, and the languages shipped.
     function test_pseudoFits(data) {
-        verify(Language.use("pseudo"))
+        ["pseudo", "de", "fr"].forEach(function(language) {
+            verify(Language.use(language))
+            checkFits(data, language)
+        })
+    }
+
+    function checkFits(data, language) {
         var page = createPage(data.page, data.properties)
         waitForRendering(page)
         var texts = paintedTexts(page, page, [])
         verify(texts.length > 0)
         var stretched = texts.filter(function(t) { return /[áéíöü]/.test(t.text) })
-        verify(stretched.length > 0, "no text was pseudo-translated")
+        verify(language !== "pseudo" || stretched.length > 0, "no text was pseudo-translated")
         for (var i = 0; i < texts.length; ++i) {
             var t = texts[i]
-            var where = JSON.stringify(t.text) + " at " + [t.x, t.y, t.width, t.height].map(Math.round)
+            var where = language + ": " + JSON.stringify(t.text) + " at " + [t.x, t.y, t.width, t.height].map(Math.round)
             verify(t.width <= t.ownWidth + 1, "drawn wider than its label: " + where)
             verify(t.x >= -1 && t.x + t.width <= page.width + 1, "outside the page's width: " + where)
             verify(t.y >= -1 && t.y + t.height <= page.height + 1, "outside the page's height: " + where)
+            verify(t.x >= 16 && t.x + t.width <= page.width - 16 && t.y + t.height <= page.height - 16,
+                   "closer than 16 pixels to the window's edge: " + where)
             for (var j = i + 1; j < texts.length; ++j) {
                 var u = texts[j]
                 var overlap = Math.min(t.x + t.width, u.x + u.width) - Math.max(t.x, u.x) > 1
@@ -142,5 +134,17 @@ TestCase {
                 verify(!overlap, "runs into " + JSON.stringify(u.text) + ": " + where)
             }
         }
+        var controls = shownControls(page, page, [])
+        controls.forEach(function(c) {
+            var where = language + ": " + c.item.objectName + " at " + [c.x, c.y, c.width, c.height].map(Math.round)
+            verify(c.x >= 16 && c.x + c.width <= page.width - 16 && c.y + c.height <= page.height - 16,
+                   "closer than 16 pixels to the window's edge: " + where)
+            // A button's text keeps 8 pixels from each end of the button.
+            texts.filter(function(t) { return t.item.parent === c.item || t.item === c.item.contentItem })
+                 .forEach(function(t) {
+                verify(t.x >= c.x + 8 && t.x + t.width <= c.x + c.width - 8,
+                       JSON.stringify(t.text) + " within 8 pixels of its button's end: " + where)
+            })
+        })
     }
 }

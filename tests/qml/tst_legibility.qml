@@ -1,9 +1,11 @@
 import QtQuick 2.12
 import QtTest 1.12
 import Kestrova.Theme 1.0
+import "PageStates.js" as PageStates
 
 // Text as it reaches the screen, measured on the rendered pages: the running text's strokes reach
-// its white, and the version line stands out from the purple by at least 4.5 : 1 (WCAG AA).
+// its white, and every text of every page stands out from what is drawn behind it by at least
+// 4.5 : 1, or 3 : 1 for large text (WCAG AA).
 TestCase {
     id: testCase
     name: "Legibility"
@@ -106,5 +108,81 @@ TestCase {
         verify(label.font.pixelSize < findChild(page, "message").font.pixelSize)
         verify(!label.font.bold)
         verify(findChild(page, "availableLabel").font.bold)
+    }
+
+    // The texts shown on the page, in tree order.
+    function shownTexts(item, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (!child.visible || child.opacity === 0)
+                continue
+            if (child.paintedWidth !== undefined && child.text !== undefined && child.text.length > 0
+                    && child.paintedWidth > 0)
+                found.push(child)
+            shownTexts(child, found)
+        }
+        return found
+    }
+
+    // The rectangle the label's glyphs cover, in the window's pixels.
+    function paintedBox(label) {
+        var left = label.horizontalAlignment === Text.AlignHCenter ? (label.width - label.paintedWidth) / 2
+                 : label.horizontalAlignment === Text.AlignRight ? label.width - label.paintedWidth : 0
+        var top = label.verticalAlignment === Text.AlignVCenter ? (label.height - label.paintedHeight) / 2
+                : label.verticalAlignment === Text.AlignBottom ? label.height - label.paintedHeight : 0
+        var corner = label.mapToItem(window, left, top)
+        return { x: Math.max(0, Math.floor(corner.x)), y: Math.max(0, Math.floor(corner.y)),
+                 right: Math.min(window.width, Math.ceil(corner.x + label.paintedWidth)),
+                 bottom: Math.min(window.height, Math.ceil(corner.y + label.paintedHeight)) }
+    }
+
+    function pixelLuminance(image, x, y) {
+        var c = image.pixel(x, y)
+        return luminance(Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255))
+    }
+
+    function test_everyText_data() {
+        return PageStates.all()
+    }
+
+    // Each text against what lies behind it: the page drawn once with the text and once without.
+    // The text's colour is the pixel where the two differ most (a glyph's fully covered pixel); it is
+    // measured against every pixel of the background within the text's box, the darkest and the
+    // brightest alike, so a text over a picture counts the picture.
+    function test_everyText(data) {
+        var page = createPage(data.page, data.properties)
+        waitForRendering(page)
+        var labels = shownTexts(page, [])
+        verify(labels.length > 0)
+        var withText = grabImage(window)
+        labels.forEach(function(label) {
+            var box = paintedBox(label)
+            var opacity = label.opacity
+            label.opacity = 0
+            waitForRendering(page)
+            var without = grabImage(window)
+            label.opacity = opacity
+            var textLuminance = -1
+            var biggest = -1
+            var backgrounds = []
+            for (var y = box.y; y < box.bottom; ++y) {
+                for (var x = box.x; x < box.right; ++x) {
+                    var back = pixelLuminance(without, x, y)
+                    var drawn = pixelLuminance(withText, x, y)
+                    backgrounds.push(back)
+                    if (Math.abs(drawn - back) > biggest) {
+                        biggest = Math.abs(drawn - back)
+                        textLuminance = drawn
+                    }
+                }
+            }
+            var worst = backgrounds.reduce(function(lowest, back) {
+                return Math.min(lowest, contrast(textLuminance, back))
+            }, 1000)
+            var large = label.font.pixelSize >= 24 || (label.font.bold && label.font.pixelSize >= 18.7)
+            var needed = large ? 3 : 4.5
+            verify(worst >= needed, JSON.stringify(label.text) + ": contrast " + worst.toFixed(2)
+                   + " : 1, needs " + needed)
+        })
     }
 }

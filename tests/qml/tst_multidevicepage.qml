@@ -22,12 +22,12 @@ TestCase {
     function test_texts_data() {
         return [
             { tag: "receivers", deviceType: UIFirmwareUpdateMediator.TessolinReceiver,
-              title: "You have more than one\nreceiver plugged in...",
-              message: "Please remove the receivers you do not wish\nto update right now.",
+              title: "You have more than one receiver plugged in…",
+              message: "Please remove the receivers you do not wish to update right now.",
               picture: "qrc:/images/device/dongle.png" },
             { tag: "headsets", deviceType: UIFirmwareUpdateMediator.TessolinHeadset,
-              title: "You have more than one\nheadset plugged in...",
-              message: "Please remove the headsets you do not wish\nto update right now.",
+              title: "You have more than one headset plugged in…",
+              message: "Please remove the headsets you do not wish to update right now.",
               picture: "qrc:/images/device/headset.png" },
             { tag: "unknown device type", deviceType: UIFirmwareUpdateMediator.Unknown,
               title: "", message: "", picture: "" },

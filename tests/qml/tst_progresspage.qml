@@ -27,16 +27,16 @@ TestCase {
         var S = UIFirmwareUpdateMediator
         return [
             { tag: "receiver None",      deviceType: receiver, status: S.None,      text: "" },
-            { tag: "receiver Started",   deviceType: receiver, status: S.Started,   text: "Getting started..." },
-            { tag: "receiver Updating",  deviceType: receiver, status: S.Updating,  text: "Updating your receiver..." },
-            { tag: "receiver Repairing", deviceType: receiver, status: S.Repairing, text: "Repairing your receiver..." },
-            { tag: "receiver Rebooting", deviceType: receiver, status: S.Rebooting, text: "Rebooting your receiver..." },
+            { tag: "receiver Started",   deviceType: receiver, status: S.Started,   text: "Getting started…" },
+            { tag: "receiver Updating",  deviceType: receiver, status: S.Updating,  text: "Updating your receiver…" },
+            { tag: "receiver Repairing", deviceType: receiver, status: S.Repairing, text: "Pairing your receiver with your headset…" },
+            { tag: "receiver Rebooting", deviceType: receiver, status: S.Rebooting, text: "Rebooting your receiver…" },
             { tag: "receiver Finished",  deviceType: receiver, status: S.Finished,  text: "" },
             { tag: "receiver Failed",    deviceType: receiver, status: S.Failed,    text: "" },
-            { tag: "headset Started",    deviceType: headset,  status: S.Started,   text: "Getting started..." },
-            { tag: "headset Updating",   deviceType: headset,  status: S.Updating,  text: "Updating your headset..." },
-            { tag: "headset Repairing",  deviceType: headset,  status: S.Repairing, text: "Repairing your headset..." },
-            { tag: "headset Rebooting",  deviceType: headset,  status: S.Rebooting, text: "Rebooting your headset..." },
+            { tag: "headset Started",    deviceType: headset,  status: S.Started,   text: "Getting started…" },
+            { tag: "headset Updating",   deviceType: headset,  status: S.Updating,  text: "Updating your headset…" },
+            { tag: "headset Repairing",  deviceType: headset,  status: S.Repairing, text: "Pairing your headset with your receiver…" },
+            { tag: "headset Rebooting",  deviceType: headset,  status: S.Rebooting, text: "Rebooting your headset…" },
             { tag: "headset Timeout",    deviceType: headset,  status: S.Timeout,   text: "" },
             { tag: "headset IOError",    deviceType: headset,  status: S.IOError,   text: "" },
         ]
@@ -50,9 +50,9 @@ TestCase {
     function test_message_data() {
         return [
             { tag: "receiver", deviceType: receiver,
-              text: "Please keep your receiver plugged in during the\nentire process." },
+              text: "Please keep your receiver plugged in during the entire process." },
             { tag: "headset", deviceType: headset,
-              text: "Please keep your headset plugged in during the\nentire process." },
+              text: "Please keep your headset plugged in during the entire process." },
             { tag: "unknown", deviceType: UIFirmwareUpdateMediator.Unknown, text: "" },
         ]
     }
@@ -83,7 +83,7 @@ TestCase {
 
     function test_typeDoesNotChangeTexts(data) {
         var page = createPage({ type: data.type, status: UIFirmwareUpdateMediator.Updating })
-        compare(findChild(page, "statusLabel").text, "Updating your receiver...")
+        compare(findChild(page, "statusLabel").text, "Updating your receiver…")
     }
 
     // The busy indicator until the first progress value; then the gauge, even at 0.
@@ -94,7 +94,7 @@ TestCase {
         verify(busy.visible)
         verify(busy.running)
         verify(!gauge.visible)
-        compare(findChild(page, "statusLabel").text, "Getting started...")
+        compare(findChild(page, "statusLabel").text, "Getting started…")
 
         page.status = UIFirmwareUpdateMediator.Updating
         page.indeterminate = false
@@ -116,7 +116,7 @@ TestCase {
     function test_repairKeepsIndicator() {
         var page = createPage({ status: UIFirmwareUpdateMediator.Started, type: ProgressPage.Repair })
         page.status = UIFirmwareUpdateMediator.Repairing
-        compare(findChild(page, "statusLabel").text, "Repairing your receiver...")
+        compare(findChild(page, "statusLabel").text, "Pairing your receiver with your headset…")
         verify(findChild(page, "busyIndicator").visible)
         verify(!findChild(page, "gauge").visible)
     }
@@ -187,8 +187,8 @@ TestCase {
         var page = createPage({ status: UIFirmwareUpdateMediator.Started, deviceType: headset })
         var line = findChild(page, "statusLine")
         compare(line.Accessible.role, Accessible.StatusBar)
-        compare(line.Accessible.name, "Getting started...")
+        compare(line.Accessible.name, "Getting started…")
         page.status = UIFirmwareUpdateMediator.Updating
-        compare(line.Accessible.name, "Updating your headset...")
+        compare(line.Accessible.name, "Updating your headset…")
     }
 }

@@ -13,8 +13,8 @@ TestCase {
     when: windowShown
 
     readonly property string chooseMessage: "Please choose an option to begin."
-    readonly property string upToDateMessage: "Your receiver is up to date.\nYou can still re-pair it."
-    readonly property string updateModeMessage: "Your receiver can\u2019t be paired during the\nupdate."
+    readonly property string upToDateMessage: "Your receiver is up to date. You can still re-pair it."
+    readonly property string updateModeMessage: "Your receiver can\u2019t be paired during the update."
 
     function init() {
         App.reset()
@@ -50,11 +50,11 @@ TestCase {
             { tag: "1.40 against 1.41, kernel 9199", os: "windows", kernel: "6.1.9199",
               dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
               versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
-              buttons: ["RE-PAIR*", "DONE"] },
+              buttons: ["RE-PAIR*", "DONE*"] },
             { tag: "kernel without a build field", os: "windows", kernel: "6.2",
               dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
               versionText: "Firmware Version: 1.40", availableShown: false, availableText: "1.41 available",
-              buttons: ["RE-PAIR*", "DONE"] },
+              buttons: ["RE-PAIR*", "DONE*"] },
             { tag: "1.40 against 1.41, on Linux", os: "debian", kernel: "6.1.0-28-amd64",
               dfu: false, version: "1.40", available: "1.41", message: chooseMessage,
               versionText: "Firmware Version: 1.40", availableShown: true, availableText: "1.41 available",
@@ -62,19 +62,19 @@ TestCase {
             { tag: "1.41 against 1.41", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "1.41", available: "1.41", message: upToDateMessage,
               versionText: "Firmware Version: 1.41", availableShown: false, availableText: "",
-              buttons: ["RE-PAIR*", "DONE"] },
+              buttons: ["RE-PAIR*", "DONE*"] },
             { tag: "1.42 against 1.41", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "1.42", available: "1.41", message: upToDateMessage,
               versionText: "Firmware Version: 1.42", availableShown: false, availableText: "",
-              buttons: ["RE-PAIR*", "DONE"] },
+              buttons: ["RE-PAIR*", "DONE*"] },
             { tag: "update mode without a version", os: "windows", kernel: "6.2.9200",
               dfu: true, version: "", available: "1.41", message: updateModeMessage,
               versionText: "Firmware Version: Unknown", availableShown: true, availableText: "1.41 available",
-              buttons: ["DONE", "UPDATE*"] },
+              buttons: ["DONE*", "UPDATE*"] },
             { tag: "update mode, kernel 9199", os: "windows", kernel: "6.1.9199",
               dfu: true, version: "", available: "1.41", message: updateModeMessage,
               versionText: "Firmware Version: Unknown", availableShown: false, availableText: "1.41 available",
-              buttons: ["DONE", "DONE"] },
+              buttons: ["DONE*", "DONE*"] },
             { tag: "three-field version", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "1.41.0", available: "1.41", message: chooseMessage,
               versionText: "Firmware Version: 1.41.0", availableShown: true, availableText: "1.41 available",
@@ -82,7 +82,7 @@ TestCase {
             { tag: "nothing known", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "", available: "", message: upToDateMessage,
               versionText: "", availableShown: false, availableText: "",
-              buttons: ["RE-PAIR*", "DONE"] },
+              buttons: ["RE-PAIR*", "DONE*"] },
             { tag: "no version, not in update mode", os: "windows", kernel: "6.2.9200",
               dfu: false, version: "", available: "1.41", message: chooseMessage,
               versionText: "", availableShown: false, availableText: "",
@@ -113,31 +113,31 @@ TestCase {
         compare(findChild(page, "title").text, "Receiver")
         compare(findChild(page, "message").text, data.message)
         compare(findChild(page, "versionLabel").text, data.versionText)
-        // White, for contrast on the purple (see tst_legibility); the separator stays grey.
+        // White, for contrast on the purple (see tst_legibility).
         compare(String(findChild(page, "versionLabel").color), "#ffffff")
-        compare(findChild(page, "separatorLabel").enabled, false)
         compare(findChild(page, "availableLabel").text, data.availableText)
         compare(findChild(page, "availableLabel").visible, data.availableShown)
         compare(findChild(page, "separatorLabel").visible, data.availableShown)
         compare(shownButtons(page), data.buttons)
     }
 
-    // A receiver Pellora cannot talk to: what to do instead of UPDATE and RE-PAIR, and the
-    // support link where the fix is a udev rule.
+    // A receiver Pellora cannot talk to: what to do instead of UPDATE and RE-PAIR, the link to how
+    // to give Pellora access where the fix is a udev rule, the support link where it does not answer.
     function test_access_data() {
         return [
             { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess, dfu: false,
               message: Qt.platform.os === "linux"
-                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
-                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
-              support: Qt.platform.os === "linux" },
+                       ? "Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once."
+                       : "Pellora can\u2019t open your receiver. Unplug it and plug it in again.",
+              accessHelp: Qt.platform.os === "linux", support: false },
             { tag: "no access in update mode", access: UIFirmwareUpdateMediator.NoAccess, dfu: true,
               message: Qt.platform.os === "linux"
-                       ? "Pellora can\u2019t open your receiver. Check that\nPellora\u2019s udev rule is installed, then replug it."
-                       : "Pellora can\u2019t open your receiver.\nUnplug it and plug it in again.",
-              support: Qt.platform.os === "linux" },
+                       ? "Pellora is not allowed to use this receiver yet: unplug it and plug it in again. If this page stays, Pellora needs to be given access once."
+                       : "Pellora can\u2019t open your receiver. Unplug it and plug it in again.",
+              accessHelp: Qt.platform.os === "linux", support: false },
             { tag: "no answer", access: UIFirmwareUpdateMediator.NoAnswer, dfu: false,
-              message: "Your receiver isn\u2019t answering.\nUnplug it and plug it in again.", support: false },
+              message: "Your receiver isn\u2019t answering. Unplug it and plug it in again.", accessHelp: false,
+              support: true },
         ]
     }
 
@@ -147,13 +147,19 @@ TestCase {
         compare(findChild(page, "message").text, data.message)
         compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
         compare(findChild(page, "availableLabel").visible, false)
-        compare(shownButtons(page), ["DONE"])
-        compare(findChild(page, "helpLink") !== null && findChild(page, "helpLink").visible, data.support)
+        compare(shownButtons(page), ["DONE*"])
+        compare(findChild(page, "helpLink").visible, data.support)
+        compare(findChild(page, "accessHelpLink").visible, data.accessHelp)
+        if (data.accessHelp) {
+            findChild(page, "accessHelpLink").clicked()
+            compare(String(App.lastOpenedUrl), String(App.accessHelpUrl))
+        }
         // Once it answers, the page is the ordinary one.
         page.access = UIFirmwareUpdateMediator.Ok
         page.version = data.dfu ? "" : "1.40"
-        compare(shownButtons(page), data.dfu ? ["DONE", "UPDATE*"] : ["RE-PAIR*", "UPDATE*"])
+        compare(shownButtons(page), data.dfu ? ["DONE*", "UPDATE*"] : ["RE-PAIR*", "UPDATE*"])
         compare(findChild(page, "helpLink").visible, false)
+        compare(findChild(page, "accessHelpLink").visible, false)
     }
 
     function test_clicks_data() {

@@ -36,9 +36,9 @@ TestCase {
     function test_repairSteps() {
         var page = createPage("qrc:/pages/RepairPage.qml")
         compare(labelTexts(findChild(page, "steps")), [
-            "1.", "Go ahead and turn on your\nheadset",
-            "2.", "Press the pairing button to\nput headset in pairing mode.\nThe light will begin blinking",
-            "3.", "Click next to put your receiver\ninto pairing mode",
+            "1.", "Go ahead and turn on your headset.",
+            "2.", "Press the pairing button to put your headset in pairing mode. The light will begin blinking.",
+            "3.", "Press NEXT to put your receiver into pairing mode.",
         ])
         // The steps stand at the right, 30 pixels in.
         var steps = findChild(page, "steps")
@@ -48,9 +48,9 @@ TestCase {
 
     function test_failureTexts() {
         var page = createPage("qrc:/pages/NoDeviceRepairPage.qml")
-        compare(findChild(page, "title").text, "Hmm. We\u2019re not seeing your\nheadset...")
+        compare(findChild(page, "title").text, "Hmm. We\u2019re not seeing your headset\u2026")
         compare(findChild(page, "message").text,
-                "Please make sure you pressed\nthe pairing mode button and\nyour device is blinking.")
+                "Please make sure you pressed the pairing button and your headset’s light is blinking.")
         verify(labelTexts(page.contentItem).indexOf("Still having trouble?") !== -1)
         compare(findChild(page, "helpLink").text, "Help me")
     }
@@ -71,6 +71,76 @@ TestCase {
         var topLeft = picture.mapToItem(page, 0, 0)
         compare(topLeft.x, 30)
         compare(topLeft.y, 0)
+    }
+
+    // Every text and control but the back arrow stands right of the ear cup as it is drawn, in
+    // English and in the longer pseudo-translation.
+    function test_nothingOverThePicture_data() {
+        return [
+            { tag: "re-pair", url: "qrc:/pages/RepairPage.qml", language: "" },
+            { tag: "re-pair failure", url: "qrc:/pages/NoDeviceRepairPage.qml", language: "" },
+            { tag: "re-pair, pseudo", url: "qrc:/pages/RepairPage.qml", language: "pseudo" },
+            { tag: "re-pair failure, pseudo", url: "qrc:/pages/NoDeviceRepairPage.qml", language: "pseudo" },
+            // Without a browser: the support page's address, to copy.
+            { tag: "re-pair failure, the address", url: "qrc:/pages/NoDeviceRepairPage.qml", language: "",
+              address: true },
+        ]
+    }
+
+    function shownItems(item, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (!child.visible || child.opacity === 0)
+                continue
+            var isText = child.paintedWidth !== undefined && child.text !== undefined && child.text.length > 0
+            var isControl = (child.highlighted !== undefined && child.objectName !== "backButton")
+                    || child.objectName === "supportAddress"
+            if ((isText || isControl) && child.width > 0)
+                found.push(child)
+            if (child.objectName !== "backButton")
+                shownItems(child, found)
+        }
+        return found
+    }
+
+    function test_nothingOverThePicture(data) {
+        verify(Language.use(data.language))
+        var page = createPage(data.url)
+        waitForRendering(page)
+        if (data.address) {
+            findChild(page, "helpLink").parent.parent.showAddress()
+            waitForRendering(page)
+        }
+        // The picture alone: its rightmost drawn column.
+        page.contentItem.opacity = 0
+        page.header.opacity = 0
+        waitForRendering(page)
+        var image = grabImage(page)
+        page.contentItem.opacity = 1
+        page.header.opacity = 1
+        var purple = image.pixel(page.width - 1, page.height - 1)
+        var cupRight = 0
+        for (var x = page.width - 1; x >= 0 && cupRight === 0; --x) {
+            for (var y = 0; y < page.height; y += 2) {
+                if (!Qt.colorEqual(image.pixel(x, y), purple)) {
+                    cupRight = x + 1
+                    break
+                }
+            }
+        }
+        verify(cupRight > 200, "the picture was not found")
+        var items = shownItems(page.contentItem, [])
+        verify(items.length > 2)
+        items.forEach(function(item) {
+            var left = item.paintedWidth !== undefined && item.horizontalAlignment === Text.AlignHCenter
+                     ? (item.width - item.paintedWidth) / 2 : 0
+            var corner = item.mapToItem(page, left, 0)
+            var name = item.objectName || JSON.stringify(item.text)
+            verify(corner.x >= cupRight, name + " starts at x " + corner.x + ", over the picture, which reaches x " + cupRight)
+            var end = item.mapToItem(page, item.width, item.height)
+            verify(end.x <= page.width && end.y <= page.height, name + " ends outside the page at " + [end.x, end.y])
+        })
+        Language.use("")
     }
 
     function test_clicks_data() {

@@ -24,17 +24,8 @@ TestCase {
         return [
             { tag: "final", url: "qrc:/pages/FinalPage.qml", properties: {},
               title: "You're all set!", message: null, radius: 40, header: true },
-            { tag: "error, receiver", url: "qrc:/pages/ErrorPage.qml",
-              properties: { deviceType: UIFirmwareUpdateMediator.TessolinReceiver },
-              title: "Something went wrong...",
-              message: "Please keep your receiver plugged in during the\nentire process.", radius: 35, header: false },
-            { tag: "error, headset", url: "qrc:/pages/ErrorPage.qml",
-              properties: { deviceType: UIFirmwareUpdateMediator.TessolinHeadset },
-              title: "Something went wrong...",
-              message: "Please keep your headset plugged in during the\nentire process.", radius: 35, header: false },
-            { tag: "error, unknown device", url: "qrc:/pages/ErrorPage.qml",
-              properties: { deviceType: UIFirmwareUpdateMediator.Unknown },
-              title: "Something went wrong...", message: "", radius: 35, header: false },
+            { tag: "error", url: "qrc:/pages/ErrorPage.qml", properties: {},
+              title: "Something went wrong\u2026", message: null, radius: 35, header: false },
         ]
     }
 
@@ -58,30 +49,51 @@ TestCase {
         compare(spy.count, 1)
     }
 
-    function test_errorPageDefault() {
-        var page = createPage("qrc:/pages/ErrorPage.qml", {})
-        compare(page.deviceType, UIFirmwareUpdateMediator.TessolinReceiver)
-        compare(findChild(page, "cause").visible, false)
-        compare(findChild(page, "tryAgainButton").visible, false)
+    // What happened comes first, then that the device still works and what to do next; the support
+    // link is offered on every error page.
+    function test_errorTexts_data() {
+        var R = UIFirmwareUpdateMediator.TessolinReceiver
+        var H = UIFirmwareUpdateMediator.TessolinHeadset
+        return [
+            { tag: "update failed, receiver", properties: { deviceType: R, cause: "The transfer to your receiver failed.", retryOffered: true },
+              cause: "The transfer to your receiver failed.",
+              message: "Your receiver still works. Press TRY AGAIN to go back to it and update it again.", retry: true },
+            { tag: "update failed, headset, no cause", properties: { deviceType: H, retryOffered: true },
+              cause: "The update didn\u2019t finish.",
+              message: "Your headset still works. Press TRY AGAIN to go back to it and update it again.", retry: true },
+            { tag: "re-pair failed", properties: { deviceType: R, afterRepair: true },
+              cause: "The pairing didn\u2019t finish.",
+              message: "Your receiver still works. Press DONE, then try again.", retry: false },
+            { tag: "default", properties: {},
+              cause: "The update didn\u2019t finish.",
+              message: "Your receiver still works. Press DONE, then try again.", retry: false },
+            { tag: "unknown device", properties: { deviceType: UIFirmwareUpdateMediator.Unknown, retryOffered: true },
+              cause: "The update didn\u2019t finish.", message: "", retry: true },
+        ]
     }
 
-    // The cause, when known, is one more line under the message; TRY AGAIN stands beside DONE
-    // when the way back to the device is offered.
-    function test_errorCause() {
+    function test_errorTexts(data) {
+        var page = createPage("qrc:/pages/ErrorPage.qml", data.properties)
+        var cause = findChild(page, "cause")
+        var message = findChild(page, "message")
+        compare(cause.text, data.cause)
+        compare(message.text, data.message)
+        verify(cause.mapToItem(page, 0, cause.height).y <= message.mapToItem(page, 0, 0).y + 1,
+               "what happened comes first")
+        compare(findChild(page, "tryAgainButton").visible, data.retry)
+        verify(findChild(page, "helpLink").visible)
+        compare(page.defaultButton.objectName, data.retry ? "tryAgainButton" : "doneButton")
+    }
+
+    // TRY AGAIN stands beside DONE when the way back to the device is offered.
+    function test_errorTryAgain() {
         var page = createPage("qrc:/pages/ErrorPage.qml",
                               { cause: "This file is damaged.", retryOffered: true })
-        var cause = findChild(page, "cause")
-        compare(cause.text, "This file is damaged.")
-        verify(cause.visible)
-        compare(cause.lineCount, 1)
-        var message = findChild(page, "message")
-        verify(cause.mapToItem(page, 0, 0).y > message.mapToItem(page, 0, message.height).y - 1)
         var spies = ["doneClicked", "tryAgainClicked"].map(function(name) {
             return createTemporaryObject(spyComponent, testCase, { target: page, signalName: name })
         })
         var retry = findChild(page, "tryAgainButton")
         compare(retry.text, "TRY AGAIN")
-        verify(retry.visible)
         waitForRendering(page)
         mouseClick(retry)
         compare(spies[0].count, 0)

@@ -10,8 +10,8 @@ TestCase {
     visible: true
     when: windowShown
 
-    readonly property string noDeviceMessage: "Please connect a product to start. Headset\nshould be connected via USB cable to update."
-    readonly property string chooseMessage: "Choose a product to begin. Please connect\nyour headset via USB cable to update."
+    readonly property string noDeviceMessage: "Please connect a product to start. The headset should be connected via USB cable to update."
+    readonly property string chooseMessage: "Choose a product to begin. Please connect your headset via USB cable to update."
 
     function init() {
         App.reset()
@@ -56,11 +56,11 @@ TestCase {
         compare(receiverButton.enabled, data.receiver)
         compare(String(findChild(receiverButton, "picture").source), data.receiverImage)
         compare(findChild(receiverButton, "disabledLabel").visible, data.receiverLabel)
-        compare(findChild(receiverButton, "disabledLabel").text, "No receiver\nconnected")
+        compare(findChild(receiverButton, "disabledLabel").text, "No receiver connected")
         compare(headsetButton.visible, data.headsetShown)
         compare(String(findChild(headsetButton, "picture").source), data.headsetImage)
         compare(findChild(headsetButton, "disabledLabel").visible, data.headsetLabel)
-        compare(findChild(headsetButton, "disabledLabel").text, "No headset\nconnected")
+        compare(findChild(headsetButton, "disabledLabel").text, "No headset connected")
     }
 
     function test_clicks_data() {
@@ -84,11 +84,12 @@ TestCase {
         compare(headsetSpy.count, data.signal === "headsetClicked" ? expected : 0)
     }
 
-    // Enabled device buttons light up under the pointer; disabled ones stay faint.
+    // Enabled device buttons light up under the pointer; disabled ones stay faint, their panel a
+    // little darker for the label's contrast.
     function test_hover_data() {
         return [
             { tag: "enabled",  enabled: true,  colour: "#ffffff", opacity: 0.9 },
-            { tag: "disabled", enabled: false, colour: "#000000", opacity: 0.06 },
+            { tag: "disabled", enabled: false, colour: "#000000", opacity: 0.12 },
         ]
     }
 
@@ -104,6 +105,26 @@ TestCase {
         compare(button.background.opacity.toFixed(2), data.opacity.toFixed(2))
         compare(button.background.radius, 28)
         compare(button.background.implicitWidth, 180)
+    }
+
+    // The two tiles are one size, whatever their pictures: the headset's is as tall as the panel.
+    function test_tilesOneSize_data() {
+        return [
+            { tag: "connected", enabled: true },
+            { tag: "not connected", enabled: false },
+        ]
+    }
+
+    function test_tilesOneSize(data) {
+        App.osType = "windows"
+        var page = createPage({ receiverButtonEnabled: data.enabled, headsetButtonEnabled: data.enabled })
+        var receiver = findChild(page, "receiverButton")
+        var headset = findChild(page, "headsetButton")
+        waitForRendering(page)
+        compare(receiver.height, 180)
+        compare(headset.height, 180)
+        compare(receiver.width, headset.width)
+        compare(receiver.mapToItem(page, 0, 0).y, headset.mapToItem(page, 0, 0).y)
     }
 
     Component {

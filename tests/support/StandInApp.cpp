@@ -88,6 +88,11 @@ QUrl StandInApp::supportUrl() const
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
 }
 
+QUrl StandInApp::accessHelpUrl() const
+{
+    return QUrl(QString::fromLatin1(Settings::kAccessHelpUrl));
+}
+
 QUrl StandInApp::lastOpenedUrl() const
 {
     return m_lastOpenedUrl;

@@ -26,6 +26,7 @@ class StandInApp : public QObject {
     Q_PROPERTY(
         int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
+    Q_PROPERTY(QUrl accessHelpUrl READ accessHelpUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl lastOpenedUrl READ lastOpenedUrl NOTIFY urlOpened)
     Q_PROPERTY(QObject* appExtension READ nullObject CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
@@ -46,6 +47,7 @@ public:
     int keyboardModifiers() const;
     void setKeyboardModifiers(int modifiers);
     QUrl supportUrl() const;
+    QUrl accessHelpUrl() const;
     QUrl lastOpenedUrl() const;
     QObject* nullObject() const;
     QObject* firmwareUpdateMediator() const;
