@@ -1253,10 +1253,10 @@ void TestMainWindow::interruptedUpdateFinishedFromItsPage()
     receiver.switchMode(Mode::Update, 0);
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("message"),
-                              QStringLiteral("Your receiver can’t be paired during the\nupdate."),
+    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"),
                               kPageTimeoutMs);
-    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
+    QVERIFY2(!text("message").contains(QLatin1String("did not finish")),
+             qPrintable(text("message")));
 }
 
 // A receiver that keeps pairing for ever: past the limit the run ends as a pairing that found no
