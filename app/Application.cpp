@@ -1,14 +1,16 @@
 #include "app/Application.h"
 
 #include "PelloraSettings.h"
-#include "base/Version.h"
-#include "common/AppExtension.h"
+#include "app/WindowAppExtension.h"
+#include "cli/ConsolePlatform.h"
+#include "common/AppIdentity.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "journal/JournalService.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QEvent>
+#include <QQmlEngine>
 #include <QSysInfo>
 #include <QWindow>
 
@@ -20,26 +22,35 @@ Application::Application(int& argc, char** argv)
     m_deviceScanner = std::make_shared<Io::IoDeviceScanner>(m_ioContext, nullptr);
     m_firmwareUpdateMediator = std::make_unique<UIMediator::UIFirmwareUpdateMediator>(
         m_ioContext, m_deviceScanner, nullptr);
+    // QML reaches it through a property, and it stays this object's.
+    QQmlEngine::setObjectOwnership(m_firmwareUpdateMediator.get(), QQmlEngine::CppOwnership);
     m_firmwareUpdateMediator->setJournal(std::make_shared<Journal::JournalService>());
     // From here on the device list comes from the system's device notifications, off this thread.
     m_deviceScanner->startWatching();
 
     m_appExtension =
-        std::make_unique<Common::AppExtension>(QString::fromLatin1(Settings::kInstanceKey));
+        std::make_unique<WindowAppExtension>(QString::fromLatin1(Settings::kInstanceKey));
     connect(m_appExtension.get(), &Common::IAppExtension::activateRequested, this,
             &Application::activateWindows);
     connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
             &QCoreApplication::quit);
+
+    // An operation under way outlives the terminal the window was started from.
+    using Mediator = UIMediator::UIFirmwareUpdateMediator;
+    const auto holdOffHangUp = [](Mediator::Status status) {
+        if (status == Mediator::Status::Started) {
+            Cli::ConsolePlatform::holdOffHangUp(true);
+        } else if (status >= Mediator::Status::Finished) {
+            Cli::ConsolePlatform::holdOffHangUp(false);
+        }
+    };
+    connect(m_firmwareUpdateMediator.get(), &Mediator::updateStatusChanged, this, holdOffHangUp);
+    connect(m_firmwareUpdateMediator.get(), &Mediator::repairStatusChanged, this, holdOffHangUp);
 }
 
 void Application::publishIdentity()
 {
-    QCoreApplication::setApplicationVersion(
-        ::applicationVersion.toString(QStringLiteral("M.m.p.b"), 10));
-    QCoreApplication::setApplicationName(
-        QStringLiteral("Pellora - Headset Pairing & Update Utility"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    QCoreApplication::setOrganizationDomain(QString::fromLatin1(Settings::kOrganizationDomain));
+    Common::AppIdentity::publish();
 }
 
 Application::~Application()

@@ -2,8 +2,7 @@
 
 #include "app/ControlAccessibility.h"
 #include "app/Theme.h"
-#include "io/IIoDevice.h"
-#include "io/IoDeviceInfo.h"
+#include "uimediator/MetaTypes.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QQmlEngine>
@@ -18,9 +17,5 @@ void registerTypes()
         QStringLiteral("Error - class UIFirmwareUpdateMediator uncreatable"));
     qmlRegisterType<ControlAccessibility>("Kestrova.Accessibility", 1, 0, "ControlAccessibility");
 
-    qRegisterMetaType<Io::IIoDevice::Shared>("IIoDevice::Shared");
-    qRegisterMetaType<Io::IoDeviceInfo>("IoDeviceInfo");
-    // The mediator's signals carry these across threads, queued.
-    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::Status>("Status");
-    qRegisterMetaType<UIMediator::UIFirmwareUpdateMediator::DeviceType>("DeviceType");
+    UIMediator::MetaTypes::registerAll();
 }

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/DisplayCheck.h"
 #include "app/Registration.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
@@ -82,17 +83,18 @@ void enableHighDpiScaling()
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-int runPellora(int& argc, char** argv)
+int runPelloraWindow(int& argc, char** argv)
 {
     registerTypes();
     enableHighDpiScaling();
 
-    // Decided before any application object exists: only the window needs a display.
-    Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));
-    if (commandLine.action() != Cli::CommandLine::Action::Window) {
-        QCoreApplication app(argc, argv);
-        Application::publishIdentity();
-        return Cli::CommandRunner::run(commandLine);
+    // Without a display the platform plugin would abort the program with a text of its own.
+    if (!DisplayCheck::displayNamed(Cli::CommandLine::argumentsOf(argc, argv))) {
+        // In English, as the command line's texts are.
+        std::fputs("pellora: the window needs a display, and none is set. Without one, use a "
+                   "command: pellora list, update, repair or history (see pellora --help).\n",
+                   stderr);
+        return static_cast<int>(Cli::ExitCode::Usage);
     }
 
     Application app(argc, argv);

@@ -3,10 +3,10 @@
 class Application;
 class QQmlApplicationEngine;
 
-// The whole start-up sequence: registration, the application object, the command line, the
-// single-instance decision, fonts, the QML engine and the event loop. Returns the exit code.
-// Both the production program and the demonstration program call it from their `main`.
-int runPellora(int& argc, char** argv);
+// The window's start-up sequence once the command line asked for the window (cli/Program.h):
+// registration, the application object, the single-instance decision, fonts, the QML engine and
+// the event loop. Returns the exit code. The window's module runs it (WindowEntry.cpp).
+int runPelloraWindow(int& argc, char** argv);
 
 // The pieces of that sequence that tests of the interface run too: the interface fonts, the
 // renderer (before the first window) and the engine's context property "App" and image provider.

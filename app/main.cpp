@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "cli/Program.h"
 
 int main(int argc, char** argv)
 {

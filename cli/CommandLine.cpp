@@ -75,6 +75,21 @@ QDateTime parseDate(const QString& text)
     return when.isValid() ? when.toUTC() : QDateTime();
 }
 
+// Whether --json is among the options (before a "--"), for a line the parser refuses: its usage
+// error is still reported as JSON.
+bool asksForJson(const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (argument == QLatin1String("--json")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Cli::CommandLine", text);
@@ -158,8 +173,14 @@ bool CommandLine::isCommand() const
 
 void CommandLine::decide()
 {
-    if (!m_parser->parse(m_arguments) || m_parser->isSet(m_versionOption)
-        || m_parser->isSet(QStringLiteral("help-all"))) {
+    if (!m_parser->parse(m_arguments)) {
+        // An option it does not know, or a value where none goes: a usage error like the others.
+        m_action = Action::Usage;
+        m_error = m_parser->errorText();
+        m_json = asksForJson(m_arguments);
+        return;
+    }
+    if (m_parser->isSet(m_versionOption) || m_parser->isSet(QStringLiteral("help-all"))) {
         m_action = Action::Standard;
         return;
     }

@@ -19,9 +19,9 @@ public:
     enum class Action {
         Window,   // no command: the window, or the running one brought to the front
         Close,    // -c / --close
-        Standard, // version, or an option the parser refuses: the parser's standard handling
+        Standard, // --version, --help-all: the parser's standard handling
         Help,     // --help: the parser's help text and the commands
-        Usage,    // a command the commands refuse; error() says why
+        Usage,    // options the parser refuses, or a command the commands refuse; error() says why
         List,
         Update,
         Repair,

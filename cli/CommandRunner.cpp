@@ -49,8 +49,28 @@ QString commandName(CommandLine::Action action)
     }
 }
 
+// A usage error: one line on standard error that names the help, and with --json the result line
+// as every other outcome has it.
+int reportUsage(const CommandLine& commandLine)
+{
+    const QString message = commandLine.error() + QLatin1Char(' ')
+        + CommandRunner::tr("See pellora --help.");
+    printTo(stderr, QStringLiteral("pellora: ") + message + QLatin1Char('\n'));
+    if (commandLine.json()) {
+        Output(Output::Style::Json)
+            .emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("result")},
+                                  {QStringLiteral("result"), QStringLiteral("usage")},
+                                  {QStringLiteral("exitCode"), toInt(ExitCode::Usage)},
+                                  {QStringLiteral("message"), message}});
+    }
+    return toInt(ExitCode::Usage);
+}
+
 int runCommand(const CommandLine& commandLine)
 {
+    // An update that has begun goes on to its end when the ssh session drops or the reader of its
+    // output goes away: a device left in update mode with half an image is what must not happen.
+    ConsolePlatform::outliveTerminal();
     Output output(Output::styleFor(commandLine.json()));
     // Declared before the session, so that the devices are let go before the markers are.
     const CommandInstance instance(instanceKey());
@@ -118,11 +138,7 @@ int CommandRunner::run(CommandLine& commandLine)
         printTo(stdout, commandLine.helpText());
         return toInt(ExitCode::Success);
     case CommandLine::Action::Usage:
-        // The parser's own form for the options it refuses.
-        printTo(stderr,
-                QCoreApplication::applicationName() + QStringLiteral(": ") + commandLine.error()
-                    + QLatin1Char('\n'));
-        return toInt(ExitCode::Usage);
+        return reportUsage(commandLine);
     case CommandLine::Action::Close: {
         Common::AppExtension extension(instanceKey());
         const QString problem = extension.instanceProblem();

@@ -3,8 +3,6 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/Output.h"
 
-#include <cstdio>
-
 namespace Cli {
 
 Confirmation::Answer Confirmation::ask(Output& output, const QString& question, bool assumeYes,
@@ -16,9 +14,18 @@ Confirmation::Answer Confirmation::ask(Output& output, const QString& question, 
     if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Input)) {
         return Answer::NoTerminal;
     }
+    // Ctrl-C at the question is a no, not the end of the process.
+    ConsolePlatform::catchInterrupts();
+    ConsolePlatform::takeInterrupts();
     output.ask(question);
-    char line[256];
-    if (!std::fgets(line, sizeof line, stdin)) {
+    QByteArray line;
+    switch (ConsolePlatform::readLine(&line)) {
+    case ConsolePlatform::LineRead::Line:
+        break;
+    case ConsolePlatform::LineRead::Interrupted:
+        output.say(QString());
+        return Answer::No;
+    case ConsolePlatform::LineRead::End:
         return Answer::No;
     }
     if (enterOnly) {

@@ -44,6 +44,7 @@ ExitCode OperationCommand::follow(const std::function<bool()>& start,
         disconnect(&m_session.mediator(), nullptr, this, nullptr);
         return notStarted();
     }
+    m_ran = true;
     run.exec();
     disconnect(&m_session.mediator(), nullptr, this, nullptr);
     const ExitCode code = finalResult(m_final);
@@ -89,6 +90,11 @@ ExitCode OperationCommand::end(ExitCode code, const QString& result, const QStri
     extra.insert(QStringLiteral("exitCode"), toInt(code));
     extra.insert(QStringLiteral("message"), line);
     m_output.emitJson(extra);
+    if (m_ran) {
+        m_output.record(QStringLiteral("%1 %2: %3 (exit code %4)")
+                            .arg(m_command, m_name, line)
+                            .arg(toInt(code)));
+    }
     return code;
 }
 

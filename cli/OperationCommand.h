@@ -68,6 +68,8 @@ private:
     const QString m_command;
     OperationRun* m_run = nullptr;
     Status m_final = Status::None;
+    // The operation started: its outcome goes to the system log too.
+    bool m_ran = false;
 };
 
 } // namespace Cli

@@ -10,10 +10,12 @@ namespace Cli {
 
 namespace {
 
-void write(std::FILE* stream, const QByteArray& bytes)
+// False when the bytes did not get through: the reader or the terminal has gone.
+bool write(std::FILE* stream, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    return std::fflush(stream) == 0 && written;
 }
 
 } // namespace
@@ -40,26 +42,47 @@ void Output::endProgress()
     }
 }
 
+void Output::writeLine(std::FILE* stream, const QString& line)
+{
+    if (!line.isEmpty() && (!write(stream, line.toLocal8Bit() + '\n') || m_lost)) {
+        // Once a line got lost, the rest goes to the system log as well, whatever comes through.
+        m_lost = true;
+        ConsolePlatform::toSystemLog(line.toUtf8());
+    }
+}
+
 void Output::say(const QString& line)
 {
     if (m_style == Style::Json) {
-        write(stderr, line.toLocal8Bit() + '\n');
+        writeLine(stderr, line);
         return;
     }
     endProgress();
-    write(stdout, line.toLocal8Bit() + '\n');
+    if (line.isEmpty()) {
+        write(stdout, QByteArrayLiteral("\n"));
+        return;
+    }
+    writeLine(stdout, line);
 }
 
 void Output::warn(const QString& line)
 {
     endProgress();
-    write(stderr, line.toLocal8Bit() + '\n');
+    writeLine(stderr, line);
+}
+
+void Output::record(const QString& line)
+{
+    if (!m_lost) {
+        ConsolePlatform::toSystemLog(line.toUtf8());
+    }
 }
 
 void Output::emitJson(const QJsonObject& object)
 {
-    if (m_style == Style::Json) {
-        write(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    if (m_style == Style::Json
+        && !write(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n')) {
+        m_lost = true;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstdio>
+
 namespace Cli {
 
 // Where and how a command writes: on a terminal, lines for people with one progress line redrawn
@@ -24,6 +26,9 @@ public:
     void say(const QString& line);
     // A problem, on standard error in every style.
     void warn(const QString& line);
+    // A line that goes into the system log too: the outcome of an operation that changed a
+    // device. (Once a write failed, every line goes there anyway.)
+    void record(const QString& line);
     // One object on one line of standard output; only with --json.
     void emitJson(const QJsonObject& object);
     // On a terminal the line replaces the last progress line; elsewhere it is a line of its own.
@@ -33,9 +38,13 @@ public:
 
 private:
     void endProgress();
+    // Writes the line; a line that does not get through, and every one after it, goes to the
+    // system log instead: a reader or a terminal that went away loses no outcome.
+    void writeLine(std::FILE* stream, const QString& line);
 
     Style m_style;
     bool m_progressShown = false;
+    bool m_lost = false;
 };
 
 } // namespace Cli

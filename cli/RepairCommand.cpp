@@ -85,6 +85,7 @@ ExitCode RepairCommand::run(const QString& serial, bool assumeYes)
 
     connect(&mediator, &UIMediator::UIFirmwareUpdateMediator::repairStatusChanged, this,
             &RepairCommand::onStatus);
+    m_clock.start();
     return follow([&mediator, serial] { return mediator.repair(serial); },
                   [this] {
                       return end(ExitCode::Failed, QStringLiteral("failed"),
@@ -139,6 +140,12 @@ ExitCode RepairCommand::finalResult(Status status)
         return end(ExitCode::Stopped, QStringLiteral("stopped"),
                    tr("Canceled: the pairing was stopped and the receiver left pairing mode."));
     case Status::Failed:
+        if (m_clock.isValid() && m_clock.elapsed() >= m_session.mediator().repairTimeLimitMs()) {
+            return end(ExitCode::NotBack, QStringLiteral("timeout"),
+                       tr("Timeout: the receiver found no headset within %n second(s). Turn the "
+                          "headset on, put it into pairing mode and run the re-pair again.",
+                          nullptr, (m_session.mediator().repairTimeLimitMs() + 999) / 1000));
+        }
         return end(ExitCode::Failed, QStringLiteral("not-paired"),
                    cause.isEmpty()
                        ? tr("Failed: the receiver found no headset. Turn the headset on, "

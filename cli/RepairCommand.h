@@ -2,6 +2,8 @@
 
 #include "cli/OperationCommand.h"
 
+#include <QElapsedTimer>
+
 namespace Cli {
 
 // `pellora repair [--yes]`: the window's re-pair of the receiver with the headset, through the
@@ -24,6 +26,8 @@ private:
     ExitCode finalResult(Status status) override;
 
     bool m_stopping = false;
+    // Since the re-pair started: a failure once the time limit has passed is the limit's.
+    QElapsedTimer m_clock;
 };
 
 } // namespace Cli

@@ -43,3 +43,14 @@ function(pellora_hid_backend target backend)
     endif()
     set_target_properties(${target} PROPERTIES PELLORA_HID_BACKEND ${backend})
 endfunction()
+
+# The window's module (app/): where it is installed, a private folder of the multiarch library
+# folder as Debian keeps arch-dependent private files, and its path from the program's folder,
+# which the build tree keeps too (the programs are one folder deep there, as in bin/).
+set(_libdir "${CMAKE_INSTALL_LIBDIR}")
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT _libdir MATCHES "/${CMAKE_LIBRARY_ARCHITECTURE}$")
+    string(APPEND _libdir "/${CMAKE_LIBRARY_ARCHITECTURE}")
+endif()
+set(PELLORA_WINDOW_MODULE_DIR "${_libdir}/pellora")
+file(RELATIVE_PATH PELLORA_WINDOW_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-window.so")

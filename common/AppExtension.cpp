@@ -6,7 +6,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QWindow>
 
 #include <memory>
 
@@ -145,12 +144,9 @@ void AppExtension::decorateWindow(QObject* /*_obj*/)
 {
 }
 
-void AppExtension::setCloseButtonEnabled(QObject* _obj, bool _enabled)
+// A command has no window; the window's own extension (app/WindowAppExtension) greys its button.
+void AppExtension::setCloseButtonEnabled(QObject* /*_obj*/, bool /*_enabled*/)
 {
-    if (!_obj || !_obj->isWindowType()) {
-        return;
-    }
-    m_platform.setCloseButtonEnabled(*static_cast<QWindow*>(_obj), _enabled);
 }
 
 } // namespace Common

@@ -3,15 +3,8 @@
 #include "common/LogindInhibitor.h"
 
 #include <QCoreApplication>
-#include <QVariant>
-#include <QWindow>
 
 namespace Common {
-
-namespace {
-// Marks a window whose close-button hint we took away, so that only we give it back.
-constexpr char kCloseHintTaken[] = "_pellora_closeHintTaken";
-} // namespace
 
 struct DesktopPlatform::State {
     LogindInhibitor inhibitor;
@@ -23,24 +16,6 @@ DesktopPlatform::DesktopPlatform()
 }
 
 DesktopPlatform::~DesktopPlatform() = default;
-
-// X11 window managers take the close function from the window's Motif hints, which Qt derives
-// from the close-button hint: dropping the hint removes the close button and the close command.
-void DesktopPlatform::setCloseButtonEnabled(QWindow& window, bool enabled)
-{
-    const bool taken = window.property(kCloseHintTaken).toBool();
-    if (enabled) {
-        if (taken) {
-            window.setProperty(kCloseHintTaken, QVariant());
-            window.setFlag(Qt::WindowCloseButtonHint, true);
-        }
-        return;
-    }
-    if (!taken && window.flags().testFlag(Qt::WindowCloseButtonHint)) {
-        window.setProperty(kCloseHintTaken, true);
-        window.setFlag(Qt::WindowCloseButtonHint, false);
-    }
-}
 
 bool DesktopPlatform::setSystemSleepEnabled(bool enabled)
 {

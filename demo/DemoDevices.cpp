@@ -22,6 +22,10 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         // Full-speed interrupt endpoints: one report per millisecond each way.
         entry.device->setLinkTiming(HidSim::LinkTiming{d.linkIntervalUs, d.linkIntervalUs});
         entry.device->setUpdateLinkTiming(HidSim::LinkTiming{d.linkIntervalUs, d.linkIntervalUs});
+        // A quick run takes no time in the device's memory either.
+        if (d.linkIntervalUs == 0) {
+            entry.device->dfuTarget().setFlashTiming(HidSim::kInstantFlash);
+        }
         entry.access = d.access;
         if (d.plugged) {
             plugIn(entry);

@@ -197,6 +197,11 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         return fail(QStringLiteral("\"deviceWaitMs\" must be a whole number from 0 to %1")
                         .arg(kMaxDelayMs));
     }
+    if (!wholeNumber(doc.object(), QStringLiteral("repairTimeLimitMs"), 0, kMaxDelayMs,
+                     &scenario.m_repairTimeLimitMs)) {
+        return fail(QStringLiteral("\"repairTimeLimitMs\" must be a whole number from 0 to %1")
+                        .arg(kMaxDelayMs));
+    }
     QSet<QString> names;
     int count[2] = {0, 0};
     for (int i = 0; i < list.size(); ++i) {

@@ -15,8 +15,9 @@
 //                    "modeSwitchDelayMs": 1000 }, ... ] }
 // Only "kind" is required. Keys it does not know are ignored.
 // "linkIntervalUs" is the time each report takes on the device's USB link (1000: full speed; 0 for
-// quick runs). At the top level, "deviceWaitMs" shortens the update's waits for a device.
-// A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
+// quick runs, in which the device's memory takes no time either). At the top level, "deviceWaitMs"
+// shortens the update's waits for a device, and "repairTimeLimitMs" the two minutes a re-pair may
+// take. A receiver may say how it pairs, and either device how its firmware transfer goes wrong:
 //   "pairing": { "outcome": "paired" | "failed" | "forever" | "no-answer",
 //                "after": 3, "failureCode": 8 | 32 }
 //   "update": { "unplugAtPercent": 40, "errorAtPercent": 40, "silentFromPercent": 40,
@@ -65,6 +66,8 @@ public:
     const QVector<File>& files() const { return m_files; }
     // How long an update waits for a device to appear or come back; -1: the program's own.
     int deviceWaitMs() const { return m_deviceWaitMs; }
+    // How long a re-pair may take; -1: the program's own.
+    int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
 
     static QString kindName(Kind kind);
 
@@ -72,4 +75,5 @@ private:
     QVector<Device> m_devices;
     QVector<File> m_files;
     int m_deviceWaitMs = -1;
+    int m_repairTimeLimitMs = -1;
 };

@@ -1,6 +1,6 @@
 // The program with simulated devices in place of real hidapi: the real interface, no hardware.
-#include "app/Startup.h"
 #include "cli/CommandLine.h"
+#include "cli/Program.h"
 #include "demo/DemoDevices.h"
 #ifndef Q_OS_WIN
 #include "demo/DemoConsole.h"
@@ -9,6 +9,7 @@
 #include "demo/DemoScenario.h"
 #include "demo/DemoStateFile.h"
 #include "hidsim/HidSim.h"
+#include "uimediator/UIFirmwareUpdateMediator.h"
 #include "uimediator/UpdateWorker.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,10 @@ int main(int argc, char** argv)
     }
     if (scenario.deviceWaitMs() >= 0) {
         UIMediator::UpdateWorker::setDeviceWaitMs(scenario.deviceWaitMs());
+    }
+    if (scenario.repairTimeLimitMs() >= 0) {
+        UIMediator::UIFirmwareUpdateMediator::setDefaultRepairTimeLimitMs(
+            scenario.repairTimeLimitMs());
     }
 
     // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.

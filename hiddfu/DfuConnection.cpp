@@ -160,6 +160,8 @@ int DfuConnection::queryInfo()
     code = DfuReportCheck::info(report, info);
     m_capacity = info.capacity;
     m_window = info.window;
+    m_version = info.version;
+    m_blockSize = info.blockSize;
     return code;
 }
 
@@ -279,20 +281,27 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
     if (code == HID_DFU_OK)
         code = channel.await(AnsReady, kReadyTimeoutMs, report, &m_stop);
     // Every answer from here on is held against what has been sent (docs/dfu-protocol.md).
-    DfuReportCheck check(size, crc);
+    DfuReportCheck check(size, crc, m_blockSize);
     if (code == HID_DFU_OK)
         code = check.ready(report);
 
-    const std::size_t blocks = (payload.size() + kBlockSize - 1) / kBlockSize;
+    const std::size_t blockSize = m_blockSize;
+    const bool compact = m_version == kVersion2;
+    const std::size_t dataOffset = compact ? kCompactDataOffset : kDataOffset;
+    const std::size_t blocks = (payload.size() + blockSize - 1) / blockSize;
     std::size_t next = 0;
-    auto lastProgress = Clock::now();
+    auto lastReport = Clock::now();
+    auto lastMoved = lastReport;
     // Takes in one answer during the data phase.
     auto take = [&](const Report& answer) {
         const std::uint32_t before = check.confirmed();
         const int taken = check.dataPhase(answer);
-        if (taken == HID_DFU_OK && check.confirmed() > before) {
-            lastProgress = Clock::now();
-            m_progress = std::min(99, int(std::uint64_t(check.confirmed()) * 100 / size));
+        if (taken == HID_DFU_OK) {
+            lastReport = Clock::now();
+            if (check.confirmed() > before) {
+                lastMoved = lastReport;
+                m_progress = std::min(99, int(std::uint64_t(check.confirmed()) * 100 / size));
+            }
         }
         return taken;
     };
@@ -303,14 +312,19 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
             break;
         }
         const std::uint32_t confirmed = check.confirmed();
-        const std::size_t outstanding = next - std::min<std::size_t>(next, confirmed / kBlockSize);
+        const std::size_t outstanding = next - std::min<std::size_t>(next, confirmed / blockSize);
         if (next < blocks && outstanding < m_window) {
             report.fill(0);
-            report[0] = CmdData;
-            putU16(&report[kDataSequence], static_cast<std::uint16_t>(next));
-            const std::size_t at = next * kBlockSize;
-            const std::size_t length = std::min(kBlockSize, payload.size() - at);
-            std::copy_n(payload.begin() + std::ptrdiff_t(at), length, report.begin() + kDataOffset);
+            if (compact) {
+                report[0] = std::uint8_t(CmdDataCompact | (next & kCompactSequenceMask));
+            } else {
+                report[0] = CmdData;
+                putU16(&report[kDataSequence], static_cast<std::uint16_t>(next));
+            }
+            const std::size_t at = next * blockSize;
+            const std::size_t length = std::min(blockSize, payload.size() - at);
+            std::copy_n(payload.begin() + std::ptrdiff_t(at), length,
+                        report.begin() + std::ptrdiff_t(dataOffset));
             code = channel.send(report);
             if (code == HID_DFU_OK)
                 check.sentBlock(next);
@@ -322,8 +336,11 @@ int DfuConnection::transfer(const std::vector<std::uint8_t>& payload, std::uint1
         code = channel.receive(report, kIdleWaitMs);
         if (code == 1)
             code = take(report);
+        // Silence past what the device said it needs, or a device that stays busy for ever.
+        const auto now = Clock::now();
         if (code == HID_DFU_OK
-            && Clock::now() - lastProgress > std::chrono::milliseconds(kProgressTimeoutMs))
+            && (now - lastReport > std::chrono::milliseconds(check.busyMs() + kSilenceMarginMs)
+                || now - lastMoved > std::chrono::milliseconds(kStallLimitMs)))
             code = HID_DFU_ERR_TIMEOUT;
     }
 
@@ -412,6 +429,8 @@ void DfuConnection::close()
     m_device = nullptr;
     m_capacity = 0;
     m_window = 0;
+    m_version = 0;
+    m_blockSize = 0;
 }
 
 } // namespace HidDfu

@@ -50,6 +50,8 @@ private:
     std::uint16_t m_productId = 0;
     std::uint32_t m_capacity = 0;
     std::uint16_t m_window = 0;
+    std::uint8_t m_version = 0;
+    std::size_t m_blockSize = 0;
     std::thread m_thread;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_running{false};

@@ -9,23 +9,32 @@
 namespace HidDfu::Protocol {
 
 constexpr std::size_t kReportSize = 64; // both directions, no report IDs
-constexpr std::uint8_t kVersion = 1;
+
+// The protocol versions this host speaks; a device names its own in Info. They differ only in
+// the Data report: version 1 carries a 16-bit sequence number and 61 payload bytes after the
+// command byte, version 2 the sequence number's low 7 bits in the command byte itself and 63.
+constexpr std::uint8_t kVersion1 = 1;
+constexpr std::uint8_t kVersion2 = 2;
+constexpr std::uint8_t kVersion = kVersion2; // what a device should implement
 
 // Host to device: byte 0 of an output report.
 enum Command : std::uint8_t {
     CmdGetInfo = 0x01,
     CmdStart = 0x02, // u32 payload size, u32 payload CRC, u16 bcdDevice
-    CmdData = 0x03,  // u16 block sequence, kBlockSize payload bytes
+    CmdData = 0x03,  // version 1: u16 block sequence, kBlockSize1 payload bytes
     CmdVerify = 0x04,
     CmdReset = 0x05,
     CmdAbort = 0x06,
+    // Version 2: 0x80 | the block's sequence number modulo 128, then kBlockSize2 payload bytes.
+    CmdDataCompact = 0x80,
 };
+constexpr std::uint8_t kCompactSequenceMask = 0x7F;
 
 // Device to host: byte 0 of an input report.
 enum Answer : std::uint8_t {
     AnsInfo = 0x81,     // u8 protocol version, u32 capacity, u16 window in blocks, u8 block size
     AnsReady = 0x82,    // u32 payload size accepted
-    AnsProgress = 0x83, // u32 bytes written to memory, contiguous from offset 0
+    AnsProgress = 0x83, // u32 bytes written to memory, contiguous from offset 0, u16 busy time
     AnsVerified = 0x84, // u32 CRC the device computed over what it wrote
     AnsResetAck = 0x85,
     AnsError = 0x8F, // u8 error, u8 command it answers, u32 detail
@@ -43,8 +52,17 @@ enum DeviceError : std::uint8_t {
     ErrResetFailed = 0x09,
 };
 
-constexpr std::size_t kDataOffset = 3;                        // after command and sequence
-constexpr std::size_t kBlockSize = kReportSize - kDataOffset; // payload bytes per Data report
+constexpr std::size_t kDataOffset = 3;                         // version 1: command, sequence
+constexpr std::size_t kBlockSize1 = kReportSize - kDataOffset; // payload bytes per Data report
+constexpr std::size_t kCompactDataOffset = 1;                  // version 2: the command byte
+constexpr std::size_t kBlockSize2 = kReportSize - kCompactDataOffset;
+
+// The payload bytes of one Data report in a protocol version; 0 for a version this host does not
+// speak.
+constexpr std::size_t blockSize(std::uint8_t version)
+{
+    return version == kVersion1 ? kBlockSize1 : version == kVersion2 ? kBlockSize2 : 0;
+}
 
 // Byte offsets of the fields inside the reports.
 constexpr std::size_t kStartSize = 1;
@@ -56,6 +74,9 @@ constexpr std::size_t kInfoCapacity = 2;
 constexpr std::size_t kInfoWindow = 6;
 constexpr std::size_t kInfoBlockSize = 8;
 constexpr std::size_t kValue = 1; // the u32 of Ready, Progress and Verified
+// Progress: the longest the device may now stay silent, in milliseconds, because its memory is
+// busy (an erase, a slow page); 0 is the usual kProgressIntervalMs.
+constexpr std::size_t kProgressBusy = 5;
 constexpr std::size_t kErrorCode = 1;
 constexpr std::size_t kErrorCommand = 2;
 constexpr std::size_t kErrorDetail = 3;
@@ -63,11 +84,17 @@ constexpr std::size_t kErrorDetail = 3;
 // Time the device is given, in milliseconds, before the host gives up on it.
 constexpr int kInfoTimeoutMs = 1000;
 constexpr int kReadyTimeoutMs = 15000; // covers erasing the whole memory
-constexpr int kProgressTimeoutMs = 2000;
 constexpr int kVerifyTimeoutMs = 5000;
 constexpr int kResetTimeoutMs = 1000;
-// A device reports progress at least this often while it holds unwritten blocks.
+// A device reports progress at least this often while it holds unwritten blocks, unless its last
+// Progress said it would be busy for longer.
 constexpr int kProgressIntervalMs = 500;
+// While it cannot send, the host waits for the next report this much longer than the device said
+// it might be silent (the link, the device's and the host's own scheduling)...
+constexpr int kSilenceMarginMs = 1500;
+// ...and gives up when no byte more has been written for this long, however busy the device says
+// it is: a device that only ever says so is not writing.
+constexpr int kStallLimitMs = 30000;
 
 inline void putU16(std::uint8_t* at, std::uint16_t value)
 {

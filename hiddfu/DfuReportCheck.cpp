@@ -12,19 +12,23 @@ int DfuReportCheck::info(const Report& report, Info& out)
 {
     if (report[0] != AnsInfo)
         return HID_DFU_ERR_PROTOCOL;
+    const std::uint8_t version = report[kInfoVersion];
     const std::uint32_t capacity = getU32(&report[kInfoCapacity]);
     const std::uint16_t window = getU16(&report[kInfoWindow]);
-    if (report[kInfoVersion] != kVersion || capacity == 0 || window == 0
-        || report[kInfoBlockSize] != kBlockSize)
+    const std::size_t block = blockSize(version);
+    if (block == 0 || capacity == 0 || window == 0 || report[kInfoBlockSize] != block)
         return HID_DFU_ERR_UNSUPPORTED_DEVICE;
+    out.version = version;
     out.capacity = capacity;
     out.window = window;
+    out.blockSize = block;
     return HID_DFU_OK;
 }
 
-DfuReportCheck::DfuReportCheck(std::uint32_t size, std::uint32_t crc)
+DfuReportCheck::DfuReportCheck(std::uint32_t size, std::uint32_t crc, std::size_t blockSize)
     : m_size(size)
     , m_crc(crc)
+    , m_blockSize(blockSize)
 {
 }
 
@@ -37,7 +41,7 @@ int DfuReportCheck::ready(const Report& report) const
 
 void DfuReportCheck::sentBlock(std::size_t index)
 {
-    const std::uint64_t end = (std::uint64_t(index) + 1) * kBlockSize;
+    const std::uint64_t end = (std::uint64_t(index) + 1) * m_blockSize;
     m_sent = std::max(m_sent, std::uint32_t(std::min<std::uint64_t>(end, m_size)));
 }
 
@@ -52,6 +56,7 @@ int DfuReportCheck::dataPhase(const Report& report)
         if (written > m_sent || written < m_confirmed)
             return HID_DFU_ERR_PROTOCOL;
         m_confirmed = written;
+        m_busyMs = std::max<int>(kProgressIntervalMs, getU16(&report[kProgressBusy]));
         return HID_DFU_OK;
     }
     default:

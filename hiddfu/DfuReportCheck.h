@@ -17,15 +17,18 @@ using Report = std::array<std::uint8_t, Protocol::kReportSize>;
 class DfuReportCheck {
 public:
     struct Info {
+        std::uint8_t version = 0;
         std::uint32_t capacity = 0;
         std::uint16_t window = 0;
+        std::size_t blockSize = 0; // payload bytes per Data report
     };
     // The answer to GetInfo: HID_DFU_ERR_UNSUPPORTED_DEVICE unless it describes a device this
-    // host can talk to (protocol version 1, 61-byte blocks, non-zero capacity and window).
+    // host can talk to (protocol version 1 with 61-byte blocks or 2 with 63-byte blocks,
+    // non-zero capacity and window).
     static int info(const Report& report, Info& out);
 
-    // A transfer of `size` payload bytes whose CRC is `crc`.
-    DfuReportCheck(std::uint32_t size, std::uint32_t crc);
+    // A transfer of `size` payload bytes whose CRC is `crc`, in Data reports of `blockSize`.
+    DfuReportCheck(std::uint32_t size, std::uint32_t crc, std::size_t blockSize);
 
     // The answer to Start: Ready with exactly the size the host asked for.
     int ready(const Report& report) const;
@@ -42,6 +45,9 @@ public:
     int dataPhase(const Report& report);
     std::uint32_t confirmed() const { return m_confirmed; }
     bool allConfirmed() const { return m_confirmed == m_size; }
+    // How long the last Progress said the device may stay silent, in milliseconds: at least
+    // kProgressIntervalMs.
+    int busyMs() const { return m_busyMs; }
 
     // Records that Verify has been sent; it may only be sent once every byte is confirmed.
     void sentVerify() { m_verifySent = true; }
@@ -53,6 +59,8 @@ public:
 private:
     std::uint32_t m_size;
     std::uint32_t m_crc;
+    std::size_t m_blockSize;
+    int m_busyMs = Protocol::kProgressIntervalMs;
     std::uint32_t m_sent = 0;
     std::uint32_t m_confirmed = 0;
     bool m_verifySent = false;

@@ -75,9 +75,10 @@ namespace {
 
 class PortImpl final : public Port {
 public:
-    PortImpl(DeviceId device, int interfaceIndex)
+    PortImpl(DeviceId device, int interfaceIndex, qint64 receivedUs)
         : m_device(device)
         , m_interfaceIndex(interfaceIndex)
+        , m_receivedUs(receivedUs)
     {
     }
     DeviceId device() const override { return m_device; }
@@ -86,10 +87,12 @@ public:
     {
         Simulator::instance().sendInput(m_device, m_interfaceIndex, report);
     }
+    qint64 receivedUs() const override { return m_receivedUs; }
 
 private:
     DeviceId m_device;
     int m_interfaceIndex;
+    qint64 m_receivedUs;
 };
 
 } // namespace
@@ -340,19 +343,17 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     }
     const int interval = is->link.outIntervalUs;
     qint64 acceptedUs = -1;
+    qint64 receivedUs = p->nowUs();
     if (interval > 0) {
         auto& iface = p->devices.at(dev->device).interfaces[dev->interfaceIndex];
         // The leading 0 in place of a missing report ID does not cross the wire.
         const int wire = delivered.size() - (!delivered.isEmpty() && delivered.at(0) == 0 ? 1 : 0);
-        // The next frame after the last report, on the absolute clock: a write that comes a little
-        // late (within the catch-up limit) still gets it; after a longer pause the next frame.
-        const qint64 now = p->nowUs();
-        const qint64 catchUp = qint64(HidSim::LinkTiming::kCatchUpFrames) * interval;
-        const qint64 slot = iface.nextOutUs >= now - catchUp
-            ? iface.nextOutUs
-            : HidSim::frameAtOrAfter(now, interval);
+        // Synchronous, as hidraw's write is: the first frame free of the last report that has not
+        // begun before this call. The frames a late caller missed went by unused.
+        const qint64 slot = std::max(iface.nextOutUs, HidSim::frameAtOrAfter(p->nowUs(), interval));
         iface.nextOutUs = slot + HidSim::linkTimeUs(wire, interval);
         acceptedUs = slot;
+        receivedUs = iface.nextOutUs;
         // Wakes early only when the device goes away.
         p->changed.wait_until(guard, p->start + std::chrono::microseconds(slot),
                               [&] { return dev->gone; });
@@ -375,7 +376,7 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
     dev->error = L"Success";
     guard.unlock();
     if (handler && result > 0) {
-        HidSim::PortImpl port(device, index);
+        HidSim::PortImpl port(device, index, receivedUs);
         handler(port, delivered);
     }
     return result;
@@ -520,7 +521,7 @@ int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned
     guard.unlock();
     QByteArray answer;
     if (handler) {
-        HidSim::PortImpl port(device, index);
+        HidSim::PortImpl port(device, index, p->nowUs());
         answer = handler(port, request);
     }
     guard.lock();

@@ -35,19 +35,18 @@ using FeatureHandler = std::function<QByteArray(Port& port, const QByteArray& re
 // Timing of the USB link of one interface. 0 is instantaneous. USB full-speed interrupt endpoints
 // move one packet of up to 64 bytes per 1 ms frame each way: 1000 us for both.
 //
-// The link is cut into frames of the interval, counted on the simulator's clock from its start. A
-// report takes one frame per 64 bytes that cross the wire (the leading 0 that hidapi writes in
-// place of a missing report ID does not), starting at a frame boundary: an output report the first
-// free frame after the write began, an input report the first free frame after the device sent
-// it, which is when the host can read it. Frames are kept on that absolute clock: a host thread
-// that comes back to the link a little late (it woke late, the machine is loaded) still gets the
-// frame right after its last report if that is at most kCatchUpFrames back, as a host controller's
-// queue would have sent it; after a longer pause it gets the next frame.
+// The link is cut into frames of the interval, counted on the simulator's clock. A report takes one
+// frame per 64 bytes that cross the wire (the leading 0 that hidapi writes in place of a missing
+// report ID does not), starting at a frame boundary. Writes are synchronous, as hidraw's are:
+// hid_write waits for the first frame that is free both of the previous report and of the time the
+// call was made, and returns as that frame begins, so a host that writes again within the frame
+// keeps the link busy, and one that comes back late has lost the frames it missed (nothing is sent
+// for it meanwhile). An input report takes the first free frame after the device has it ready,
+// which is when the host can read it.
 struct LinkTiming {
     int outIntervalUs = 0; // hid_write blocks until the link takes the report
     int inIntervalUs = 0;  // input reports reach the host at most one packet per interval
     static constexpr int kPacketSize = 64;
-    static constexpr int kCatchUpFrames = 32;
 };
 
 struct InterfaceSpec {
@@ -81,6 +80,10 @@ public:
     // its own copy), subject to the link timing. A host queue holds at most 64 reports, as hidraw's
     // does; a report that finds it full is dropped and recorded as Event::InputDropped.
     virtual void sendInput(const QByteArray& report) = 0;
+    // When the report being handled reached the device, on the simulator's clock
+    // (Simulator::nowUs): the end of the last frame it crossed the link in. A device that answers
+    // after a delay of its own counts it from here (Simulator::sendInput with a time).
+    virtual qint64 receivedUs() const = 0;
 };
 
 // One thing that crossed the simulated bus, in the order it happened.
@@ -153,8 +156,11 @@ public:
     QVector<DeviceId> devices() const; // plugged ones, in enumeration order
     // The path under which an interface of a plugged device is enumerated; empty when unplugged.
     QByteArray path(DeviceId device, int interfaceIndex) const;
-    // Queues an input report from a device's interface, as its Port does.
-    void sendInput(DeviceId device, int interfaceIndex, const QByteArray& report);
+    // Queues an input report from a device's interface, as its Port does. `readyUs` is when the
+    // device has it ready for the link, on the simulator's clock (a device's own delay); a time
+    // that has passed, or -1, is now. Reports of one interface keep the order they were queued in.
+    void sendInput(DeviceId device, int interfaceIndex, const QByteArray& report,
+                   qint64 readyUs = -1);
 
     // Runs `work` on the simulator's own scheduler thread after `delayMs`. Dropped by reset().
     void schedule(int delayMs, std::function<void()> work);

@@ -29,14 +29,21 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     void onWrite(Port& port, const QByteArray& bytes);
     void handle(const std::uint8_t* command);
     void handleStart(const std::uint8_t* command);
-    void handleData(const std::uint8_t* command);
+    void handleData(const std::uint8_t* command, std::uint16_t sequence, bool compact);
+    std::size_t blockSize() const { return P::blockSize(version); }
+    std::size_t blocks() const { return (size + blockSize() - 1) / blockSize(); }
+    std::size_t windowBlocks() const;
+    // Progress with what is written, ready at `atUs`, saying the device may be silent for
+    // `busyMs` (0: the usual interval).
+    void progress(qint64 atUs, int busyMs = 0);
     void store(std::size_t block);
     // Runs the memory's operations that are due by now, back to back on the simulator's clock,
     // and schedules the next one; with the lock held.
     void runFlash();
     bool instantFlash() const;
     void afterWrite();
-    void answer(const Report& report);
+    // Sends a report that is ready at `atUs` (-1: an answer to the command being handled).
+    void answer(const Report& report, qint64 atUs = -1);
     void error(std::uint8_t code, std::uint8_t command, std::uint32_t detail = 0);
     void reboot();
 
@@ -46,6 +53,9 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     Faults faults;
     DeviceId device = -1; // known from the first report the host writes
     int interfaceIndex = -1;
+    quint8 version = P::kVersion2;
+    qint64 commandUs = 0; // when the command being handled reached the device
+    qint64 lastReportUs = 0;
     Phase phase = Phase::Idle;
     quint64 generation = 0; // bumped by Start and Abort: scheduled work of an older one is void
     QByteArray memory;
@@ -56,10 +66,12 @@ struct SimDfuTarget::State : std::enable_shared_from_this<SimDfuTarget::State> {
     std::size_t received = 0; // blocks
     std::size_t written = 0;  // blocks
     std::size_t reported = 0; // blocks covered by the last Progress
-    FlashTiming flash;
+    FlashTiming flash = kDefaultFlashPart.timing;
+    std::size_t window = 0; // blocks, fixed at GetInfo and Start
     qint64 busyUntilUs = 0; // when the memory's last operation ends
     bool flashScheduled = false;
-    std::size_t erased = 0; // sectors
+    bool operationAnnounced = false; // the next operation was announced by a Progress
+    std::size_t erased = 0;          // sectors
     bool verified = false;
     bool muted = false;
     bool unplugScheduled = false;
@@ -115,6 +127,25 @@ SimDfuTarget::FlashTiming SimDfuTarget::flashTiming() const
     return d->flash;
 }
 
+void SimDfuTarget::setProtocolVersion(quint8 version)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->version = version;
+}
+
+int SimDfuTarget::window() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return int(d->windowBlocks());
+}
+
+std::size_t SimDfuTarget::State::windowBlocks() const
+{
+    // At least one window's worth of a version-1 device, whose buffer was 64 blocks.
+    const std::size_t blocks = std::size_t(std::max(flash.bufferBytes, 0)) / blockSize();
+    return std::min<std::size_t>(std::max<std::size_t>(blocks, 1), 0xFFFF);
+}
+
 int SimDfuTarget::sectorsErased() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -144,19 +175,25 @@ void SimDfuTarget::State::onWrite(Port& writtenTo, const QByteArray& bytes)
     std::lock_guard<std::mutex> lock(mutex);
     device = writtenTo.device();
     interfaceIndex = writtenTo.interfaceIndex();
+    commandUs = writtenTo.receivedUs();
     handle(command.data());
 }
 
 void SimDfuTarget::State::handle(const std::uint8_t* command)
 {
+    if (version == P::kVersion2 && (command[0] & P::CmdDataCompact)) {
+        handleData(command, command[0] & P::kCompactSequenceMask, true);
+        return;
+    }
     switch (command[0]) {
     case P::CmdGetInfo: {
+        window = windowBlocks();
         Report info{};
         info[0] = P::AnsInfo;
-        info[P::kInfoVersion] = P::kVersion;
+        info[P::kInfoVersion] = version;
         P::putU32(&info[P::kInfoCapacity], capacity);
-        P::putU16(&info[P::kInfoWindow], kWindowBlocks);
-        info[P::kInfoBlockSize] = static_cast<std::uint8_t>(P::kBlockSize);
+        P::putU16(&info[P::kInfoWindow], std::uint16_t(window));
+        info[P::kInfoBlockSize] = static_cast<std::uint8_t>(blockSize());
         answer(info);
         return;
     }
@@ -164,7 +201,9 @@ void SimDfuTarget::State::handle(const std::uint8_t* command)
         handleStart(command);
         return;
     case P::CmdData:
-        handleData(command);
+        if (version != P::kVersion1)
+            break;
+        handleData(command, P::getU16(command + P::kDataSequence), false);
         return;
     case P::CmdVerify: {
         if (phase != Phase::Written) {
@@ -208,9 +247,9 @@ void SimDfuTarget::State::handle(const std::uint8_t* command)
         pendingData.clear();
         return;
     default:
-        error(P::ErrUnknownCommand, command[0]);
-        return;
+        break;
     }
+    error(P::ErrUnknownCommand, command[0]);
 }
 
 void SimDfuTarget::State::handleStart(const std::uint8_t* command)
@@ -223,7 +262,9 @@ void SimDfuTarget::State::handleStart(const std::uint8_t* command)
     memory.clear();
     pendingData.clear();
     received = written = reported = 0;
+    window = windowBlocks();
     flashScheduled = false;
+    operationAnnounced = false;
     erased = 0;
     verified = false;
     unplugScheduled = false;
@@ -245,37 +286,42 @@ void SimDfuTarget::State::handleStart(const std::uint8_t* command)
     ready[0] = P::AnsReady;
     P::putU32(&ready[P::kValue], size);
     answer(ready);
+    lastReportUs = commandUs;
     if (!instantFlash()) {
-        busyUntilUs = std::max(busyUntilUs, Simulator::instance().nowUs());
+        busyUntilUs = std::max(busyUntilUs, commandUs);
         runFlash();
     }
 }
 
-void SimDfuTarget::State::handleData(const std::uint8_t* command)
+void SimDfuTarget::State::handleData(const std::uint8_t* command, std::uint16_t sequence,
+                                     bool compact)
 {
+    const std::uint8_t commandByte = command[0];
     if (phase == Phase::Failed)
         return; // the error was reported once; the host is expected to stop
     if (phase != Phase::Receiving) {
         phase = Phase::Failed;
-        error(P::ErrBadState, P::CmdData);
+        error(P::ErrBadState, commandByte);
         return;
     }
-    const std::size_t blocks = (size + P::kBlockSize - 1) / P::kBlockSize;
-    const std::uint16_t sequence = P::getU16(command + P::kDataSequence);
-    if (received >= blocks || sequence != static_cast<std::uint16_t>(received)) {
+    const std::uint16_t expected = compact ? std::uint16_t(received & P::kCompactSequenceMask)
+                                           : static_cast<std::uint16_t>(received);
+    if (received >= blocks() || sequence != expected) {
         phase = Phase::Failed;
-        error(P::ErrBadSequence, P::CmdData, std::uint32_t(received));
+        error(P::ErrBadSequence, commandByte, std::uint32_t(received));
         return;
     }
-    if (received - written >= std::size_t(kWindowBlocks)) {
+    if (received - written >= window) {
         ++overruns;
         phase = Phase::Failed;
-        error(P::ErrOverrun, P::CmdData, std::uint32_t(received));
+        error(P::ErrOverrun, commandByte, std::uint32_t(received));
         return;
     }
-    const std::size_t at = received * P::kBlockSize;
-    const std::size_t length = std::min<std::size_t>(P::kBlockSize, size - at);
-    pendingData.append(reinterpret_cast<const char*>(command + P::kDataOffset), int(length));
+    const std::size_t at = received * blockSize();
+    const std::size_t length = std::min<std::size_t>(blockSize(), size - at);
+    pendingData.append(
+        reinterpret_cast<const char*>(command + (compact ? P::kCompactDataOffset : P::kDataOffset)),
+        int(length));
     ++received;
     if (instantFlash()) {
         store(written);
@@ -283,8 +329,8 @@ void SimDfuTarget::State::handleData(const std::uint8_t* command)
         return;
     }
     if (!flashScheduled) {
-        // The memory was idle: its next operation starts now.
-        busyUntilUs = std::max(busyUntilUs, Simulator::instance().nowUs());
+        // The memory was idle: its next operation starts as the block arrives.
+        busyUntilUs = std::max(busyUntilUs, commandUs);
         runFlash();
     }
 }
@@ -297,19 +343,27 @@ bool SimDfuTarget::State::instantFlash() const
 void SimDfuTarget::State::runFlash()
 {
     flashScheduled = false;
-    const std::size_t blocks = (size + P::kBlockSize - 1) / P::kBlockSize;
     const qint64 now = Simulator::instance().nowUs();
-    while (phase == Phase::Receiving && written < blocks) {
-        const std::size_t offset = written * P::kBlockSize;
+    while (phase == Phase::Receiving && written < blocks()) {
+        const std::size_t offset = written * blockSize();
+        // The sector of the block's last byte: a block may straddle two.
+        const std::size_t length = std::min<std::size_t>(blockSize(), size - offset);
         const bool erase = flash.eraseMsPerSector > 0 && flash.sectorBytes > 0
-            && offset / std::size_t(flash.sectorBytes) >= erased;
+            && (offset + length - 1) / std::size_t(flash.sectorBytes) >= erased;
         if (!erase && written >= received)
             return; // idle until the next block arrives
-        const std::size_t length = std::min<std::size_t>(P::kBlockSize, size - offset);
         const qint64 cost = erase ? qint64(flash.eraseMsPerSector) * 1000
                                   : qint64(length) * std::max(flash.writeUsPerKiB, 0) / 1024
                 + qint64(std::max(faults.flashMsPerBlock, 0)) * 1000;
         const qint64 end = busyUntilUs + cost;
+        // An operation that would keep the device from reporting in time is announced first,
+        // with how long it takes: the host then waits that long for the next report.
+        if (!operationAnnounced
+            && end + kAnswerDelayUs > lastReportUs + qint64(P::kProgressIntervalMs) * 1000) {
+            operationAnnounced = true;
+            const int busyMs = int((cost + 999) / 1000);
+            progress(busyUntilUs, busyMs > P::kProgressIntervalMs ? busyMs : 0);
+        }
         if (end > now) {
             // Due on the absolute clock: a late wake-up of the scheduler costs no memory time.
             flashScheduled = true;
@@ -325,6 +379,7 @@ void SimDfuTarget::State::runFlash()
             return;
         }
         busyUntilUs = end;
+        operationAnnounced = false;
         if (erase) {
             ++erased;
         } else {
@@ -336,11 +391,10 @@ void SimDfuTarget::State::runFlash()
 
 void SimDfuTarget::State::store(std::size_t block)
 {
-    const std::size_t length = std::min<std::size_t>(P::kBlockSize, size - block * P::kBlockSize);
+    const std::size_t length = std::min<std::size_t>(blockSize(), size - block * blockSize());
     QByteArray data = pendingData.left(int(length));
     pendingData.remove(0, int(length));
-    const std::size_t blocks = (size + P::kBlockSize - 1) / P::kBlockSize;
-    if (faults.corruptBlock && block == blocks / 2)
+    if (faults.corruptBlock && block == blocks() / 2)
         data[0] = char(data[0] ^ 0x01);
     memory.append(data);
     ++written;
@@ -364,22 +418,29 @@ void SimDfuTarget::State::afterWrite()
     const bool complete = std::uint32_t(memory.size()) == size;
     if (complete)
         phase = Phase::Written;
-    if (complete || written - reported >= std::size_t(kWindowBlocks / 4)) {
-        reported = written;
-        Report progress{};
-        progress[0] = P::AnsProgress;
-        P::putU32(&progress[P::kValue], std::uint32_t(memory.size()));
-        answer(progress);
-    }
+    if (complete || written - reported >= std::max<std::size_t>(window / 4, 1))
+        progress(instantFlash() ? commandUs : busyUntilUs);
 }
 
-void SimDfuTarget::State::answer(const Report& report)
+void SimDfuTarget::State::progress(qint64 atUs, int busyMs)
+{
+    reported = written;
+    lastReportUs = atUs;
+    Report report{};
+    report[0] = P::AnsProgress;
+    P::putU32(&report[P::kValue], std::uint32_t(memory.size()));
+    P::putU16(&report[P::kProgressBusy], std::uint16_t(std::min(busyMs, 0xFFFF)));
+    answer(report, atUs);
+}
+
+void SimDfuTarget::State::answer(const Report& report, qint64 atUs)
 {
     if (muted || device < 0)
         return;
     Simulator::instance().sendInput(
         device, interfaceIndex,
-        QByteArray(reinterpret_cast<const char*>(report.data()), int(report.size())));
+        QByteArray(reinterpret_cast<const char*>(report.data()), int(report.size())),
+        (atUs < 0 ? commandUs : atUs) + kAnswerDelayUs);
 }
 
 void SimDfuTarget::State::error(std::uint8_t code, std::uint8_t command, std::uint32_t detail)

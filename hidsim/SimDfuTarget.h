@@ -4,6 +4,7 @@
 // protocol (docs/dfu-protocol.md) on one interface, writes the image into its memory, checks the
 // CRC and, when told to reset, hands over to the owning device model, which re-enumerates it.
 
+#include "hidsim/FlashParts.h"
 #include "hidsim/HidSim.h"
 
 #include <QByteArray>
@@ -26,15 +27,11 @@ public:
         int flashMsPerBlock = 0;    // slow memory: each block takes this much longer to write
     };
 
-    // How long the memory takes. The defaults are of the order of the internal flash of small
-    // microcontrollers: programming about 1 ms per KiB, erasing about 20 ms per 64 KiB sector. The
-    // device erases each sector just before it first writes into it (the first at Start), while
-    // the blocks that arrive meanwhile wait in its buffer; all zero is an instant memory.
-    struct FlashTiming {
-        int writeUsPerKiB = 1000;
-        int eraseMsPerSector = 20;
-        int sectorBytes = 64 * 1024;
-    };
+    // How long the memory takes and how much it buffers (FlashParts.h). The device erases each
+    // sector just before it first writes into it (the first at Start), while the blocks that
+    // arrive meanwhile wait in its buffer; it announces the buffer as its window. Times all zero:
+    // an instant memory.
+    using FlashTiming = HidSim::FlashTiming;
 
     struct Reboot {
         bool updated = false;  // the whole image was written and its CRC checked
@@ -44,8 +41,10 @@ public:
     // owner re-enumerates the device (normal mode when `updated`, update mode otherwise).
     using RebootHandler = std::function<void(const Reboot&)>;
 
-    static constexpr int kWindowBlocks = 64;
     static constexpr int kRebootDelayMs = 20;
+    // The device's own reaction time: a report leaves it this long after what it tells of (a
+    // command received, a block written).
+    static constexpr int kAnswerDelayUs = 1000;
 
     explicit SimDfuTarget(quint32 capacity, RebootHandler onReboot = RebootHandler());
 
@@ -54,8 +53,12 @@ public:
     WriteHandler writeHandler() const;
 
     void setFaults(const Faults& faults);
+    // Takes effect at the next GetInfo (the window) and Start.
     void setFlashTiming(const FlashTiming& timing);
     FlashTiming flashTiming() const;
+    // The protocol version the device speaks, 2 unless set (1: the older Data reports).
+    void setProtocolVersion(quint8 version);
+    int window() const;        // blocks, as Info announces it
     QByteArray memory() const; // what the current or last transfer wrote, in order
     bool verified() const;     // the last transfer's CRC matched
     int overruns() const;      // Data reports that arrived with the device's buffer full

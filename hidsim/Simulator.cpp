@@ -104,8 +104,7 @@ void Simulator::Private::plugLocked(DeviceId id, const DeviceSpec& spec, int pos
     dev.spec = spec;
     dev.plugged = true;
     dev.interfaces.clear();
-    // A link starts when the device comes: the catch-up allowance of a late write never reaches
-    // back to before it was plugged in.
+    // A link starts when the device comes: its frames count from then.
     const qint64 now = nowUs();
     for (const InterfaceSpec& is : spec.interfaces) {
         Interface iface;
@@ -316,7 +315,8 @@ QByteArray Simulator::path(DeviceId device, int interfaceIndex) const
     return it->second.interfaces[interfaceIndex].path;
 }
 
-void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray& report)
+void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray& report,
+                          qint64 readyUs)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     auto it = d->devices.find(device);
@@ -327,7 +327,8 @@ void Simulator::sendInput(DeviceId device, int interfaceIndex, const QByteArray&
     Private::Interface& iface = it->second.interfaces[interfaceIndex];
     const int interval = it->second.spec.interfaces[interfaceIndex].link.inIntervalUs;
     // The first free frame after the device has the report ready; a longer one takes more frames.
-    const qint64 at = std::max(frameAtOrAfter(d->nowUs(), interval), iface.nextInUs);
+    const qint64 ready = std::max(readyUs, d->nowUs());
+    const qint64 at = std::max(frameAtOrAfter(ready, interval), iface.nextInUs);
     if (interval > 0) {
         iface.nextInUs = at + linkTimeUs(report.size(), interval);
     }

@@ -789,6 +789,10 @@
         <source>Your receiver stopped answering.</source>
         <translation>Ihr Empfänger antwortet nicht mehr.</translation>
     </message>
+    <message>
+        <source>Your receiver found no headset in the time a pairing may take.</source>
+        <translation>Ihr Empfänger hat in der Zeit, die eine Kopplung dauern darf, kein Headset gefunden.</translation>
+    </message>
 </context>
 <context>
     <name>SupportLink</name>

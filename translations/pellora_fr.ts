@@ -789,6 +789,10 @@
         <source>Your receiver stopped answering.</source>
         <translation>Votre récepteur ne répond plus.</translation>
     </message>
+    <message>
+        <source>Your receiver found no headset in the time a pairing may take.</source>
+        <translation>Votre récepteur n’a trouvé aucun casque dans le temps que peut durer un appairage.</translation>
+    </message>
 </context>
 <context>
     <name>SupportLink</name>

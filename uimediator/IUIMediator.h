@@ -6,8 +6,9 @@
 
 namespace UIMediator {
 
-// Base of the objects through which QML sees the devices. Native code owns every mediator: the QML
-// engine never deletes one, whatever reaches it through a property.
+// Base of the objects through which QML sees the devices. Native code owns every mediator: whoever
+// hands one to a QML engine marks it so (QQmlEngine::CppOwnership), and the engine never deletes
+// it, whatever reaches it through a property.
 class IUIMediator : public QObject, public Utils::SmartType<IUIMediator> {
     Q_OBJECT
 

@@ -100,8 +100,13 @@ void RepairWorker::run() const
             // A stop request that has come in is kept.
             if (clock.elapsed() > timeLimitMs) {
                 expected = static_cast<qint32>(Status::Repairing);
-                mediator->status.compare_exchange_strong(expected,
-                                                         static_cast<qint32>(Status::Failed));
+                if (mediator->status.compare_exchange_strong(expected,
+                                                             static_cast<qint32>(Status::Failed))) {
+                    qCWarning(lcRepair)
+                        << "the pairing met its time limit of" << timeLimitMs << "ms";
+                    mediator->setFailureCause(
+                        tr("Your receiver found no headset in the time a pairing may take."));
+                }
             }
         }
         const Status now = current();

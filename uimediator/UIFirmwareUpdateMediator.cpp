@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace UIMediator {
@@ -589,6 +590,20 @@ void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
 void UIFirmwareUpdateMediator::setRepairTimeLimitMs(int limitMs)
 {
     m_repairTimeLimitMs = limitMs;
+}
+
+namespace {
+std::atomic<int> gDefaultRepairTimeLimitMs{UIFirmwareUpdateMediator::kRepairTimeLimitMs};
+} // namespace
+
+void UIFirmwareUpdateMediator::setDefaultRepairTimeLimitMs(int limitMs)
+{
+    gDefaultRepairTimeLimitMs = limitMs;
+}
+
+int UIFirmwareUpdateMediator::defaultRepairTimeLimitMs()
+{
+    return gDefaultRepairTimeLimitMs;
 }
 
 void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)

@@ -143,6 +143,9 @@ public:
     // For the runs started from now on; tests shorten it.
     void setRepairTimeLimitMs(int limitMs);
     int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
+    // The limit that mediators made from now on start with (the demonstration program's scenarios
+    // shorten it); kRepairTimeLimitMs unless set.
+    static void setDefaultRepairTimeLimitMs(int limitMs);
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -228,7 +231,8 @@ private:
     QString m_failureCause;
     mutable QMutex m_pendingCauseMutex;
     QString m_pendingCause; // set by the running worker, published with its final status
-    int m_repairTimeLimitMs = kRepairTimeLimitMs;
+    static int defaultRepairTimeLimitMs();
+    int m_repairTimeLimitMs = defaultRepairTimeLimitMs();
     OperationJournal m_journal;
     UpdateOffer::System m_system = UpdateOffer::System::current();
 };

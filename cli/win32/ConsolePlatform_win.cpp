@@ -63,5 +63,34 @@ int takeInterrupts()
     return interrupts.exchange(0);
 }
 
+// A closed console ends a Windows program whatever it does; a broken pipe is only a failed write.
+void outliveTerminal()
+{
+}
+
+void holdOffHangUp(bool /*held*/)
+{
+}
+
+LineRead readLine(QByteArray* line)
+{
+    line->clear();
+    char buffer[256];
+    if (!std::fgets(buffer, sizeof buffer, stdin)) {
+        // Ctrl-C ends the console's read with nothing read.
+        return takeInterrupts() > 0 ? LineRead::Interrupted : LineRead::End;
+    }
+    if (takeInterrupts() > 0) {
+        return LineRead::Interrupted;
+    }
+    *line = QByteArray(buffer).trimmed();
+    return LineRead::Line;
+}
+
+void toSystemLog(const QByteArray& line)
+{
+    OutputDebugStringA(("pellora: " + line + "\n").constData());
+}
+
 } // namespace ConsolePlatform
 } // namespace Cli

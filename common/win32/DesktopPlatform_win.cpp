@@ -2,8 +2,6 @@
 
 #include "common/win32/Win32Desktop.h"
 
-#include <QWindow>
-
 namespace Common {
 
 struct DesktopPlatform::State {};
@@ -11,14 +9,6 @@ struct DesktopPlatform::State {};
 DesktopPlatform::DesktopPlatform() = default;
 
 DesktopPlatform::~DesktopPlatform() = default;
-
-void DesktopPlatform::setCloseButtonEnabled(QWindow& window, bool enabled)
-{
-    if (!window.flags().testFlag(Qt::WindowCloseButtonHint)) {
-        return;
-    }
-    Win32Desktop::setCloseCommandEnabled(reinterpret_cast<void*>(window.winId()), enabled);
-}
 
 bool DesktopPlatform::setSystemSleepEnabled(bool enabled)
 {

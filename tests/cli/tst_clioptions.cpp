@@ -11,6 +11,9 @@ class TestCliOptions : public QObject {
 private slots:
     void options_data();
     void options();
+    void usageErrors_data();
+    void usageErrors();
+    void windowWithoutADisplay();
     void closeReachesTheWindow();
     void onATerminal_data();
     void onATerminal();
@@ -50,9 +53,10 @@ void TestCliOptions::options_data()
                         << "";
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << 1 << ""
-        << "Pellora - Headset Pairing & Update Utility: Unknown option 'frobnicate'.";
-    QTest::newRow("value given to --close") << QStringList{"--close=now"} << 1 << ""
-                                            << "Unexpected value after '--close'.";
+        << "pellora: Unknown option 'frobnicate'. See pellora --help.\n";
+    QTest::newRow("value given to --close")
+        << QStringList{"--close=now"} << 1 << ""
+        << "pellora: Unexpected value after '--close'. See pellora --help.\n";
     QTest::newRow("--close, no instance") << QStringList{"--close"} << 0 << ""
                                           << "";
     QTest::newRow("-c, no instance") << QStringList{"-c"} << 0 << ""
@@ -83,6 +87,8 @@ void TestCliOptions::options()
     }
     if (err.isEmpty()) {
         QVERIFY2(r.err.isEmpty(), qPrintable(describe(r)));
+    } else if (err.endsWith(QLatin1Char('\n'))) {
+        QCOMPARE(QString::fromUtf8(r.err), err);
     } else {
         QVERIFY2(QString::fromUtf8(r.err).contains(err), qPrintable(describe(r)));
     }
@@ -90,6 +96,70 @@ void TestCliOptions::options()
     for (const QString& name : runtimeFiles(fixture)) {
         QVERIFY2(name.endsWith(QLatin1String(".lock")), qPrintable(name));
     }
+}
+
+// Every usage error: one line on standard error that names the help, not the window's title; with
+// --json also the result line on standard output, as every other outcome has it.
+void TestCliOptions::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("unknown option") << QStringList{"list", "--bogus"} << "Unknown option 'bogus'.";
+    QTest::newRow("unknown option, --json")
+        << QStringList{"list", "--json", "--bogus"} << "Unknown option 'bogus'.";
+    QTest::newRow("unknown command, --json")
+        << QStringList{"frobnicate", "--json"} << "Unknown command 'frobnicate'.";
+    QTest::newRow("update of nothing, --json")
+        << QStringList{"update", "--json"} << "update takes the device to update";
+    QTest::newRow("repair --file, --json")
+        << QStringList{"repair", "--file", "x", "--json"} << "--file goes with update.";
+    QTest::newRow("--yes alone") << QStringList{"--yes"} << "go with a command";
+}
+
+void TestCliOptions::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+
+    CommandProcess fixture;
+    const CommandProcess::Result r = fixture.run(arguments, CommandProcess::productionProgram());
+    QVERIFY2(!r.crashed && r.exitCode == 1, qPrintable(describe(r)));
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.startsWith(QLatin1String("pellora: ")) && err.contains(why)
+                 && err.endsWith(QLatin1String(" See pellora --help.\n")) && err.count('\n') == 1,
+             qPrintable(describe(r)));
+    if (!arguments.contains(QLatin1String("--json"))) {
+        QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
+        return;
+    }
+    QCOMPARE(r.json.size(), 1);
+    QCOMPARE(r.out.count('\n'), 1);
+    const QJsonObject result = r.last();
+    QCOMPARE(result.value(QStringLiteral("event")).toString(), QStringLiteral("result"));
+    QCOMPARE(result.value(QStringLiteral("result")).toString(), QStringLiteral("usage"));
+    QCOMPARE(result.value(QStringLiteral("exitCode")).toInt(), 1);
+    QVERIFY(result.value(QStringLiteral("message")).toString().contains(why));
+}
+
+// The window over ssh: one line that it needs a display and which commands work without one,
+// and the usage error's exit code, not the platform plugin's abort.
+void TestCliOptions::windowWithoutADisplay()
+{
+    CommandProcess fixture;
+    QProcessEnvironment env = fixture.environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(CommandProcess::productionProgram(), QStringList{});
+    const CommandProcess::Result r = CommandProcess::collect(process);
+    QVERIFY2(!r.crashed && r.exitCode == 1, qPrintable(describe(r)));
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.count('\n') == 1 && err.contains(QLatin1String("needs a display"))
+                 && err.contains(QLatin1String("list")) && err.contains(QLatin1String("update"))
+                 && err.contains(QLatin1String("repair")),
+             qPrintable(describe(r)));
+    QVERIFY(r.out.isEmpty());
 }
 
 // A window in the user's session, and --close from a login without a display.

@@ -52,10 +52,14 @@ void TestCommandLine::decision_data()
                                 << false << false << "";
     QTest::newRow("--help") << QStringList{"--help"} << Action::Help << none << "" << false << false
                             << "";
-    QTest::newRow("unknown option")
-        << QStringList{"--frobnicate"} << Action::Standard << none << "" << false << false << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << Action::Usage << none << ""
+                                    << false << false << "Unknown option 'frobnicate'.";
+    QTest::newRow("unknown option, --json")
+        << QStringList{"list", "--json", "--bogus"} << Action::Usage << none << "" << false << true
+        << "Unknown option 'bogus'.";
     QTest::newRow("value given to --close")
-        << QStringList{"--close=now"} << Action::Standard << none << "" << false << false << "";
+        << QStringList{"--close=now"} << Action::Usage << none << "" << false << false
+        << "Unexpected value after '--close'.";
     QTest::newRow("list") << QStringList{"list"} << Action::List << none << "" << false << false
                           << "";
     QTest::newRow("list --json") << QStringList{"list", "--json"} << Action::List << none << ""
@@ -121,6 +125,8 @@ void TestCommandLine::decision()
                  || expected == Action::History);
     if (expected == Action::Usage) {
         QVERIFY2(line.error().contains(error), qPrintable(line.error()));
+        // With --json the usage error is reported as JSON too.
+        QCOMPARE(line.json(), json);
         return;
     }
     QVERIFY(line.error().isEmpty());

@@ -7,7 +7,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The commands over the demonstration program's simulated devices, run as processes without a
 // display: what `list` tells, how `update` and `repair` end and with which code, the question
@@ -35,6 +38,12 @@ private slots:
     void busyWhileTheWindowIsOpen();
     void interrupt_data();
     void interrupt();
+    void hangUp_data();
+    void hangUp();
+    void readerGoesAway_data();
+    void readerGoesAway();
+    void interruptAtTheQuestion_data();
+    void interruptAtTheQuestion();
 };
 
 namespace {
@@ -482,6 +491,13 @@ void TestDemoCommands::repair_data()
         << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"failed\"}")})
         << 4 << "not-paired"
         << "Started Repairing Failed";
+    // A pairing that never ends meets the re-pair's time limit (shortened here to 1.2 s).
+    QTest::newRow("time limit")
+        << QStringLiteral("{ \"repairTimeLimitMs\": 1200, \"devices\": [ %1 ] }")
+               .arg(device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}"))
+               .toUtf8()
+        << 5 << "timeout"
+        << "Started Repairing Failed";
     QTest::newRow("no answer") << scenario(
         {device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"no-answer\"}")})
                                << 4 << "failed"
@@ -669,6 +685,129 @@ void TestDemoCommands::interrupt()
     QCOMPARE(r.last().value(QStringLiteral("result")).toString(), QStringLiteral("stopped"));
     QVERIFY2(r.err.contains(message.toUtf8()), qPrintable(describe(r)));
     QCOMPARE(machine(fixture), QStringList{after});
+}
+
+// An ssh session that drops sends a hang-up: an operation under way goes on to its end all the
+// same, and tells its outcome where it still can.
+void TestDemoCommands::hangUp_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("runningWhen");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("update mid-transfer")
+        << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
+        << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
+        << "updated"
+        << "receiver normal 1.41.0";
+    QTest::newRow("update while switching into update mode")
+        << scenario({device("receiver", "RX-1", "1.40", "\"modeSwitchDelayMs\": 500")})
+        << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"Started\"")
+        << "updated"
+        << "receiver normal 1.41.0";
+    QTest::newRow("re-pair") << scenario({device(
+        "receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"paired\", \"after\": 20}")})
+                             << QStringList{"repair", "--yes", "--json"}
+                             << QByteArray("\"Repairing\"") << "paired"
+                             << "receiver normal 1.41.0";
+}
+
+void TestDemoCommands::hangUp()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, runningWhen);
+    QFETCH(QString, result);
+    QFETCH(QString, after);
+
+    CommandProcess fixture;
+    fixture.writeState(state);
+    QProcess running;
+    fixture.start(running, arguments);
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen), 30000);
+    ::kill(pid_t(running.processId()), SIGHUP);
+    Result r = CommandProcess::collect(running);
+    QVERIFY2(!r.crashed && r.exitCode == 0, qPrintable(describe(r)));
+    QCOMPARE(r.last().value(QStringLiteral("result")).toString(), result);
+    QCOMPARE(machine(fixture), QStringList{after});
+}
+
+// The reader of the output goes away mid-transfer (`... | head -c 300`): the update goes on to
+// its end and exits as it would have, whichever of its streams has lost its reader.
+void TestDemoCommands::readerGoesAway_data()
+{
+    QTest::addColumn<QString>("pipeline");
+    QTest::newRow("standard output") << "\"$0\" update receiver --yes --json | head -c 300";
+    QTest::newRow("both streams") << "\"$0\" update receiver --yes --json 2>&1 | head -c 300";
+    QTest::newRow("plain lines, both streams") << "\"$0\" update receiver --yes 2>&1 | head -c 100";
+}
+
+void TestDemoCommands::readerGoesAway()
+{
+    QFETCH(QString, pipeline);
+
+    CommandProcess fixture;
+    fixture.writeState(
+        scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 1}")}));
+    QTemporaryDir folder;
+    const QString status = folder.filePath(QStringLiteral("status"));
+    QProcess shell;
+    shell.setProcessEnvironment(fixture.environment());
+    shell.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         pipeline + QStringLiteral(" > /dev/null; echo \"${PIPESTATUS[0]}\" > '%1'").arg(status),
+         CommandProcess::demoProgram()});
+    const Result r = CommandProcess::collect(shell);
+    QVERIFY2(!r.crashed && r.exitCode == 0, qPrintable(describe(r)));
+    QFile file(status);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().trimmed(), QByteArray("0")); // not 141: no death by SIGPIPE
+    QCOMPARE(machine(fixture), QStringList{"receiver normal 1.41.0"});
+}
+
+// Ctrl-C at the question on a terminal answers no: nothing changes and the code says "stopped".
+void TestDemoCommands::interruptAtTheQuestion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("question");
+    QTest::newRow("update") << QStringList{"update", "receiver"} << QByteArray("[y/N]");
+    QTest::newRow("update --json")
+        << QStringList{"update", "receiver", "--json"} << QByteArray("[y/N]");
+    QTest::newRow("repair") << QStringList{"repair"} << QByteArray("Press Enter");
+}
+
+void TestDemoCommands::interruptAtTheQuestion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, question);
+
+    // A terminal for standard input only: the question is asked, and its answer never comes.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+
+    CommandProcess fixture;
+    fixture.writeState(
+        scenario({device("receiver", "RX-1", "1.40", "\"pairing\": {\"outcome\": \"paired\"}")}));
+    QProcess running;
+    running.setStandardInputFile(terminal);
+    fixture.start(running, arguments);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (said += running.readAllStandardOutput() + running.readAllStandardError())
+            .contains(question),
+        30000);
+    ::kill(pid_t(running.processId()), SIGINT);
+    Result r = CommandProcess::collect(running);
+    ::close(master);
+    QVERIFY2(!r.crashed && r.exitCode == 7, qPrintable(describe(r) + QString::fromUtf8(said)));
+    QVERIFY2(!r.out.contains("Started") && !said.contains("Started"), qPrintable(describe(r)));
+    QCOMPARE(machine(fixture), QStringList{"receiver normal 1.40.0"});
 }
 
 QTEST_GUILESS_MAIN(TestDemoCommands)

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -720,6 +722,10 @@ void TestMainWindow::fullUpdate()
     // As it was created: the busy indicator, no gauge yet.
     QCOMPARE(m_pages.value(0), QStringLiteral("progressPage busy, Getting started…"));
     checkHeldOff();
+    // The terminal the window was started from goes away, and with it the reader of its log:
+    // the update goes on (without the hold this process would end here).
+    ::raise(SIGHUP);
+    ::raise(SIGPIPE);
     QTRY_VERIFY_WITH_TIMEOUT(shown("gauge") || pageName() != QLatin1String("progressPage"),
                              kRunTimeoutMs);
     QVERIFY(shown("gauge"));
@@ -1253,10 +1259,10 @@ void TestMainWindow::interruptedUpdateFinishedFromItsPage()
     receiver.switchMode(Mode::Update, 0);
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"),
+    QTRY_COMPARE_WITH_TIMEOUT(text("message"),
+                              QStringLiteral("Your receiver can’t be paired during the update."),
                               kPageTimeoutMs);
-    QVERIFY2(!text("message").contains(QLatin1String("did not finish")),
-             qPrintable(text("message")));
+    QCOMPARE(text("versionLabel"), QStringLiteral("Firmware Version: Unknown"));
 }
 
 // A receiver that keeps pairing for ever: past the limit the run ends as a pairing that found no

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     first[0] = Protocol::AnsInfo;
     if (DfuReportCheck::info(first, info) == HID_DFU_OK) {
         FUZZ_CHECK(info.capacity > 0 && info.window > 0);
+        FUZZ_CHECK(info.blockSize != 0 && info.blockSize == Protocol::blockSize(info.version));
     }
 
     // At most a few hundred blocks: enough for every path, small enough to stay fast.
@@ -48,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t crc = Protocol::getU32(data + 2);
     data += 6;
     size -= 6;
-    const std::size_t blocks = (payloadSize + Protocol::kBlockSize - 1) / Protocol::kBlockSize;
+    // Either version's blocks, as the first byte says.
+    const std::size_t blockSize = (data[0] & 1) ? Protocol::kBlockSize2 : Protocol::kBlockSize1;
+    const std::size_t blocks = (payloadSize + blockSize - 1) / blockSize;
 
-    DfuReportCheck check(payloadSize, crc);
+    DfuReportCheck check(payloadSize, crc, blockSize);
     check.ready(nextReport(data, size));
     std::size_t sent = 0;
     std::uint32_t lastConfirmed = 0;
@@ -73,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(code == HID_DFU_ERR_PROTOCOL || code == HID_DFU_ERR_DEVICE_ERROR);
                 return 0;
             }
+            // However long a device says it is busy, the host's wait has its bounds.
+            FUZZ_CHECK(check.busyMs() >= Protocol::kProgressIntervalMs && check.busyMs() <= 0xFFFF);
             if (check.allConfirmed()) {
                 FUZZ_CHECK(sent == blocks);
                 check.sentVerify();

@@ -4,6 +4,7 @@
 
 #include "hiddfu/DfuProtocol.h"
 #include "hiddfu/HidDfu.h"
+#include "hidsim/FlashParts.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
 
@@ -23,12 +24,15 @@ namespace P = HidDfu::Protocol;
 namespace {
 
 constexpr int kTransferTimeoutMs = 60000;
+// The simulated device speaks the protocol's current version.
+constexpr std::size_t kBlockSize = P::kBlockSize2;
 
 // Follows a transfer until the progress says it is over, sampling fast enough to see a 100 that
 // comes before the result is final.
 struct Followed {
     QVector<int> progress; // every distinct value seen, in order
     int resultAtEnd = 1;   // hidDfuGetResult right after the first 100
+    qint64 endUs = -1;     // the simulator's clock then
 };
 
 Followed followTransfer()
@@ -38,8 +42,10 @@ Followed followTransfer()
     timer.start();
     while (timer.elapsed() < kTransferTimeoutMs) {
         const int p = hidDfuGetProgress();
-        if (p >= 100)
+        if (p >= 100) {
             out.resultAtEnd = hidDfuGetResult();
+            out.endUs = Simulator::instance().nowUs();
+        }
         if (out.progress.isEmpty() || out.progress.last() != p)
             out.progress.append(p);
         if (p >= 100)
@@ -86,6 +92,10 @@ private slots:
     void secondTransferAfterAnInterruptedOne();
     void lyingDeviceFailsTheTransfer_data();
     void lyingDeviceFailsTheTransfer();
+    void waitsAsLongAsTheDeviceSays_data();
+    void waitsAsLongAsTheDeviceSays();
+    void updatesThroughEveryMemoryPart_data();
+    void updatesThroughEveryMemoryPart();
     void connectBySerial_data();
     void connectBySerial();
     void connectBySerialArguments();
@@ -97,14 +107,21 @@ void TstHidDfu::transferWritesThePayload_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<quint16>("product");
     QTest::addColumn<int>("flashMsPerBlock");
+    QTest::addColumn<int>("version");
 
-    const int block = int(P::kBlockSize);
-    QTest::newRow("one byte") << 1 << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("exactly one block") << block << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("whole blocks") << block * 300 << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("partial last block") << block * 300 + 7 << DfuTestDevice::kUpdateProduct << 0;
-    QTest::newRow("any product") << 5000 << quint16(0xFFFF) << 0;
-    QTest::newRow("slow flash") << block * 200 + 3 << DfuTestDevice::kUpdateProduct << 3;
+    const int block = int(kBlockSize);
+    const quint16 update = DfuTestDevice::kUpdateProduct;
+    QTest::newRow("one byte") << 1 << update << 0 << 2;
+    QTest::newRow("exactly one block") << block << update << 0 << 2;
+    QTest::newRow("whole blocks") << block * 300 << update << 0 << 2;
+    QTest::newRow("partial last block") << block * 300 + 7 << update << 0 << 2;
+    QTest::newRow("any product") << 5000 << quint16(0xFFFF) << 0 << 2;
+    QTest::newRow("slow flash") << block * 200 + 3 << update << 3 << 2;
+    // Longer per block than the device's usual report interval: it reports more often.
+    QTest::newRow("200 ms per block") << block * 12 + 5 << update << 200 << 2;
+    const int block1 = int(P::kBlockSize1);
+    QTest::newRow("version 1, partial last block") << block1 * 300 + 7 << update << 0 << 1;
+    QTest::newRow("version 1, one block") << block1 << update << 0 << 1;
 }
 
 void TstHidDfu::transferWritesThePayload()
@@ -112,8 +129,10 @@ void TstHidDfu::transferWritesThePayload()
     QFETCH(int, size);
     QFETCH(quint16, product);
     QFETCH(int, flashMsPerBlock);
+    QFETCH(int, version);
 
     DfuTestDevice device;
+    device.target().setProtocolVersion(quint8(version));
     SimDfuTarget::Faults faults;
     faults.flashMsPerBlock = flashMsPerBlock;
     device.target().setFaults(faults);
@@ -131,6 +150,83 @@ void TstHidDfu::transferWritesThePayload()
     QVERIFY(device.target().verified());
     QCOMPARE(device.target().overruns(), 0);
     QCOMPARE(Simulator::instance().count(Event::InputDropped), 0);
+    // Every Data report in the device's own form: 0x03 and a 16-bit sequence number in version 1,
+    // 0x80 and 7 bits of it in version 2.
+    int blocks = 0;
+    for (const QByteArray& command : device.commands()) {
+        const quint8 type = quint8(command.at(0));
+        if (version == 1 && type == P::CmdData) {
+            QCOMPARE(P::getU16(reinterpret_cast<const std::uint8_t*>(command.constData())
+                               + P::kDataSequence),
+                     quint16(blocks));
+            ++blocks;
+        } else if (version == 2 && (type & P::CmdDataCompact)) {
+            QCOMPARE(type & P::kCompactSequenceMask, blocks & P::kCompactSequenceMask);
+            ++blocks;
+        }
+    }
+    QCOMPARE(blocks,
+             (size + int(P::blockSize(quint8(version))) - 1) / int(P::blockSize(quint8(version))));
+}
+
+void TstHidDfu::updatesThroughEveryMemoryPart_data()
+{
+    QTest::addColumn<int>("part");        // row of the table of memories
+    QTest::addColumn<int>("sectorBytes"); // 0: the part's own
+    QTest::addColumn<int>("size");
+
+    // Images that reach into a further sector, so that the device also erases mid-transfer.
+    QTest::newRow("spi-flash") << 0 << 0 << 64 * 1024 + 100;
+    QTest::newRow("mcu-4k-page") << 1 << 0 << 8 * 1024 + 100;
+    // Its 2 s erases on a short image: 4 KiB sectors.
+    QTest::newRow("mcu-128k-sector") << 2 << 4096 << 4096 + 100;
+}
+
+// The device waits out each erase as long as it takes, and says so when that is longer than its
+// usual report interval; the host waits with it.
+void TstHidDfu::updatesThroughEveryMemoryPart()
+{
+    QFETCH(int, part);
+    QFETCH(int, sectorBytes);
+    QFETCH(int, size);
+
+    SimDfuTarget::FlashTiming flash = HidSim::kFlashParts[part].timing;
+    if (sectorBytes > 0)
+        flash.sectorBytes = sectorBytes;
+    DfuTestDevice device;
+    device.target().setFlashTiming(flash);
+    const QByteArray payload = DfuTestDevice::payload(size);
+    const QString image = device.writeImage(payload);
+    QCOMPARE(device.connect(), quint16(1));
+    Simulator::instance().clearEvents();
+    QCOMPARE(hidDfuUpgrade(QFile::encodeName(image).constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+    QCOMPARE(run.resultAtEnd, int(HID_DFU_OK));
+    QCOMPARE(device.target().memory(), payload);
+    QCOMPARE(device.target().sectorsErased(), (size + flash.sectorBytes - 1) / flash.sectorBytes);
+    QCOMPARE(device.target().overruns(), 0);
+
+    // The longest silence the host met, and the longest time the device said it would be busy.
+    qint64 previousUs = -1;
+    qint64 longestSilenceUs = 0;
+    int longestBusyMs = 0;
+    for (const Event& e : Simulator::instance().events(Event::Read, device.id())) {
+        if (previousUs >= 0)
+            longestSilenceUs = std::max(longestSilenceUs, e.timeUs - previousUs);
+        previousUs = e.timeUs;
+        if (quint8(e.data.at(0)) == P::AnsProgress)
+            longestBusyMs =
+                std::max<int>(longestBusyMs,
+                              P::getU16(reinterpret_cast<const std::uint8_t*>(e.data.constData())
+                                        + P::kProgressBusy));
+    }
+    if (flash.eraseMsPerSector > P::kProgressIntervalMs) {
+        QCOMPARE(longestBusyMs, flash.eraseMsPerSector);
+        QVERIFY2(longestSilenceUs >= qint64(flash.eraseMsPerSector) * 1000 * 9 / 10,
+                 qPrintable(QString::number(longestSilenceUs)));
+    } else {
+        QCOMPARE(longestBusyMs, 0); // nothing took longer than the usual interval
+    }
 }
 
 void TstHidDfu::flashTimeOverlapsTheTransfer()
@@ -141,8 +237,9 @@ void TstHidDfu::flashTimeOverlapsTheTransfer()
     flash.sectorBytes = 4096;
     flash.eraseMsPerSector = 20;
     flash.writeUsPerKiB = 1000;
+    flash.bufferBytes = 4096;
     device.target().setFlashTiming(flash);
-    const int size = int(P::kBlockSize) * 400;
+    const int size = int(kBlockSize) * 400;
     const QByteArray payload = DfuTestDevice::payload(size);
     const QString image = device.writeImage(payload);
     QCOMPARE(device.connect(), quint16(1));
@@ -161,7 +258,7 @@ void TstHidDfu::flashTimeOverlapsTheTransfer()
         const quint8 command = e.data.size() > 1 ? quint8(e.data.at(1)) : 0;
         if (command == P::CmdStart && startUs < 0)
             startUs = e.timeUs;
-        if (command == P::CmdData && firstDataUs < 0)
+        if ((command & P::CmdDataCompact) && firstDataUs < 0)
             firstDataUs = e.timeUs;
     }
     QVERIFY(startUs >= 0 && firstDataUs > startUs);
@@ -220,7 +317,7 @@ void TstHidDfu::deviceModelsComeBackUpdated()
     else
         device = std::make_unique<SimReceiver>(QStringLiteral("RX-77"), old, Mode::Update);
     device->plug();
-    const QByteArray payload = DfuTestDevice::payload(int(P::kBlockSize) * 100 + 5);
+    const QByteArray payload = DfuTestDevice::payload(int(kBlockSize) * 100 + 5);
     const QByteArray image = QFile::encodeName(files.writeImage(payload, 0x0141, updateProduct));
 
     quint16 connected = 0;
@@ -366,7 +463,7 @@ void TstHidDfu::faultsEndInAFailure()
     QFETCH(int, code);
 
     DfuTestDevice device;
-    const QString image = device.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 500));
+    const QString image = device.writeImage(DfuTestDevice::payload(int(kBlockSize) * 500));
     QCOMPARE(device.connect(), quint16(1));
     SimDfuTarget::Faults faults;
     faults.unplugAtPercent = unplugAt;
@@ -513,7 +610,7 @@ void TstHidDfu::stopsARunningTransfer()
     DfuTestDevice device;
     // About twenty seconds of transfer: far longer than the stop may take.
     const QByteArray image =
-        QFile::encodeName(device.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 20000)));
+        QFile::encodeName(device.writeImage(DfuTestDevice::payload(int(kBlockSize) * 20000)));
     QCOMPARE(device.connect(), quint16(1));
     QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
     QTRY_VERIFY_WITH_TIMEOUT(hidDfuGetProgress() >= 5, kTransferTimeoutMs);
@@ -560,8 +657,8 @@ void TstHidDfu::secondTransferAfterAnInterruptedOne()
     QFETCH(QString, interruption);
 
     DfuTestDevice device;
-    const QByteArray first = DfuTestDevice::payload(int(P::kBlockSize) * 600, 1);
-    const QByteArray second = DfuTestDevice::payload(int(P::kBlockSize) * 400 + 11, 2);
+    const QByteArray first = DfuTestDevice::payload(int(kBlockSize) * 600, 1);
+    const QByteArray second = DfuTestDevice::payload(int(kBlockSize) * 400 + 11, 2);
     const QByteArray firstPath = QFile::encodeName(device.writeImage(first));
     const QByteArray secondPath = QFile::encodeName(device.writeImage(second));
     SimDfuTarget::Faults faults;
@@ -588,13 +685,11 @@ void TstHidDfu::secondTransferAfterAnInterruptedOne()
         QCOMPARE(send(start), int(P::kReportSize) + 1);
         for (int block = 0; block < 40; ++block) {
             QByteArray data(int(P::kReportSize), 0);
-            data[0] = char(P::CmdData);
-            P::putU16(reinterpret_cast<std::uint8_t*>(data.data()) + P::kDataSequence,
-                      quint16(block));
+            data[0] = char(P::CmdDataCompact | block);
             QCOMPARE(send(data), int(P::kReportSize) + 1);
         }
         hid_close(raw);
-        QTRY_COMPARE_WITH_TIMEOUT(device.target().memory().size(), 40 * int(P::kBlockSize), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(device.target().memory().size(), 40 * int(kBlockSize), 10000);
     } else {
         QCOMPARE(device.connect(), quint16(1));
         QCOMPARE(hidDfuUpgrade(firstPath.constData()), int(HID_DFU_OK));
@@ -623,10 +718,12 @@ void TstHidDfu::secondTransferAfterAnInterruptedOne()
 
 namespace {
 
-// A device in update mode that follows the protocol except for the one lie it is told to tell.
+// A device in update mode that follows the protocol except for the one lie it is told to tell, or
+// that says it is busy and then keeps silent for as long as it is told to.
 class LyingDevice {
 public:
     enum class Lie {
+        None,
         ProgressAhead,    // confirms the whole image after the first block
         VerifiedEarly,    // says "verified" after the first block, then goes on as it should
         ProgressGoesBack, // confirms two blocks, then one
@@ -655,27 +752,68 @@ public:
     }
     HidSim::DeviceId id() const { return m_id; }
     int verifiesReceived() const { return m_verifies; }
+    // After block `afterBlock` the device reports what it has written with `busyMs`, then says
+    // nothing for `silentMs` (-1: never again), holding its answers back meanwhile.
+    void pause(int afterBlock, int busyMs, int silentMs)
+    {
+        m_pauseAfter = afterBlock;
+        m_busyMs = busyMs;
+        m_silentMs = silentMs;
+    }
 
 private:
-    static QByteArray answer(quint8 type, quint32 value)
+    static QByteArray answer(quint8 type, quint32 value, quint16 busyMs = 0)
     {
         QByteArray report(int(P::kReportSize), 0);
         report[0] = char(type);
         P::putU32(reinterpret_cast<std::uint8_t*>(report.data()) + P::kValue, value);
+        P::putU16(reinterpret_cast<std::uint8_t*>(report.data()) + P::kProgressBusy, busyMs);
         return report;
     }
 
     void onWrite(Port& port, const QByteArray& bytes)
     {
+        if (m_silentUntilUs < 0 || Simulator::instance().nowUs() < m_silentUntilUs) {
+            // Silent: for ever, or until the pause is over, when what it holds goes out.
+            if (m_silentUntilUs >= 0)
+                reply(port, bytes, m_silentUntilUs);
+            return;
+        }
+        reply(port, bytes, -1);
+    }
+
+    void reply(Port& port, const QByteArray& bytes, qint64 atUs)
+    {
+        struct Delayed final : Port {
+            Delayed(Port& inner, qint64 at)
+                : m_inner(inner)
+                , m_at(at)
+            {
+            }
+            DeviceId device() const override { return m_inner.device(); }
+            int interfaceIndex() const override { return m_inner.interfaceIndex(); }
+            void sendInput(const QByteArray& report) override
+            {
+                Simulator::instance().sendInput(device(), interfaceIndex(), report, m_at);
+            }
+            qint64 receivedUs() const override { return m_inner.receivedUs(); }
+            Port& m_inner;
+            qint64 m_at;
+        } delayed(port, atUs);
+        answerCommand(delayed, bytes);
+    }
+
+    void answerCommand(Port& port, const QByteArray& bytes)
+    {
         const auto* command = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 1;
-        switch (command[0]) {
+        switch (command[0] & P::CmdDataCompact ? std::uint8_t(P::CmdDataCompact) : command[0]) {
         case P::CmdGetInfo: {
             QByteArray info(int(P::kReportSize), 0);
             info[0] = char(P::AnsInfo);
             info[int(P::kInfoVersion)] = char(P::kVersion);
             P::putU32(reinterpret_cast<std::uint8_t*>(info.data()) + P::kInfoCapacity, 1 << 20);
             P::putU16(reinterpret_cast<std::uint8_t*>(info.data()) + P::kInfoWindow, 16);
-            info[int(P::kInfoBlockSize)] = char(P::kBlockSize);
+            info[int(P::kInfoBlockSize)] = char(kBlockSize);
             port.sendInput(info);
             break;
         }
@@ -685,9 +823,9 @@ private:
             m_blocks = 0;
             port.sendInput(answer(P::AnsReady, m_size));
             break;
-        case P::CmdData: {
+        case P::CmdDataCompact: {
             ++m_blocks;
-            const quint32 written = std::min<quint32>(m_size, m_blocks * quint32(P::kBlockSize));
+            const quint32 written = std::min<quint32>(m_size, m_blocks * quint32(kBlockSize));
             if (m_blocks == 1 && m_lie == Lie::ProgressAhead) {
                 port.sendInput(answer(P::AnsProgress, m_size));
             } else if (m_blocks == 1 && m_lie == Lie::VerifiedEarly) {
@@ -695,9 +833,14 @@ private:
                 port.sendInput(answer(P::AnsProgress, written));
             } else if (m_blocks == 2 && m_lie == Lie::ProgressGoesBack) {
                 port.sendInput(answer(P::AnsProgress, written));
-                port.sendInput(answer(P::AnsProgress, written - quint32(P::kBlockSize)));
+                port.sendInput(answer(P::AnsProgress, written - quint32(kBlockSize)));
             } else if (m_blocks == 1 && m_lie == Lie::ProgressPastSize) {
                 port.sendInput(answer(P::AnsProgress, m_size + 1));
+            } else if (int(m_blocks) == m_pauseAfter) {
+                port.sendInput(answer(P::AnsProgress, written, quint16(m_busyMs)));
+                m_silentUntilUs = m_silentMs < 0
+                    ? -1
+                    : Simulator::instance().nowUs() + qint64(m_silentMs) * 1000;
             } else {
                 port.sendInput(answer(P::AnsProgress, written));
             }
@@ -717,6 +860,10 @@ private:
 
     Lie m_lie;
     HidSim::DeviceId m_id = -1;
+    int m_pauseAfter = -1;
+    int m_busyMs = 0;
+    int m_silentMs = 0;
+    qint64 m_silentUntilUs = 0; // -1: silent for ever
     quint32 m_size = 0;
     quint32 m_crc = 0;
     quint32 m_blocks = 0;
@@ -741,7 +888,7 @@ void TstHidDfu::lyingDeviceFailsTheTransfer()
     QFETCH(LyingDevice::Lie, lie);
     DfuTestDevice files; // for its folder; its own device is taken off the bus
     const QByteArray image =
-        QFile::encodeName(files.writeImage(DfuTestDevice::payload(int(P::kBlockSize) * 40 + 9)));
+        QFile::encodeName(files.writeImage(DfuTestDevice::payload(int(kBlockSize) * 40 + 9)));
     LyingDevice device(lie);
 
     quint16 connected = 0;
@@ -754,6 +901,62 @@ void TstHidDfu::lyingDeviceFailsTheTransfer()
     QCOMPARE(run.resultAtEnd, int(HID_DFU_ERR_PROTOCOL));
     QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_PROTOCOL));
     // The host never asked for a verification it could not believe.
+    QCOMPARE(device.verifiesReceived(), 0);
+}
+
+void TstHidDfu::waitsAsLongAsTheDeviceSays_data()
+{
+    QTest::addColumn<int>("busyMs");   // what the device says after the fifth block
+    QTest::addColumn<int>("silentMs"); // how long it then says nothing; -1: never again
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("a pause within the usual interval") << 0 << 1000 << int(HID_DFU_OK);
+    QTest::newRow("a long erase it announced") << 2600 << 3200 << int(HID_DFU_OK);
+    QTest::newRow("silent for ever") << 0 << -1 << int(HID_DFU_ERR_TIMEOUT);
+    QTest::newRow("silent for ever after announcing") << 1200 << -1 << int(HID_DFU_ERR_TIMEOUT);
+}
+
+// The host waits as long as the device said it might be busy, plus its margin, and no longer:
+// a device that stays silent past that fails the transfer.
+void TstHidDfu::waitsAsLongAsTheDeviceSays()
+{
+    QFETCH(int, busyMs);
+    QFETCH(int, silentMs);
+    QFETCH(int, code);
+
+    DfuTestDevice files; // for its folder; its own device is taken off the bus
+    const QByteArray image =
+        QFile::encodeName(files.writeImage(DfuTestDevice::payload(int(kBlockSize) * 40 + 9)));
+    LyingDevice device(LyingDevice::Lie::None);
+    device.pause(5, busyMs, silentMs);
+    quint16 connected = 0;
+    hidDfuConnect(Settings::kVendorId, DfuTestDevice::kUpdateProduct, DfuTestDevice::kUsage,
+                  DfuTestDevice::kUsagePage, &connected);
+    QCOMPARE(connected, quint16(1));
+    QCOMPARE(hidDfuUpgrade(image.constData()), int(HID_DFU_OK));
+    const Followed run = followTransfer();
+    QCOMPARE(run.resultAtEnd, code);
+
+    // From the report that began the pause to the end of the transfer.
+    qint64 pauseUs = -1;
+    for (const Event& e : Simulator::instance().events(Event::Read, device.id())) {
+        if (quint8(e.data.at(0)) == P::AnsProgress
+            && P::getU32(reinterpret_cast<const std::uint8_t*>(e.data.constData()) + P::kValue)
+                == 5 * kBlockSize) {
+            pauseUs = e.timeUs;
+            break;
+        }
+    }
+    QVERIFY(pauseUs >= 0);
+    const qint64 waitedMs = (run.endUs - pauseUs) / 1000;
+    if (code == HID_DFU_OK) {
+        QCOMPARE(device.verifiesReceived(), 1);
+        return;
+    }
+    // Given up only once the time said, and the margin, had passed; and not much later.
+    const int allowedMs = std::max(busyMs, P::kProgressIntervalMs) + P::kSilenceMarginMs;
+    QVERIFY2(waitedMs >= allowedMs - 20, qPrintable(QString::number(waitedMs)));
+    QVERIFY2(waitedMs < allowedMs + 3000, qPrintable(QString::number(waitedMs)));
     QCOMPARE(device.verifiesReceived(), 0);
 }
 
@@ -805,7 +1008,7 @@ void TstHidDfu::connectBySerial()
         QCOMPARE(hidDfuGetResult(), int(HID_DFU_ERR_NOT_CONNECTED));
         return;
     }
-    const QByteArray payload = DfuTestDevice::payload(int(P::kBlockSize) * 50 + 3);
+    const QByteArray payload = DfuTestDevice::payload(int(kBlockSize) * 50 + 3);
     QCOMPARE(hidDfuUpgrade(QFile::encodeName(device.writeImage(payload)).constData()),
              int(HID_DFU_OK));
     QTRY_COMPARE_WITH_TIMEOUT(hidDfuGetProgress(), 100, kTransferTimeoutMs);

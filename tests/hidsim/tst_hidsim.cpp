@@ -111,7 +111,8 @@ private slots:
     void linkChargesPerPacket_data();
     void linkChargesPerPacket();
     void inputArrivesAtFrameBoundaries();
-    void lateHostLosesNoFrames();
+    void lateWriteLosesItsFrames();
+    void inputReadyLaterWaitsForItsTime();
     void recordIsBounded();
     void notifications();
     void featureReports();
@@ -472,12 +473,17 @@ void TestHidSim::linkChargesPerPacket()
     hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
     QVERIFY(h);
     QCOMPARE(writeBytes(h, report), report.size());
+    const qint64 secondCalledUs = sim.nowUs();
     QCOMPARE(writeBytes(h, QByteArray(1, '\0') + QByteArray(64, 'b')), 65);
     const QVector<Event> writes = sim.events(Event::Write, id, 0);
     QCOMPARE(writes.size(), 2);
-    // Each starts at a frame boundary; the second waits for every frame of the first.
+    // Each starts at a frame boundary; the second waits for every frame of the first, and for no
+    // more unless it was called after they began (a loaded machine).
     QCOMPARE(writes[0].timeUs % 1000, 0);
-    QCOMPARE(writes[1].timeUs - writes[0].timeUs, qint64(frames) * 1000);
+    const qint64 gap = writes[1].timeUs - writes[0].timeUs;
+    QVERIFY2(gap >= qint64(frames) * 1000, qPrintable(QString::number(gap)));
+    if (gap > qint64(frames) * 1000)
+        QVERIFY2(writes[1].timeUs >= secondCalledUs, "a write that came in time lost a frame");
     hid_close(h);
 }
 
@@ -504,7 +510,9 @@ void TestHidSim::inputArrivesAtFrameBoundaries()
     hid_close(h);
 }
 
-void TestHidSim::lateHostLosesNoFrames()
+// A write is synchronous, as hidraw's is: a host thread that comes back late has lost the frames
+// it missed, and its report takes the next frame from the time it called.
+void TestHidSim::lateWriteLosesItsFrames()
 {
     Simulator& sim = Simulator::instance();
     DeviceId id = 0;
@@ -512,18 +520,33 @@ void TestHidSim::lateHostLosesNoFrames()
     QVERIFY(h);
     const QByteArray report = QByteArray(1, '\0') + QByteArray(64, 'a');
     QCOMPARE(writeBytes(h, report), 65);
-    // A host thread that comes back a few frames late still gets the frame after its last report...
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    QCOMPARE(writeBytes(h, report), 65);
-    // ...but after a longer pause the next frame from now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    const qint64 before = sim.nowUs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const qint64 calledUs = sim.nowUs();
     QCOMPARE(writeBytes(h, report), 65);
     const QVector<Event> writes = sim.events(Event::Write, id, 0);
-    QCOMPARE(writes.size(), 3);
-    QCOMPARE(writes[1].timeUs - writes[0].timeUs, qint64(1000));
-    QVERIFY(writes[2].timeUs >= before);
-    QCOMPARE(writes[2].timeUs % 1000, 0);
+    QCOMPARE(writes.size(), 2);
+    QVERIFY2(writes[1].timeUs >= calledUs, "a late write was sent in a frame that had gone by");
+    QVERIFY(writes[1].timeUs - writes[0].timeUs >= 3000);
+    QCOMPARE(writes[1].timeUs % 1000, 0);
+    hid_close(h);
+}
+
+// A device's answer given a time of its own reaches the host at the first frame after it, and
+// answers keep their order on the link.
+void TestHidSim::inputReadyLaterWaitsForItsTime()
+{
+    Simulator& sim = Simulator::instance();
+    DeviceId id = 0;
+    hid_device* h = plugOnLink(LinkTiming{1000, 1000}, &id);
+    QVERIFY(h);
+    const qint64 readyUs = sim.nowUs() + 20000;
+    sim.sendInput(id, 0, QByteArray(64, 'a'), readyUs);
+    sim.sendInput(id, 0, QByteArray(64, 'b'));
+    int result = 0;
+    QCOMPARE(readOne(h, 64, 0, &result).size(), 0);
+    QCOMPARE(readOne(h, 64, 5000, &result).at(0), 'a');
+    QVERIFY2(sim.nowUs() >= readyUs, "an answer before the device had it ready");
+    QCOMPARE(readOne(h, 64, 5000, &result).at(0), 'b');
     hid_close(h);
 }
 

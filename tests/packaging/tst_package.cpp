@@ -25,11 +25,13 @@ private slots:
     void files_data();
     void files();
     void holdsNoOtherFiles();
+    void programStrippedWithSymbolsApart_data();
     void programStrippedWithSymbolsApart();
     void copyrightIsMachineReadable();
     void manualPageFromTheHelpText();
     void dependsOnQmlModules_data();
     void dependsOnQmlModules();
+    void dependsOnSharedLibraryPackages_data();
     void dependsOnSharedLibraryPackages();
     void postinst_data();
     void postinst();
@@ -56,6 +58,8 @@ private:
 namespace {
 
 const QString kAppId = QStringLiteral(PELLORA_APP_ID);
+// The window's code, which the program opens only to show the window.
+const QString kWindowModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR "/pellora-window.so");
 
 struct PackagedFile {
     QString path;
@@ -67,6 +71,7 @@ QVector<PackagedFile> expectedFiles()
 {
     return {
         {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"), QString()},
+        {kWindowModule, QStringLiteral("-rw-r--r--"), QString()},
         {QStringLiteral("lib/udev/rules.d/70-pellora.rules"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_UDEV_RULES_FILE)},
         {QStringLiteral("usr/share/applications/") + kAppId + QStringLiteral(".desktop"),
@@ -260,8 +265,27 @@ void TestPackage::holdsNoOtherFiles()
 
 // The program is this build's, stripped, and its debug symbols are in the package beside it,
 // under its build ID.
+// The package's two ELF files: the program and the window's module.
+static void addBinaryRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("built");
+
+    QTest::newRow("program") << QStringLiteral("usr/bin/pellora")
+                             << QStringLiteral(PELLORA_EXECUTABLE);
+    QTest::newRow("window module") << kWindowModule << QStringLiteral(PELLORA_WINDOW_MODULE);
+}
+
+void TestPackage::programStrippedWithSymbolsApart_data()
+{
+    addBinaryRows();
+}
+
 void TestPackage::programStrippedWithSymbolsApart()
 {
+    QFETCH(QString, path);
+    QFETCH(QString, built);
+
     const auto buildId = [this](const QString& file) {
         const Result notes = run(QStringLiteral("readelf"), {QStringLiteral("-n"), file});
         static const QRegularExpression id(QStringLiteral(R"(Build ID: ([0-9a-f]+))"));
@@ -271,8 +295,7 @@ void TestPackage::programStrippedWithSymbolsApart()
         return QString::fromUtf8(
             run(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), file}).out);
     };
-    const QString packaged = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
-    const QString built = QStringLiteral(PELLORA_EXECUTABLE);
+    const QString packaged = m_extracted.filePath(path);
     const QString id = buildId(packaged);
     QVERIFY(!id.isEmpty());
     QCOMPARE(buildId(built), id);
@@ -301,14 +324,14 @@ void TestPackage::programStrippedWithSymbolsApart()
     QVERIFY(unpack(QStringLiteral("-e"), control));
     const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(sums.size(), 1);
+    QCOMPARE(sums.size(), 2);
     QFile debugFile(debug);
     QVERIFY(debugFile.open(QIODevice::ReadOnly));
     const QByteArray md5 =
         QCryptographicHash::hash(debugFile.readAll(), QCryptographicHash::Md5).toHex();
-    QCOMPARE(sums.first(),
-             QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
-                 .arg(QString::fromLatin1(md5), id.left(2), id.mid(2)));
+    const QString sum = QStringLiteral("%1  usr/lib/debug/.build-id/%2/%3.debug")
+                            .arg(QString::fromLatin1(md5), id.left(2), id.mid(2));
+    QVERIFY2(sums.contains(sum), qPrintable(sums.join(QLatin1Char('\n'))));
 }
 
 // DEP-5, with the fonts' licence word for word as their folder carries it.
@@ -403,9 +426,15 @@ void TestPackage::dependsOnQmlModules()
              qPrintable(m_fields.value(QStringLiteral("Depends"))));
 }
 
+void TestPackage::dependsOnSharedLibraryPackages_data()
+{
+    addBinaryRows();
+}
+
 void TestPackage::dependsOnSharedLibraryPackages()
 {
-    const QString program = m_extracted.filePath(QStringLiteral("usr/bin/pellora"));
+    QFETCH(QString, path);
+    const QString program = m_extracted.filePath(path);
     const Result dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
     QCOMPARE(dynamic.exitCode, 0);
     const QString multiarch =

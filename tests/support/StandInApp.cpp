@@ -7,6 +7,7 @@
 #include "PelloraSettings.h"
 
 #include <QDesktopServices>
+#include <QQmlEngine>
 
 namespace {
 
@@ -21,6 +22,7 @@ StandInApp::StandInApp(QObject* parent)
     , m_firmwareUpdateMediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_ioContext, m_deviceScanner))
 {
+    QQmlEngine::setObjectOwnership(m_firmwareUpdateMediator.get(), QQmlEngine::CppOwnership);
     reset();
     for (const QString& scheme : kWebSchemes) {
         QDesktopServices::setUrlHandler(scheme, this, "openUrl");

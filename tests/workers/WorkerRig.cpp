@@ -63,8 +63,9 @@ HidSim::SimReceiver& WorkerRig::addReceiver(HidSim::Mode mode, const Version& fi
 {
     auto device = std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(m_host.size()),
                                                         firmware, mode);
-    // An instantaneous link: the built-in images go across in well under a second.
+    // An instantaneous link and memory: the built-in images go across in well under a second.
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
+    device->dfuTarget().setFlashTiming(HidSim::kInstantFlash);
     return m_host.add(std::move(device), position);
 }
 
@@ -73,6 +74,7 @@ HidSim::SimHeadset& WorkerRig::addHeadset(HidSim::Mode mode, const Version& firm
     auto device = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(m_host.size()),
                                                        firmware, mode);
     device->setUpdateLinkTiming(HidSim::LinkTiming{});
+    device->dfuTarget().setFlashTiming(HidSim::kInstantFlash);
     return m_host.add(std::move(device));
 }
 

@@ -499,7 +499,7 @@ void TestUpdateWorker::unchangedPercentageEmittedOnce()
 {
     HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
     SimDfuTarget::Faults faults;
-    faults.flashMsPerBlock = 20; // a progress report every 16 blocks: about three polls apart
+    faults.flashMsPerBlock = 20; // a progress report every 500 ms or so: several polls apart
     receiver.dfuTarget().setFaults(faults);
     QVERIFY(
         m_rig->mediator->update(DeviceType::TessolinReceiver,

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Whether the window could reach a display at all. Without one, the platform plugin aborts the
+// program while the application object is built; this asks first, from the environment and the
+// arguments alone, so that the program can say so in words instead.
+namespace DisplayCheck {
+
+// False only when every platform the window would try clearly has no display to connect to.
+// `arguments` as the program got them, the program's name first.
+bool displayNamed(const QStringList& arguments);
+
+} // namespace DisplayCheck

@@ -1,0 +1,11 @@
+#include "app/DisplayCheck.h"
+
+namespace DisplayCheck {
+
+// A Windows session always has its desktop to draw on.
+bool displayNamed(const QStringList&)
+{
+    return true;
+}
+
+} // namespace DisplayCheck
