@@ -1,6 +1,7 @@
 #include "io/DeviceWatch.h"
 
 #include "io/DeviceMonitor.h"
+#include "io/IoLogging.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,9 +127,20 @@ void DeviceWatch::run()
     // Taken before each enumeration, so that a change during it shows at the next look.
     quint64 seen = m_monitor->fingerprint();
     publish(m_enumerate());
+    bool polling = false;
     for (;;) {
         // Counted from the last enumeration: a notification resets the safety interval.
-        const int interval = m_monitor->isActive() ? m_timing.safetyMs : m_timing.pollMs;
+        const bool notified = m_monitor->isActive();
+        if (!notified && !polling) {
+            qCWarning(lcIo).noquote()
+                << QStringLiteral("no notifications of device changes: looking for changes "
+                                  "every %1 ms")
+                       .arg(m_timing.pollMs);
+        } else if (notified && polling) {
+            qCDebug(lcIo) << "notifications of device changes are back";
+        }
+        polling = !notified;
+        const int interval = notified ? m_timing.safetyMs : m_timing.pollMs;
         DeviceMonitor::Wait woke = m_monitor->wait(interval);
         {
             const std::lock_guard<std::mutex> guard(m_mutex);

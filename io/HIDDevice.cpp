@@ -45,6 +45,9 @@ void HIDDevice::settle(int result, IoStatus failure)
     setStatus(result > 0 ? IoStatus::Ok : failure);
     if (result < 0) {
         noteError(failure == IoStatus::WriteFailed ? "write" : "read");
+    } else if (result == 0) {
+        qCDebug(lcIo).noquote() << (failure == IoStatus::WriteFailed ? "write" : "read") << "on"
+                                << m_id.toString() << m_path << ": no bytes";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceReports.h"
+#include "uimediator/MediatorLogging.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -29,6 +30,25 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
     return device.write(report.data(), report.size()) == expected;
 }
 
+// "the receiver at /dev/hidraw3 (1209.a90.ffa0.1)": which device a log line speaks of.
+QString deviceText(const IoDeviceId& id, const QByteArray& path)
+{
+    const DeviceFamily* family = familyOf(id);
+    return QStringLiteral("the %1 at %2 (%3)")
+        .arg(family ? QLatin1String(family->name) : QLatin1String("device"),
+             QString::fromLocal8Bit(path), id.toString());
+}
+
+// Logs a failed step; `device` says why when it knows (hidapi's text).
+void noteFailure(const QString& step, const IoDeviceId& id, const QByteArray& path,
+                 const Io::HIDDevice& device, const QString& otherwise)
+{
+    const QString why = device.errorText();
+    qCDebug(lcProtocol).noquote() << QStringLiteral("%1 %2: %3")
+                                         .arg(step, deviceText(id, path),
+                                              why.isEmpty() ? otherwise : why);
+}
+
 } // namespace
 
 DeviceProtocol::DeviceProtocol(Io::IIoContext::Shared context, Io::IoDeviceScanner::Shared scanner,
@@ -50,29 +70,40 @@ Version DeviceProtocol::readFirmwareVersion(const IoDeviceId& id, const QByteArr
         return Version();
     }
     const bool receiverDialect = family->dialect == ReportDialect::Receiver;
+    const QString step = QStringLiteral("reading the version of");
     Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
+        noteFailure(step, id, path, device, QStringLiteral("it cannot be opened"));
         return Version();
     }
     if (opened) {
         *opened = true;
     }
     const int fullLength = outputReportSize(id);
-    if (receiverDialect) {
-        if (!writeReport(device, Reports::kReceiverLeadIn, fullLength)
-            || !writeReport(device, Reports::kReceiverVersionRequest, fullLength)) {
-            return Version();
-        }
-    } else if (!writeReport(device, Reports::kHeadsetVersionRequest, fullLength)) {
+    const bool sent = receiverDialect
+        ? writeReport(device, Reports::kReceiverLeadIn, fullLength)
+            && writeReport(device, Reports::kReceiverVersionRequest, fullLength)
+        : writeReport(device, Reports::kHeadsetVersionRequest, fullLength);
+    if (!sent) {
+        noteFailure(step, id, path, device, QStringLiteral("the request was not taken"));
         return Version();
     }
 
     const int size = inputReportSize(id);
     std::vector<quint8> answer(static_cast<std::size_t>(size));
-    if (device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != size) {
+    const int got = device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs);
+    if (got != size) {
+        noteFailure(step, id, path, device,
+                    got == 0 ? QStringLiteral("no answer within %1 ms").arg(Reports::kReadTimeoutMs)
+                             : QStringLiteral("an answer of %1 bytes, not %2").arg(got).arg(size));
         return Version();
     }
-    return Reports::versionFromAnswer(receiverDialect, answer.data(), answer.size());
+    const Version version = Reports::versionFromAnswer(receiverDialect, answer.data(),
+                                                       answer.size());
+    if (!version.isValid()) {
+        noteFailure(step, id, path, device, QStringLiteral("the answer names no version"));
+    }
+    return version;
 }
 
 Version DeviceProtocol::readFirmwareVersionOf(const IoDeviceId& id,
@@ -102,12 +133,19 @@ bool DeviceProtocol::enterUpdateMode(const IoDeviceId& id, const QByteArray& pat
     if (!family) {
         return false;
     }
+    const QString step = QStringLiteral("switching into update mode");
     Io::HIDDevice device(m_context, id, path);
     if (!device.open()) {
+        noteFailure(step, id, path, device, QStringLiteral("it cannot be opened"));
         return false;
     }
     if (family->dialect == ReportDialect::Headset) {
-        return writeReport(device, Reports::kHeadsetEnterUpdateMode, outputReportSize(id));
+        const bool sent = writeReport(device, Reports::kHeadsetEnterUpdateMode,
+                                      outputReportSize(id));
+        if (!sent) {
+            noteFailure(step, id, path, device, QStringLiteral("the report was not taken"));
+        }
+        return sent;
     }
     // The receiver may drop off the bus before it acknowledges the report, so once it has been
     // opened the switch counts as sent whatever the write returns.
@@ -141,11 +179,18 @@ bool DeviceProtocol::sendCommand(const IoDeviceId& target, const QString& serial
     if (found.isEmpty()) {
         return false;
     }
-    Io::HIDDevice device(m_context, target, found.first().path(target));
+    const QByteArray path = found.first().path(target);
+    const QString step = QStringLiteral("sending a command to");
+    Io::HIDDevice device(m_context, target, path);
     if (!device.open()) {
+        noteFailure(step, target, path, device, QStringLiteral("it cannot be opened"));
         return false;
     }
-    return device.write(report, length) == outputReportSize(target);
+    const bool sent = device.write(report, length) == outputReportSize(target);
+    if (!sent) {
+        noteFailure(step, target, path, device, QStringLiteral("the report was not taken"));
+    }
+    return sent;
 }
 
 bool DeviceProtocol::waitForDevice(const IoDeviceId& id, const QString& serialNumber,

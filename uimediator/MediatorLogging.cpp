@@ -4,3 +4,4 @@
 Q_LOGGING_CATEGORY(lcDfu, "pellora.dfu", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcUpdate, "pellora.update", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcRepair, "pellora.repair", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcProtocol, "pellora.protocol", QtWarningMsg)

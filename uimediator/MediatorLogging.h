@@ -8,3 +8,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcDfu)
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)
 // "pellora.repair": the same for a re-pair run.
 Q_DECLARE_LOGGING_CATEGORY(lcRepair)
+// "pellora.protocol": each report exchange of the device protocol that fails, with the step and
+// the device. Debug only: the devices are read whenever they appear.
+Q_DECLARE_LOGGING_CATEGORY(lcProtocol)

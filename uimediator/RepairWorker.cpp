@@ -2,8 +2,10 @@
 
 #include "io/HIDDevice.h"
 #include "io/KnownDevices.h"
+#include "uimediator/DeviceProtocol.h"
 #include "uimediator/DeviceReports.h"
 #include "uimediator/MediatorLogging.h"
+#include "uimediator/OperationRunner.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -24,73 +26,82 @@ bool writeReport(Io::HIDDevice& device, const std::array<quint8, N>& report, int
 
 } // namespace
 
-RepairWorker::RepairWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& receiverId_,
-                           const QByteArray& path_, const QString& serialNumber_)
-    : mediator(mediator_)
-    , deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId_))
-    , receiverId(receiverId_)
-    , path(path_)
-    , serialNumber(serialNumber_)
-    , timeLimitMs(mediator_->repairTimeLimitMs())
+RepairWorker::RepairWorker(const WorkerContext& context, const IoDeviceId& receiverId,
+                           const QByteArray& path, const QString& serialNumber, int timeLimitMs)
+    : m_context(context)
+    , m_deviceType(UIFirmwareUpdateMediator::deviceTypeOf(receiverId))
+    , m_receiverId(receiverId)
+    , m_path(path)
+    , m_serialNumber(serialNumber)
+    , m_timeLimitMs(timeLimitMs)
 {
 }
 
 void RepairWorker::store(Status value) const
 {
-    mediator->status.exchange(static_cast<qint32>(value));
+    m_context.runner->store(static_cast<qint32>(value));
 }
 
 RepairWorker::Status RepairWorker::current() const
 {
-    return static_cast<Status>(mediator->status.load());
+    return static_cast<Status>(m_context.runner->status());
+}
+
+void RepairWorker::fail(Status status, const QString& step, const QString& why,
+                        const QString& cause) const
+{
+    const QString receiver = m_serialNumber.isEmpty()
+        ? QStringLiteral("the receiver")
+        : QStringLiteral("the receiver %1").arg(m_serialNumber);
+    qCWarning(lcRepair).noquote() << QStringLiteral("%1 %2: %3")
+                                         .arg(step, receiver,
+                                              why.isEmpty() ? QStringLiteral("no answer") : why);
+    if (!cause.isEmpty()) {
+        m_context.runner->setFailureCause(cause);
+    }
+    store(status);
 }
 
 void RepairWorker::run() const
 {
     QElapsedTimer clock;
     clock.start();
-    Io::HIDDevice device(mediator->io_context, receiverId, path);
+    Io::HIDDevice device(m_context.io, m_receiverId, m_path);
     if (!device.open()) {
-        qCWarning(lcRepair).noquote() << "the receiver cannot be opened:" << device.errorText();
-        mediator->setFailureCause(tr("Pellora couldn’t open your receiver."));
-        store(Status::IOError);
+        fail(Status::IOError, QStringLiteral("opening"), device.errorText(),
+             tr("Pellora couldn’t open your receiver."));
         return;
     }
-    const int out = outputReportSize(receiverId);
-    const int in = inputReportSize(receiverId);
+    const int out = outputReportSize(m_receiverId);
+    const int in = inputReportSize(m_receiverId);
     if (!writeReport(device, Reports::kReceiverLeadIn, out)
         || !writeReport(device, Reports::kReceiverPairingStart, out)) {
-        qCWarning(lcRepair).noquote() << "the pairing could not be started:" << device.errorText();
-        mediator->setFailureCause(tr("Your receiver didn’t take the pairing request."));
-        store(Status::IOError);
+        fail(Status::IOError, QStringLiteral("starting the pairing of"), device.errorText(),
+             tr("Your receiver didn’t take the pairing request."));
         return;
     }
 
     // A stop request that arrived while the pairing was being started is kept: written over, it
     // would be lost, and a receiver that never ends its pairing would keep this run, and the
     // cancel() or destructor waiting for it, going for good.
-    qint32 expected = static_cast<qint32>(Status::Started);
-    if (mediator->status.compare_exchange_strong(expected,
-                                                 static_cast<qint32>(Status::Repairing))) {
-        emit mediator->repairStatusChanged(Status::Repairing, deviceType);
+    if (m_context.runner->replace(static_cast<qint32>(Status::Started),
+                                  static_cast<qint32>(Status::Repairing))) {
+        emit m_context.mediator->repairStatusChanged(Status::Repairing, m_deviceType);
     }
 
     std::vector<quint8> answer(static_cast<std::size_t>(in));
     for (;;) {
         if (!writeReport(device, Reports::kReceiverPairingStatusRequest, out)
             || device.read(answer.data(), answer.size(), Reports::kReadTimeoutMs) != in) {
-            const QString why = device.errorText();
-            qCWarning(lcRepair).noquote() << "the receiver's pairing status could not be had:"
-                                          << (why.isEmpty() ? QStringLiteral("no answer") : why);
-            mediator->setFailureCause(tr("Your receiver stopped answering."));
-            store(Status::IOError);
+            fail(Status::IOError, QStringLiteral("asking for the pairing status of"),
+                 device.errorText(), tr("Your receiver stopped answering."));
             break;
         }
         const Reports::PairingState state = Reports::pairingStateFromAnswer(answer.data(),
                                                                             answer.size());
         if (state == Reports::PairingState::Failed) {
-            qCWarning(lcRepair) << "the receiver found no headset";
-            store(Status::Failed);
+            fail(Status::Failed, QStringLiteral("pairing"), QStringLiteral("it found no headset"),
+                 QString());
         } else if (state == Reports::PairingState::Paired) {
             store(Status::Finished);
         } else {
@@ -98,15 +109,16 @@ void RepairWorker::run() const
             // A receiver that keeps pairing for ever would hold the window, which cannot be
             // closed meanwhile: past the limit the run ends as a pairing that found no headset.
             // A stop request that has come in is kept.
-            if (clock.elapsed() > timeLimitMs) {
-                expected = static_cast<qint32>(Status::Repairing);
-                if (mediator->status.compare_exchange_strong(expected,
-                                                             static_cast<qint32>(Status::Failed))) {
-                    qCWarning(lcRepair)
-                        << "the pairing met its time limit of" << timeLimitMs << "ms";
-                    mediator->setFailureCause(
-                        tr("Your receiver found no headset in the time a pairing may take."));
-                }
+            if (clock.elapsed() > m_timeLimitMs
+                && m_context.runner->replace(static_cast<qint32>(Status::Repairing),
+                                             static_cast<qint32>(Status::Failed))) {
+                qCWarning(lcRepair).noquote()
+                    << QStringLiteral("pairing the receiver %1: no outcome within its time limit "
+                                      "of %2 ms")
+                           .arg(m_serialNumber)
+                           .arg(m_timeLimitMs);
+                m_context.runner->setFailureCause(
+                    tr("Your receiver found no headset in the time a pairing may take."));
             }
         }
         const Status now = current();
@@ -121,7 +133,7 @@ void RepairWorker::run() const
         // The pairing reports use the first interface; it is closed before the second one is
         // opened for the pairing end.
         device.close();
-        mediator->sendPairingEndCommand(receiverId, serialNumber);
+        m_context.protocol->sendPairingEndCommand(m_receiverId, m_serialNumber);
     }
 }
 

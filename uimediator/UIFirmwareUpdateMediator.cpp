@@ -81,9 +81,10 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
                                                    Io::IoDeviceScanner::Shared scanner,
                                                    QObject* parent)
     : IUIMediator(parent)
-    , io_context(std::move(context))
-    , device_scanner(std::move(scanner))
-    , m_protocol(io_context, device_scanner, cached_devices)
+    , m_ioContext(std::move(context))
+    , m_deviceScanner(std::move(scanner))
+    , m_protocol(m_ioContext, m_deviceScanner, m_cachedDevices)
+    , m_runner(this, static_cast<qint32>(Status::None))
 {
     QList<IoDeviceId> watched;
     for (const DeviceFamily& family : kDeviceFamilies) {
@@ -115,12 +116,12 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
                 this, [this] { emit versionsChanged(); }, Qt::QueuedConnection);
         });
     VersionCache* cache = m_versions.get();
-    m_versionListener = device_scanner->addListener([this, cache](const IoDeviceInfoList& list) {
+    m_versionListener = m_deviceScanner->addListener([this, cache](const IoDeviceInfoList& list) {
         cache->track(list);
         noteDeviceList(list);
     });
-    if (device_scanner->isWatching()) {
-        const IoDeviceInfoList list = device_scanner->devices();
+    if (m_deviceScanner->isWatching()) {
+        const IoDeviceInfoList list = m_deviceScanner->devices();
         cache->track(list);
         noteDeviceList(list);
     }
@@ -129,25 +130,19 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
 UIFirmwareUpdateMediator::~UIFirmwareUpdateMediator()
 {
     // No more lists for the cache, and no reading left under way, before anything else goes.
-    device_scanner->removeListener(m_versionListener);
+    m_deviceScanner->removeListener(m_versionListener);
     m_versions.reset();
-    if (isRunning()) {
-        status.exchange(static_cast<qint32>(Status::Canceled));
-    }
-    if (worker_thread) {
-        // Also a thread that no longer counts as running but is still in its last steps.
-        worker_thread->wait();
-    }
-    worker_thread.reset();
+    // A running worker stops as cancel() stops it; the runner waits for its last steps.
+    m_runner.stop(static_cast<qint32>(Status::Canceled));
 }
 
 IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
 {
     if (fromCache) {
-        return cached_devices.copy();
+        return m_cachedDevices.copy();
     }
     ++m_enumerations;
-    return cached_devices.refresh(*device_scanner);
+    return m_cachedDevices.refresh(*m_deviceScanner);
 }
 
 void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list)
@@ -184,7 +179,7 @@ int UIFirmwareUpdateMediator::count(DeviceType _device_type, bool _from_cache)
 
 bool UIFirmwareUpdateMediator::isRunning() const
 {
-    return worker_thread && worker_thread->isRunning();
+    return m_runner.isRunning();
 }
 
 bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _firmware_path,
@@ -275,8 +270,9 @@ bool UIFirmwareUpdateMediator::startUpdateWorker(
     const IoDeviceId& updateId, const QString& serialNumber, const QString& firmwarePath,
     const IoDeviceId& switchId, const QByteArray& switchPath, const QString& imageName)
 {
-    UpdateWorker worker(this, updateId, serialNumber, firmwarePath, switchId, switchPath);
-    const DeviceType type = worker.deviceType;
+    const UpdateWorker worker(workerContext(), updateId, serialNumber, firmwarePath, switchId,
+                              switchPath);
+    const DeviceType type = worker.deviceType();
     OperationJournal::Entry entry;
     if (m_journal.service()) {
         OperationJournal::UpdateStart start;
@@ -285,7 +281,7 @@ bool UIFirmwareUpdateMediator::startUpdateWorker(
         start.updateMode = !switchId.isValid();
         if (switchId.isValid()) {
             start.firmwareBefore =
-                (device_scanner->isWatching()
+                (m_deviceScanner->isWatching()
                      ? m_versions->reading(switchId, serialNumber, switchPath).version
                      : readFirmwareVersion(switchId, switchPath))
                     .toString(kVersionPattern, kVersionBase);
@@ -310,11 +306,11 @@ bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
                                                  const QByteArray& path,
                                                  const QString& serialNumber)
 {
-    RepairWorker worker(this, receiverId, path, serialNumber);
-    const DeviceType type = worker.deviceType;
+    const RepairWorker worker(workerContext(), receiverId, path, serialNumber, m_repairTimeLimitMs);
+    const DeviceType type = worker.deviceType();
     OperationJournal::Entry entry;
     if (m_journal.service()) {
-        const Version before = device_scanner->isWatching()
+        const Version before = m_deviceScanner->isWatching()
             ? m_versions->reading(receiverId, serialNumber, path).version
             : readFirmwareVersion(receiverId, path);
         entry = m_journal.beginRepair(serialNumber, before.toString(kVersionPattern, kVersionBase));
@@ -322,6 +318,11 @@ bool UIFirmwareUpdateMediator::startRepairWorker(const IoDeviceId& receiverId,
     startWorker([worker] { worker.run(); }, &UIFirmwareUpdateMediator::repairStatusChanged, type,
                 entry);
     return true;
+}
+
+WorkerContext UIFirmwareUpdateMediator::workerContext()
+{
+    return WorkerContext{this, &m_runner, &m_protocol, m_ioContext};
 }
 
 void UIFirmwareUpdateMediator::setJournal(std::shared_ptr<Journal::JournalService> journal)
@@ -373,59 +374,36 @@ QString UIFirmwareUpdateMediator::getInterruptedUpdate(DeviceType _device_type)
 void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSignal signal,
                                            DeviceType type, const OperationJournal::Entry& entry)
 {
-    // The run's final status is kept apart from the word, which the next run takes over: a
-    // finished notification handled only after the next run has started still carries it.
-    struct Outcome {
-        std::atomic<qint32> status{static_cast<qint32>(Status::None)};
-        QString cause; // written by the worker thread before it finishes, read after
-    };
-    const auto final = std::make_shared<Outcome>();
-    std::unique_ptr<QThread> thread(QThread::create([this, work = std::move(work), final, entry] {
-        // The record's start is on disk before the device is touched.
-        OperationJournal::waitForStart(entry);
-        work();
-        final->cause = takePendingFailureCause();
-        final->status.store(status.load());
-    }));
-    connect(thread.get(), &QThread::started, this,
-            [this, signal, type] { emit(this->*signal)(Status::Started, type); });
-    QThread* const run = thread.get();
-    connect(run, &QThread::finished, this, [this, signal, type, final, run, entry] {
-        // An update or a mode switch changes what the devices answer: ask them again.
-        m_versions->rereadAll();
-        emit versionsChanged();
-        device_scanner->refresh();
-        const auto ended = static_cast<Status>(final->status.load());
-        m_journal.end(entry,
-                      resultWord(signal == &UIFirmwareUpdateMediator::updateStatusChanged, ended),
-                      ended == Status::Finished, ended == Status::Canceled, final->cause);
-        // The cause reaches QML before the status that shows it; a run that another one has
-        // replaced meanwhile leaves the newer run's cause alone.
-        if (ended != Status::Finished && worker_thread.get() == run) {
-            publishFailureCause(final->cause);
-        }
-        emit(this->*signal)(ended, type);
-    });
-    if (worker_thread) {
-        // No longer running, but it may still be in its last steps after `finished`.
-        worker_thread->wait();
-    }
-    worker_thread = std::move(thread);
-    takePendingFailureCause();
     publishFailureCause(QString());
-    // Stored before the thread runs, so it can never overwrite a status the worker stored.
-    status.exchange(static_cast<qint32>(Status::Started));
-    worker_thread->start();
+    m_runner.start(
+        [work = std::move(work), entry] {
+            // The record's start is on disk before the device is touched.
+            OperationJournal::waitForStart(entry);
+            work();
+        },
+        static_cast<qint32>(Status::Started),
+        [this, signal, type] { emit(this->*signal)(Status::Started, type); },
+        [this, signal, type, entry](qint32 status, const QString& cause, bool latest) {
+            // An update or a mode switch changes what the devices answer: ask them again.
+            m_versions->rereadAll();
+            emit versionsChanged();
+            m_deviceScanner->refresh();
+            const auto ended = static_cast<Status>(status);
+            m_journal.end(
+                entry, resultWord(signal == &UIFirmwareUpdateMediator::updateStatusChanged, ended),
+                ended == Status::Finished, ended == Status::Canceled, cause);
+            // The cause reaches QML before the status that shows it; a run that another one has
+            // replaced meanwhile leaves the newer run's cause alone.
+            if (ended != Status::Finished && latest) {
+                publishFailureCause(cause);
+            }
+            emit(this->*signal)(ended, type);
+        });
 }
 
 bool UIFirmwareUpdateMediator::cancel()
 {
-    if (!isRunning()) {
-        return false;
-    }
-    status.exchange(static_cast<qint32>(Status::Canceled));
-    worker_thread->wait();
-    return true;
+    return m_runner.stop(static_cast<qint32>(Status::Canceled));
 }
 
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)
@@ -549,7 +527,7 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
         return DeviceAccess::Absent;
     }
     const QByteArray path = found.first().path(normal);
-    if (device_scanner->isWatching()) {
+    if (m_deviceScanner->isWatching()) {
         // What the background reader found when the device appeared; nothing is sent from here.
         const IoDeviceId id = path.isEmpty() ? updateMode : normal;
         switch (
@@ -581,12 +559,6 @@ QString UIFirmwareUpdateMediator::failureCause() const
     return m_failureCause;
 }
 
-void UIFirmwareUpdateMediator::setFailureCause(const QString& cause)
-{
-    const QMutexLocker lock(&m_pendingCauseMutex);
-    m_pendingCause = cause;
-}
-
 void UIFirmwareUpdateMediator::setRepairTimeLimitMs(int limitMs)
 {
     m_repairTimeLimitMs = limitMs;
@@ -612,14 +584,6 @@ void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)
         m_failureCause = cause;
         emit failureCauseChanged();
     }
-}
-
-QString UIFirmwareUpdateMediator::takePendingFailureCause()
-{
-    const QMutexLocker lock(&m_pendingCauseMutex);
-    QString cause;
-    cause.swap(m_pendingCause);
-    return cause;
 }
 
 bool UIFirmwareUpdateMediator::isDFU(DeviceType _device_type, bool _from_cache)
@@ -675,7 +639,7 @@ bool UIFirmwareUpdateMediator::isNewerVersion(const QString& _available,
 
 UIFirmwareUpdateMediator::Status UIFirmwareUpdateMediator::getLastStatus() const
 {
-    return static_cast<Status>(status.load());
+    return static_cast<Status>(m_runner.status());
 }
 
 UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(const IoDeviceId& id)
@@ -701,7 +665,7 @@ Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _f
     if (path.isEmpty()) {
         return Version(); // in update mode: the version cannot be read
     }
-    if (device_scanner->isWatching()) {
+    if (m_deviceScanner->isWatching()) {
         // Read in the background when the device appeared; invalid until the answer is in.
         return m_versions->reading(normal, found.first().serialNumber(), path).version;
     }
@@ -735,35 +699,6 @@ Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id, cons
                                                       bool* opened) const
 {
     return m_protocol.readFirmwareVersion(id, path, opened);
-}
-
-Version UIFirmwareUpdateMediator::readFirmwareVersion(const IoDeviceId& id,
-                                                      const QString& serialNumber) const
-{
-    return m_protocol.readFirmwareVersionOf(id, serialNumber);
-}
-
-bool UIFirmwareUpdateMediator::enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const
-{
-    return m_protocol.enterUpdateMode(id, path);
-}
-
-bool UIFirmwareUpdateMediator::sendPostUpdateCommand(const IoDeviceId& id,
-                                                     const QString& serialNumber) const
-{
-    return m_protocol.sendPostUpdateCommand(id, serialNumber);
-}
-
-bool UIFirmwareUpdateMediator::sendPairingEndCommand(const IoDeviceId& id,
-                                                     const QString& serialNumber) const
-{
-    return m_protocol.sendPairingEndCommand(id, serialNumber);
-}
-
-bool UIFirmwareUpdateMediator::waitForDevice(const IoDeviceId& id, const QString& serialNumber,
-                                             int timeoutMs) const
-{
-    return m_protocol.waitForDevice(id, serialNumber, timeoutMs);
 }
 
 } // namespace UIMediator

@@ -9,16 +9,15 @@
 #include "uimediator/DeviceProtocol.h"
 #include "uimediator/IUIMediator.h"
 #include "uimediator/OperationJournal.h"
+#include "uimediator/OperationRunner.h"
 #include "uimediator/UpdateOffer.h"
 #include "uimediator/VersionCache.h"
+#include "uimediator/WorkerContext.h"
 
-#include <QMutex>
 #include <QString>
-#include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -135,9 +134,6 @@ public:
 
     DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
     QString failureCause() const;
-    // Any thread: the cause of the failure of the operation under way, shown with its final
-    // status.
-    void setFailureCause(const QString& cause);
     // The system the update rule asks about; the one this runs on unless a test says otherwise.
     void setSystem(const UpdateOffer::System& system);
     // For the runs started from now on; tests shorten it.
@@ -182,9 +178,6 @@ signals:
     void versionsChanged();
 
 private:
-    friend class UpdateWorker;
-    friend class RepairWorker;
-
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
     // Runs `work` on a new worker thread that replaces the last one; `signal` carries the run's
     // Started and final status.
@@ -196,24 +189,19 @@ private:
     void noteDeviceList(const IoDeviceInfoList& list);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
-    QString takePendingFailureCause();
+    WorkerContext workerContext();
 
     // `opened`, when given, tells whether the device could be opened at all.
     Version readFirmwareVersion(const IoDeviceId& id, const QByteArray& path,
                                 bool* opened = nullptr) const;
-    Version readFirmwareVersion(const IoDeviceId& id, const QString& serialNumber) const;
-    bool enterUpdateMode(const IoDeviceId& id, const QByteArray& path) const;
-    bool sendPostUpdateCommand(const IoDeviceId& id, const QString& serialNumber) const;
-    bool sendPairingEndCommand(const IoDeviceId& id, const QString& serialNumber) const;
-    bool waitForDevice(const IoDeviceId& id, const QString& serialNumber, int timeoutMs) const;
 
-    DeviceListCache cached_devices;
-    Io::IIoContext::Shared io_context;
-    Io::IoDeviceScanner::Shared device_scanner;
-    std::unique_ptr<QThread> worker_thread;
-    // The last status of the running or last operation, and the cancel request, in one word.
-    std::atomic<qint32> status{static_cast<qint32>(Status::None)};
+    DeviceListCache m_cachedDevices;
+    Io::IIoContext::Shared m_ioContext;
+    Io::IoDeviceScanner::Shared m_deviceScanner;
     DeviceProtocol m_protocol;
+    // The worker thread, and the status word: the last status of the running or last operation,
+    // and the cancel request.
+    OperationRunner m_runner;
     // The versions of the present devices, read in the background, while the scanner watches.
     std::unique_ptr<VersionCache> m_versions;
     int m_versionListener = -1;
@@ -229,8 +217,6 @@ private:
     AccessSeen m_accessSeen;
     quint64 m_enumerations = 0;
     QString m_failureCause;
-    mutable QMutex m_pendingCauseMutex;
-    QString m_pendingCause; // set by the running worker, published with its final status
     static int defaultRepairTimeLimitMs();
     int m_repairTimeLimitMs = defaultRepairTimeLimitMs();
     OperationJournal m_journal;

@@ -1,10 +1,12 @@
 #include "uimediator/UpdateWorker.h"
 
 #include "io/KnownDevices.h"
+#include "uimediator/DeviceProtocol.h"
 #include "uimediator/DfuSession.h"
 #include "uimediator/FirmwareFileCheck.h"
 #include "uimediator/ImageVersion.h"
 #include "uimediator/MediatorLogging.h"
+#include "uimediator/OperationRunner.h"
 #include "uimediator/RegularFileReader.h"
 
 #include <QTemporaryFile>
@@ -25,6 +27,12 @@ constexpr quint16 kConnected = 1;
 constexpr int kVersionReadAttempts = 3;
 constexpr int kVersionReadPauseMs = 200;
 
+// A wait as the log lines write it: "30 s", or "1.5 s".
+QString seconds(int ms)
+{
+    return QStringLiteral("%1 s").arg(ms / 1000.0);
+}
+
 } // namespace
 
 void UpdateWorker::setDeviceWaitMs(int waitMs)
@@ -37,50 +45,61 @@ int UpdateWorker::deviceWaitMs()
     return deviceWait.load();
 }
 
-UpdateWorker::UpdateWorker(UIFirmwareUpdateMediator* mediator_, const IoDeviceId& updateId_,
-                           const QString& serialNumber_, const QString& firmwarePath_,
-                           const IoDeviceId& switchId_, const QByteArray& switchPath_)
-    : mediator(mediator_)
-    , deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId_))
-    , updateId(updateId_)
-    , serialNumber(serialNumber_)
-    , firmwarePath(firmwarePath_)
-    , switchId(switchId_)
-    , switchPath(switchPath_)
+UpdateWorker::UpdateWorker(const WorkerContext& context, const IoDeviceId& updateId,
+                           const QString& serialNumber, const QString& firmwarePath,
+                           const IoDeviceId& switchId, const QByteArray& switchPath)
+    : m_context(context)
+    , m_deviceType(UIFirmwareUpdateMediator::deviceTypeOf(updateId))
+    , m_updateId(updateId)
+    , m_serialNumber(serialNumber)
+    , m_firmwarePath(firmwarePath)
+    , m_switchId(switchId)
+    , m_switchPath(switchPath)
 {
 }
 
 void UpdateWorker::store(Status value) const
 {
-    mediator->status.exchange(static_cast<qint32>(value));
+    m_context.runner->store(static_cast<qint32>(value));
 }
 
 UpdateWorker::Status UpdateWorker::current() const
 {
-    return static_cast<Status>(mediator->status.load());
+    return static_cast<Status>(m_context.runner->status());
+}
+
+QString UpdateWorker::device() const
+{
+    const DeviceFamily* family = familyOf(m_updateId);
+    const QString name = family ? QString::fromLatin1(family->name) : QStringLiteral("device");
+    return m_serialNumber.isEmpty() ? QStringLiteral("the %1").arg(name)
+                                    : QStringLiteral("the %1 %2").arg(name, m_serialNumber);
 }
 
 void UpdateWorker::run() const
 {
-    qCDebug(lcUpdate).noquote() << "update of" << updateId.toString() << "serial" << serialNumber;
+    qCDebug(lcUpdate).noquote() << "updating" << device() << "in update mode as"
+                                << m_updateId.toString();
     // The switch is device I/O, so it is made here rather than on the GUI thread; a device that
     // cannot be switched ends the run as Failed.
-    if (switchId.isValid() && !mediator->enterUpdateMode(switchId, switchPath)) {
-        qCWarning(lcUpdate).noquote()
-            << "the device could not be switched to update mode:" << switchId.toString();
+    if (m_switchId.isValid() && !m_context.protocol->enterUpdateMode(m_switchId, m_switchPath)) {
+        qCWarning(lcUpdate).noquote() << QStringLiteral("switching %1 into update mode: it cannot "
+                                                        "be opened or did not take the report")
+                                             .arg(device());
         store(Status::Failed);
         return;
     }
-    if (!mediator->waitForDevice(updateId, serialNumber, deviceWaitMs())) {
+    if (!m_context.protocol->waitForDevice(m_updateId, m_serialNumber, deviceWaitMs())) {
         qCWarning(lcUpdate).noquote()
-            << "the device did not appear in update mode:" << updateId.toString();
+            << QStringLiteral("switching %1 into update mode: it did not appear as %2 within %3")
+                   .arg(device(), m_updateId.toString(), seconds(deviceWaitMs()));
         fail(Status::Timeout, tr("Your receiver didn’t switch to its update mode in time."),
              tr("Your headset didn’t switch to its update mode in time."));
         return;
     }
     // Declared in this order so that they go in the reverse one at the end of the run: the
     // temporary copy is removed, and only then is the library disconnected.
-    DfuSession session(mediator->io_context);
+    DfuSession session(m_context.io);
     QTemporaryFile copy;
     if (transfer(session, copy)) {
         // What was sent is the copy: its suffix, under the original's name.
@@ -90,38 +109,43 @@ void UpdateWorker::run() const
 
 QString UpdateWorker::imagePath() const
 {
-    return firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
+    return m_firmwarePath.isEmpty() ? m_context.mediator->firmwarePath(m_updateId) : m_firmwarePath;
 }
 
 void UpdateWorker::fail(Status status, const QString& receiverCause,
                         const QString& headsetCause) const
 {
-    mediator->setFailureCause(deviceType == DeviceType::TessolinHeadset ? headsetCause
-                                                                        : receiverCause);
+    m_context.runner->setFailureCause(m_deviceType == DeviceType::TessolinHeadset ? headsetCause
+                                                                                  : receiverCause);
     store(status);
 }
 
 bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
 {
     // By serial number: another device in update mode that turned up meanwhile is not this one.
-    if (session.connectDevice(updateId, serialNumber) != kConnected) {
+    if (session.connectDevice(m_updateId, m_serialNumber) != kConnected) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("connecting to %1 in update mode: the transfer library refused")
+                   .arg(device());
         fail(Status::Failed, tr("Pellora couldn’t connect to your receiver in its update mode."),
              tr("Pellora couldn’t connect to your headset in its update mode."));
         return false;
     }
     // Read with a bound, and only if it is a regular file: a pipe or a device in place of the
     // image can neither hold the run nor fill the memory.
-    const QString path = firmwarePath.isEmpty() ? mediator->firmwarePath(updateId) : firmwarePath;
+    const QString path = imagePath();
     QByteArray image;
     if (RegularFileReader::read(path, FirmwareFileCheck::kMaxFileBytes, &image)
         != RegularFileReader::Outcome::Read) {
-        qCWarning(lcUpdate).noquote() << "the image cannot be read:" << path;
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("reading the image for %1: %2 cannot be read").arg(device(), path);
         const QString cause = tr("The firmware file can’t be read.");
         fail(Status::IOError, cause, cause);
         return false;
     }
     if (!copy.open() || copy.write(image) != image.size() || !copy.flush()) {
-        qCWarning(lcUpdate).noquote() << "no temporary copy of the image:" << copy.errorString();
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("copying the image for %1: %2").arg(device(), copy.errorString());
         const QString cause = tr("Pellora couldn’t write a temporary copy of the firmware.");
         fail(Status::IOError, cause, cause);
         return false;
@@ -129,18 +153,24 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
     // An image whose suffix names another version than its file name is not what it claims to
     // be: which version would the device run? It is not sent.
     if (ImageVersion::fromFile(copy.fileName(), path).isContradictory()) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("checking the image for %1: %2 names two versions")
+                   .arg(device(), path);
         const QString cause = ImageVersion::contradictionText();
         fail(Status::Failed, cause, cause);
         return false;
     }
     if (!session.startUpgrade(copy.fileName())) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("starting the transfer to %1: the library refused the image")
+                   .arg(device());
         fail(Status::Failed, tr("Your receiver refused this firmware."),
              tr("Your headset refused this firmware."));
         return false;
     }
 
     store(Status::Updating);
-    emit mediator->updateStatusChanged(current(), deviceType);
+    emit m_context.mediator->updateStatusChanged(current(), m_deviceType);
 
     int last = 0;
     for (;;) {
@@ -151,7 +181,7 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
                 failTransfer();
                 break;
             }
-            emit mediator->updateProgressChanged(percent, deviceType);
+            emit m_context.mediator->updateProgressChanged(percent, m_deviceType);
         }
         if (last == kComplete) {
             break;
@@ -170,6 +200,9 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
         return false;
     }
     if (!session.resetDevice()) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("restarting %1 after the transfer: it did not take the reset")
+                   .arg(device());
         fail(Status::Failed, tr("Your receiver didn’t restart after the update."),
              tr("Your headset didn’t restart after the update."));
         return false;
@@ -180,8 +213,12 @@ bool UpdateWorker::transfer(DfuSession& session, QTemporaryFile& copy) const
 void UpdateWorker::failTransfer() const
 {
     // A device that is gone from the bus in either mode was pulled out.
-    const bool present = mediator->waitForDevice(updateId, serialNumber, 0)
-        || mediator->waitForDevice(normalModeIdOf(updateId), serialNumber, 0);
+    const bool present = m_context.protocol->waitForDevice(m_updateId, m_serialNumber, 0)
+        || m_context.protocol->waitForDevice(normalModeIdOf(m_updateId), m_serialNumber, 0);
+    qCWarning(lcUpdate).noquote() << QStringLiteral("transferring the firmware to %1: %2")
+                                         .arg(device(),
+                                              present ? QStringLiteral("the transfer failed")
+                                                      : QStringLiteral("it was unplugged"));
     if (present) {
         fail(Status::Failed, tr("The transfer to your receiver failed."),
              tr("The transfer to your headset failed."));
@@ -194,11 +231,13 @@ void UpdateWorker::failTransfer() const
 void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
 {
     // Only emitted: the status word keeps Updating until the final store.
-    emit mediator->updateStatusChanged(Status::Rebooting, deviceType);
-    const IoDeviceId normal = normalModeIdOf(updateId);
-    if (!mediator->waitForDevice(normal, serialNumber, deviceWaitMs())) {
+    emit m_context.mediator->updateStatusChanged(Status::Rebooting, m_deviceType);
+    const IoDeviceId normal = normalModeIdOf(m_updateId);
+    if (!m_context.protocol->waitForDevice(normal, m_serialNumber, deviceWaitMs())) {
         qCWarning(lcUpdate).noquote()
-            << "the device did not come back in normal mode:" << normal.toString();
+            << QStringLiteral("waiting for %1 after its restart: it did not come back as %2 "
+                              "within %3")
+                   .arg(device(), normal.toString(), seconds(deviceWaitMs()));
         fail(Status::Timeout, tr("Your receiver didn’t come back after the update."),
              tr("Your headset didn’t come back after the update."));
         return;
@@ -210,10 +249,13 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
         if (attempt > 0) {
             QThread::msleep(kVersionReadPauseMs);
         }
-        running = mediator->readFirmwareVersion(normal, serialNumber);
+        running = m_context.protocol->readFirmwareVersionOf(normal, m_serialNumber);
     }
-    mediator->sendPostUpdateCommand(normal, serialNumber);
+    m_context.protocol->sendPostUpdateCommand(normal, m_serialNumber);
     if (expected.isValid() && !running.isValid()) {
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("reading the version of %1 after the update: no answer")
+                   .arg(device());
         fail(Status::Failed, tr("Your receiver came back but didn’t tell which firmware it runs."),
              tr("Your headset came back but didn’t tell which firmware it runs."));
         return;
@@ -221,6 +263,9 @@ void UpdateWorker::finishAfterReset(const ImageVersion& sent) const
     if (expected.isValid() && !ImageVersion::sameRelease(running, expected)) {
         const QString runs = running.toString(QStringLiteral("M.m"), 10);
         const QString sentVersion = expected.toString(QStringLiteral("M.m"), 10);
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("checking the version of %1 after the update: it runs %2, not %3")
+                   .arg(device(), runs, sentVersion);
         fail(Status::Failed,
              tr("Your receiver came back running firmware %1, not %2.").arg(runs, sentVersion),
              tr("Your headset came back running firmware %1, not %2.").arg(runs, sentVersion));

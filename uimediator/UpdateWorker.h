@@ -2,6 +2,7 @@
 
 #include "io/IoDeviceId.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
+#include "uimediator/WorkerContext.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -15,7 +16,8 @@ class DfuSession;
 class ImageVersion;
 
 // One firmware update, built on the GUI thread and run on the worker thread. The run reports
-// through the mediator's status word and signals only; it never emits its final status itself.
+// through the runner's status word and the mediator's signals only; it never emits its final
+// status itself.
 class UpdateWorker {
     Q_DECLARE_TR_FUNCTIONS(UpdateWorker)
 
@@ -24,25 +26,18 @@ public:
 
     // A valid `switchId` (the normal-mode interface at `switchPath`) is switched into update mode
     // first, on the worker's thread.
-    UpdateWorker(UIFirmwareUpdateMediator* mediator, const IoDeviceId& updateId,
+    UpdateWorker(const WorkerContext& context, const IoDeviceId& updateId,
                  const QString& serialNumber, const QString& firmwarePath,
                  const IoDeviceId& switchId = IoDeviceId(),
                  const QByteArray& switchPath = QByteArray());
 
     void run() const;
+    DeviceType deviceType() const { return m_deviceType; }
 
     // How long each run waits for the device to appear in update mode and to come back after
     // its restart; 30 s unless the demonstration program's scenario shortens it.
     static void setDeviceWaitMs(int waitMs);
     static int deviceWaitMs();
-
-    UIFirmwareUpdateMediator* mediator; // not owned; outlives every run
-    DeviceType deviceType;
-    IoDeviceId updateId;
-    QString serialNumber; // keeps the run on one physical device across re-enumerations
-    QString firmwarePath; // empty: the catalogue's image
-    IoDeviceId switchId;  // invalid: the device is in update mode already
-    QByteArray switchPath;
 
 private:
     using Status = UIFirmwareUpdateMediator::Status;
@@ -57,8 +52,18 @@ private:
     void fail(Status status, const QString& receiverCause, const QString& headsetCause) const;
     // The library reported a failure during the transfer.
     void failTransfer() const;
+    // "the receiver RX-0001", for the log lines that say which step failed on which device.
+    QString device() const;
     void store(Status value) const;
     Status current() const;
+
+    WorkerContext m_context;
+    DeviceType m_deviceType;
+    IoDeviceId m_updateId;
+    QString m_serialNumber; // keeps the run on one physical device across re-enumerations
+    QString m_firmwarePath; // empty: the catalogue's image
+    IoDeviceId m_switchId;  // invalid: the device is in update mode already
+    QByteArray m_switchPath;
 };
 
 } // namespace UIMediator

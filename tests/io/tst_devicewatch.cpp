@@ -8,6 +8,7 @@
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/LogCapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -126,6 +127,7 @@ void TestDeviceWatch::lostNotificationCaughtBySafetyEnumeration()
 void TestDeviceWatch::pollsWithoutNotifications()
 {
     Simulator::instance().setNotificationsAvailable(false);
+    const LogCapture log;
     auto w = watch(timing(60000, 50));
     w->start();
     QVERIFY(!w->isNotified());
@@ -140,6 +142,11 @@ void TestDeviceWatch::pollsWithoutNotifications()
     second.plug();
     QVERIFY(waitForReceivers(*w, 2, 2000) >= 0);
     QCOMPARE(enumerations(), before + 1);
+    // Said once, not at every poll.
+    QCOMPARE(log.linesOf(QStringLiteral("pellora.io"))
+                 .filter(QStringLiteral("looking for changes every 50 ms"))
+                 .size(),
+             1);
 }
 
 void TestDeviceWatch::listenersSeeEveryEnumeration()
