@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/DisplayCheck.h"
 #include "app/Registration.h"
+#include "app/SceneGraphLeakCheck.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
 #include "cli/CommandLine.h"
@@ -65,6 +66,7 @@ void chooseRenderer()
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     }
+    exemptSceneGraphSyncFromLeakCheck();
 }
 
 void prepareEngine(QQmlApplicationEngine& engine, Application& app)

@@ -14,5 +14,7 @@ void loadFonts();
 // Before the application object: the window keeps its size in logical pixels on high-density
 // screens.
 void enableHighDpiScaling();
+// Once the application object exists: the software renderer (QT_QUICK_BACKEND still chooses
+// another), and the leak check its scene graph needs (SceneGraphLeakCheck.h).
 void chooseRenderer();
 void prepareEngine(QQmlApplicationEngine& engine, Application& app);

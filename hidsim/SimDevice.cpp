@@ -219,6 +219,13 @@ void SimDevice::setWriteHandler(Mode mode, int interfaceIndex, WriteHandler hand
     m_state->writeHandlers[{mode, interfaceIndex}] = std::move(handler);
 }
 
+WriteHandler SimDevice::writeHandler(Mode mode, int interfaceIndex) const
+{
+    std::lock_guard<std::mutex> guard(m_state->mutex);
+    const auto it = m_state->writeHandlers.find({mode, interfaceIndex});
+    return it != m_state->writeHandlers.end() ? it->second : WriteHandler();
+}
+
 void SimDevice::setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler)
 {
     std::lock_guard<std::mutex> guard(m_state->mutex);

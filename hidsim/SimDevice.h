@@ -43,6 +43,8 @@ public:
     // The identity the device presents in a mode; its interface index i is interface i below.
     DeviceSpec spec(Mode mode) const;
     void setWriteHandler(Mode mode, int interfaceIndex, WriteHandler handler);
+    // The handler in place, so that a test can wrap the device's own behaviour.
+    WriteHandler writeHandler(Mode mode, int interfaceIndex) const;
     void setFeatureHandler(Mode mode, int interfaceIndex, FeatureHandler handler);
     void setLinkTiming(const LinkTiming& link);
     // Update mode runs on its own link, full-speed interrupt by default (LinkTiming{1000, 1000}).

@@ -1,4 +1,3 @@
-#include "KeepGlDriver.h"
 #include "app/Registration.h"
 
 #include <QAccessible>
@@ -92,7 +91,6 @@ void TestControlAccessibility::cleanupTestCase()
 {
     m_root.reset();
     m_window.reset();
-    keepOpenGlDriverLoaded();
 }
 
 QQuickItem* TestControlAccessibility::showScene()

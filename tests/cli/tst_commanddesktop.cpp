@@ -66,8 +66,10 @@ void TestCommandDesktop::heldWhileRunning()
     fixture.start(running, arguments);
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen), 30000);
-    QCOMPARE(inhibitors(),
-             QStringList{"sleep:idle block Pellora - Headset Pairing & Update Utility"});
+    QTRY_COMPARE_WITH_TIMEOUT(inhibitors(),
+                              QStringList{"sleep:idle:handle-lid-switch:handle-suspend-key block "
+                                          "Pellora - Headset Pairing & Update Utility"},
+                              10000);
 
     QCOMPARE(fixture.run({"--close"}).exitCode, 0);
     QVERIFY(running.waitForFinished(30000));

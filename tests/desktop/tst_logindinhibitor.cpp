@@ -1,5 +1,6 @@
 #include "common/AppExtension.h"
 #include "common/LogindInhibitor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MockLogind.h"
 
 #include <QDBusArgument>
@@ -32,6 +33,7 @@ private slots:
     void lockGoesWithItsHolder();
     void sleepControlIsNotCounted();
     void silentBusHoldsNobodyUp();
+    void lidAndKeyRefused();
 
 private:
     struct Inhibitor {
@@ -64,6 +66,12 @@ void TestLogindInhibitor::init()
     const QByteArray function = QTest::currentTestFunction();
     if (function == "silentBusHoldsNobodyUp") {
         return; // a bus of its own
+    }
+    if (function == "lidAndKeyRefused" && !m_noBus) {
+        // A logind of its own, whose policy it changes.
+        QString error;
+        QVERIFY2(m_mock.restartLogind(&error), qPrintable(error));
+        return;
     }
     if (m_noBus && function != "withoutLogind") {
         QSKIP("this run has no bus");
@@ -107,32 +115,49 @@ QList<TestLogindInhibitor::Inhibitor> TestLogindInhibitor::inhibitors(bool* ok)
     return list;
 }
 
+namespace {
+const QString kAllLocks = QStringLiteral("sleep:idle:handle-lid-switch:handle-suspend-key");
+const QStringList kAllNames{"sleep", "idle", "handle-lid-switch", "handle-suspend-key"};
+constexpr int kAnswerMs = 10000;
+} // namespace
+
 void TestLogindInhibitor::withoutLogind()
 {
+    // With a bus but no logind on it the request is made and refused; without a bus, none is.
     Common::LogindInhibitor inhibitor;
-    QVERIFY(!inhibitor.hold(QStringLiteral("test")));
+    QCOMPARE(inhibitor.hold(QStringLiteral("test")), !m_noBus);
+    QVERIFY(inhibitor.settle(kAnswerMs));
     QVERIFY(!inhibitor.isHeld());
+    QVERIFY(inhibitor.heldLocks().isEmpty());
     inhibitor.release();
 
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     Common::AppExtension extension(QStringLiteral("5a0b9d7e-1c2f-4e3a-8b6d-7f1e2d3c4b5a"));
-    QVERIFY(!extension.setSystemSleepEnabled(false));
+    QCOMPARE(extension.setSystemSleepEnabled(false), !m_noBus);
     QVERIFY(extension.setSystemSleepEnabled(true));
 }
 
+// Sleep, idle, the lid switch and the suspend key in one lock, shown in logind's list while held.
 void TestLogindInhibitor::lockShownAndReleased()
 {
+    const LogCapture log;
     Common::LogindInhibitor inhibitor;
     QVERIFY(inhibitor.hold(QStringLiteral("Inhibitor test")));
-    QVERIFY(inhibitor.isHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitor.isHeld(), kAnswerMs);
+    QCOMPARE(inhibitor.heldLocks(), kAllNames);
 
     const QList<Inhibitor> held = inhibitors();
     QCOMPARE(held.size(), 1);
-    QCOMPARE(held.first().what, QStringLiteral("sleep:idle"));
+    QCOMPARE(held.first().what, kAllLocks);
     QCOMPARE(held.first().who, QStringLiteral("Inhibitor test"));
     QCOMPARE(held.first().mode, QStringLiteral("block"));
     QVERIFY(!held.first().why.isEmpty());
+    // The log says what is held off.
+    QVERIFY2(!log.linesOf(QStringLiteral("pellora.sleep"))
+                  .filter(QStringLiteral("sleep idle handle-lid-switch handle-suspend-key"))
+                  .isEmpty(),
+             qPrintable(log.linesOf(QStringLiteral("pellora.sleep")).join('\n')));
 
     inhibitor.release();
     QVERIFY(!inhibitor.isHeld());
@@ -144,7 +169,10 @@ void TestLogindInhibitor::holdingTwiceKeepsOneLock()
 {
     Common::LogindInhibitor inhibitor;
     QVERIFY(inhibitor.hold(QStringLiteral("twice")));
+    QVERIFY(inhibitor.hold(QStringLiteral("twice"))); // while the first request is under way
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitor.isHeld(), kAnswerMs);
     QVERIFY(inhibitor.hold(QStringLiteral("twice")));
+    QVERIFY(inhibitor.settle(kAnswerMs));
     QCOMPARE(inhibitors().size(), 1);
     inhibitor.release();
     QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
@@ -155,7 +183,17 @@ void TestLogindInhibitor::lockGoesWithItsHolder()
     {
         Common::LogindInhibitor inhibitor;
         QVERIFY(inhibitor.hold(QStringLiteral("scoped")));
+        QTRY_VERIFY_WITH_TIMEOUT(inhibitor.isHeld(), kAnswerMs);
         QCOMPARE(inhibitors().size(), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
+    // Released while the answer was still on its way: the lock is let go when it comes.
+    {
+        Common::LogindInhibitor inhibitor;
+        QVERIFY(inhibitor.hold(QStringLiteral("gone at once")));
+        inhibitor.release();
+        QVERIFY(inhibitor.settle(kAnswerMs));
+        QVERIFY(!inhibitor.isHeld());
     }
     QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
 }
@@ -169,6 +207,7 @@ void TestLogindInhibitor::sleepControlIsNotCounted()
 
     QVERIFY(extension.setSystemSleepEnabled(false));
     QVERIFY(extension.setSystemSleepEnabled(false));
+    QTRY_COMPARE_WITH_TIMEOUT(inhibitors().size(), 1, kAnswerMs);
     QList<Inhibitor> held = inhibitors();
     QCOMPARE(held.size(), 1);
     QCOMPARE(held.first().who, QStringLiteral("Sleep test"));
@@ -177,6 +216,31 @@ void TestLogindInhibitor::sleepControlIsNotCounted()
     QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
     QVERIFY(extension.setSystemSleepEnabled(true));
     QVERIFY(inhibitors().isEmpty());
+}
+
+// A logind whose policy refuses the lid and suspend-key locks (as it does for a session that is
+// not the active local one): the sleep lock is held alone, and the log says what was refused.
+void TestLogindInhibitor::lidAndKeyRefused()
+{
+    QString error;
+    QVERIFY2(m_mock.refuseLocks(QStringLiteral("handle-"), &error), qPrintable(error));
+    const LogCapture log;
+    Common::LogindInhibitor inhibitor;
+    QVERIFY(inhibitor.hold(QStringLiteral("refused")));
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitor.isHeld(), kAnswerMs);
+    QVERIFY(inhibitor.settle(kAnswerMs));
+    QCOMPARE(inhibitor.heldLocks(), (QStringList{"sleep", "idle"}));
+    const QList<Inhibitor> held = inhibitors();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().what, QStringLiteral("sleep:idle"));
+    const QStringList lines = log.linesOf(QStringLiteral("pellora.sleep"));
+    QVERIFY2(!lines.filter(QStringLiteral("refused handle-lid-switch")).isEmpty()
+                 && !lines.filter(QStringLiteral("refused handle-suspend-key")).isEmpty()
+                 && !lines.filter(QStringLiteral("holds off: sleep idle")).isEmpty(),
+             qPrintable(lines.join('\n')));
+    inhibitor.release();
+    QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 10000);
+    QVERIFY2(m_mock.restartLogind(&error), qPrintable(error)); // its policy back to the template's
 }
 
 // A bus that takes the connection and never says a word, as a hung bus daemon does: the caller
@@ -200,7 +264,10 @@ void TestLogindInhibitor::silentBusHoldsNobodyUp()
     timer.start();
     bool held = true;
     bool extensionHeld = true;
+    qint64 callerMs = 0;
     {
+        QElapsedTimer caller;
+        caller.start();
         Common::LogindInhibitor inhibitor;
         held = inhibitor.hold(QStringLiteral("silent"));
         QVERIFY(!inhibitor.isHeld());
@@ -211,16 +278,19 @@ void TestLogindInhibitor::silentBusHoldsNobodyUp()
         Common::AppExtension extension(QStringLiteral("5a0b9d7e-1c2f-4e3a-8b6d-7f1e2d3c4b5a"));
         extensionHeld = extension.setSystemSleepEnabled(false);
         QVERIFY(extension.setSystemSleepEnabled(true));
+        callerMs = caller.elapsed();
     }
     const qint64 elapsed = timer.elapsed();
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress);
     ::close(listener);
 
-    QVERIFY(!held);
-    QVERIFY(!extensionHeld);
-    // Two requests, each given up after the probe's limit; without a limit this never ends.
-    QVERIFY2(elapsed < 4 * Common::LogindInhibitor::kAnswerWaitMs,
-             qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // Asked for, never held; and the caller never waited for the bus (the probe's own limit is a
+    // second; without a limit the destructors would never return either).
+    QVERIFY(held);
+    QVERIFY(extensionHeld);
+    QVERIFY2(callerMs < 500,
+             qPrintable(QStringLiteral("%1 ms on the caller's thread").arg(callerMs)));
+    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestLogindInhibitor)

@@ -390,7 +390,11 @@ void TestMainWindow::checkHeldOff()
 {
     QVERIFY(m_mediator->isRunning());
     QVERIFY(!closeButtonShown());
-    QCOMPARE(inhibitors(), QStringList{QStringLiteral("sleep:idle block")});
+    // Asked for off the GUI thread: in a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inhibitors(),
+        QStringList{QStringLiteral("sleep:idle:handle-lid-switch:handle-suspend-key block")},
+        10000);
     QVERIFY(!m_ui.window()->close());
     QVERIFY(m_ui.window()->isVisible());
 }

@@ -1,4 +1,3 @@
-#include "KeepGlDriver.h"
 #include "LanguageSwitch.h"
 #include "StandInApp.h"
 #include "app/Registration.h"
@@ -24,8 +23,6 @@ public slots:
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     }
-
-    void cleanupTestCase() { keepOpenGlDriverLoaded(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {

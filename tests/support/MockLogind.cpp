@@ -84,6 +84,56 @@ bool MockLogind::startLogind(QString* error)
     return true;
 }
 
+bool MockLogind::restartLogind(QString* error)
+{
+    stopProcess(m_logind);
+    QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
+    const QDeadlineTimer deadline(kStartWaitMs);
+    while (bus && bus->isServiceRegistered(QLatin1String(kService)) && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    return startLogind(error);
+}
+
+bool MockLogind::refuseLocks(const QString& part, QString* error)
+{
+    const auto callMock = [](const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1String(kService), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.DBus.Mock"), method);
+        call.setArguments(arguments);
+        return QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
+    };
+    const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+    // The template's own Inhibit, kept under another name for the locks that are allowed.
+    QDBusMessage reply =
+        callMock(QStringLiteral("AddMethod"),
+                 {manager, QStringLiteral("KeepInhibit"), QString(), QString(),
+                  QStringLiteral("if not hasattr(self.__class__, '_allowedInhibit'):\n"
+                                 "    self.__class__._allowedInhibit = self.__class__.Inhibit")});
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        QDBusMessage keep = QDBusMessage::createMethodCall(
+            QLatin1String(kService), QStringLiteral("/org/freedesktop/login1"), manager,
+            QStringLiteral("KeepInhibit"));
+        reply = QDBusConnection::systemBus().call(keep, QDBus::Block, 10000);
+    }
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        reply = callMock(
+            QStringLiteral("AddMethod"),
+            {manager, QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"),
+             QStringLiteral("if %1 in args[0]:\n"
+                            "    raise dbus.exceptions.DBusException('Permission denied', "
+                            "name='org.freedesktop.DBus.Error.AccessDenied')\n"
+                            "ret = self._allowedInhibit(*args)")
+                 .arg(QStringLiteral("'") + part + QStringLiteral("'"))});
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        *error = QStringLiteral("the mock logind took no new policy: ") + reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
 QStringList MockLogind::inhibitors(bool withWho)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(

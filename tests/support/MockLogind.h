@@ -18,6 +18,11 @@ public:
     // Each returns false with the reason in `error` when its process did not come up in time.
     bool startBus(QString* error);
     bool startLogind(QString* error); // does nothing while logind runs
+    // A new logind, with the template's policy again.
+    bool restartLogind(QString* error);
+    // From now on logind refuses every lock whose "what" contains `part`, as a policy that is not
+    // the caller's to change does ("org.freedesktop.DBus.Error.AccessDenied").
+    bool refuseLocks(const QString& part, QString* error);
 
     static constexpr char kService[] = "org.freedesktop.login1";
 

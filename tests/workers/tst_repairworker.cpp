@@ -1,6 +1,11 @@
 #include "WorkerRig.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using HidSim::Event;
 using HidSim::Fault;
@@ -296,12 +301,26 @@ void TestRepairWorker::cancelWhilePairingStarts()
 {
     SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
-    // A slow link holds the worker in its lead-in and pairing-start reports (one frame of 2 s
-    // each, the first at the first frame after plugging in) while the stop request arrives.
-    receiver.unplug();
-    receiver.setLinkTiming(HidSim::LinkTiming{2000000, 0});
-    receiver.plug();
+    // The worker is held in its pairing-start report, before it can say Repairing, until the stop
+    // request has been stored; behind the hold the receiver behaves as its own handler says.
+    const HidSim::WriteHandler own = receiver.writeHandler(Mode::Normal,
+                                                           SimReceiver::kMainInterface);
+    const UIMediator::UIFirmwareUpdateMediator* mediator = m_rig->mediator.get();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    receiver.setWriteHandler(Mode::Normal, SimReceiver::kMainInterface,
+                             [own, mediator, held](HidSim::Port& port, const QByteArray& report) {
+                                 if (report.startsWith(kPairingStart)) {
+                                     held->store(true);
+                                     const QDeadlineTimer limit(WorkerRig::kRunTimeoutMs);
+                                     while (mediator->getLastStatus() != Status::Canceled
+                                            && !limit.hasExpired()) {
+                                         QThread::msleep(1);
+                                     }
+                                 }
+                                 own(port, report);
+                             });
     QVERIFY(m_rig->mediator->repair());
+    QTRY_VERIFY_WITH_TIMEOUT(held->load(), WorkerRig::kRunTimeoutMs);
 
     QVERIFY(m_rig->mediator->cancel());
     QVERIFY(!m_rig->mediator->isRunning());

@@ -4,7 +4,6 @@
 // At a scale above 1 the pictures are FACTOR times the window's 540 x 440, as on a high-density
 // screen; the renderer is the program's own.
 
-#include "KeepGlDriver.h"
 #include "LanguageSwitch.h"
 #include "StandInApp.h"
 #include "app/Registration.h"
@@ -250,6 +249,5 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
-    keepOpenGlDriverLoaded();
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,3 @@
+#include "app/SceneGraphLeakCheck.h"
+
+void exemptSceneGraphSyncFromLeakCheck() {}
