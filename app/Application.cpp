@@ -8,11 +8,21 @@
 #include "io/IoDeviceScanner.h"
 #include "journal/JournalService.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
+#include "uimediator/UpdateWorker.h"
 
 #include <QEvent>
 #include <QQmlEngine>
 #include <QSysInfo>
 #include <QWindow>
+
+namespace {
+
+// How often a close request looks whether the stopped update's device is back, and how long a
+// device that never seems to leave the bus is given.
+constexpr int kBackPollMs = 200;
+constexpr int kBackSettleMs = 2000;
+
+} // namespace
 
 Application::Application(int& argc, char** argv)
     : QGuiApplication(argc, argv)
@@ -33,10 +43,20 @@ Application::Application(int& argc, char** argv)
     connect(m_appExtension.get(), &Common::IAppExtension::activateRequested, this,
             &Application::activateWindows);
     connect(m_appExtension.get(), &Common::IAppExtension::closeRequested, this,
-            &QCoreApplication::quit);
+            &Application::closeWhenIdle);
+    using Mediator = UIMediator::UIFirmwareUpdateMediator;
+    connect(m_firmwareUpdateMediator.get(), &Mediator::updateStatusChanged, this,
+            [this](Mediator::Status status, Mediator::DeviceType type) {
+                operationStatusChanged(static_cast<int>(status), static_cast<int>(type), true);
+            });
+    connect(m_firmwareUpdateMediator.get(), &Mediator::repairStatusChanged, this,
+            [this](Mediator::Status status, Mediator::DeviceType type) {
+                operationStatusChanged(static_cast<int>(status), static_cast<int>(type), false);
+            });
+    m_backPoll.setInterval(kBackPollMs);
+    connect(&m_backPoll, &QTimer::timeout, this, &Application::quitOnceBack);
 
     // An operation under way outlives the terminal the window was started from.
-    using Mediator = UIMediator::UIFirmwareUpdateMediator;
     const auto holdOffHangUp = [](Mediator::Status status) {
         if (status == Mediator::Status::Started) {
             Cli::ConsolePlatform::holdOffHangUp(true);
@@ -61,6 +81,74 @@ Application::~Application()
     // The scanner holds the context, so hidapi shuts down only with this last release.
     m_deviceScanner.reset();
     m_ioContext.reset();
+}
+
+void Application::closeWhenIdle()
+{
+    if (!m_firmwareUpdateMediator->isRunning()) {
+        quitNow();
+        return;
+    }
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    emit closingChanged();
+    // As a stop request of the command line: the transfer ends and the device is told to restart;
+    // the worker's last status comes once the device is back.
+    m_firmwareUpdateMediator->requestStop();
+}
+
+void Application::operationStatusChanged(int status, int deviceType, bool update)
+{
+    using Status = UIMediator::UIFirmwareUpdateMediator::Status;
+    if (!m_closing) {
+        return;
+    }
+    switch (static_cast<Status>(status)) {
+    case Status::Canceled:
+    case Status::Failed:
+        if (update) {
+            // The device was told to restart; the worker does not wait for it, the close does.
+            m_backType = deviceType;
+            m_backLeft = false;
+            m_backClock.start();
+            m_backPoll.start();
+            break;
+        }
+        [[fallthrough]];
+    case Status::Finished:
+    case Status::Timeout:
+    case Status::IOError:
+        // After the window has shown how it ended; the worker is waited for on the way out.
+        QMetaObject::invokeMethod(this, &Application::quitNow, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void Application::quitOnceBack()
+{
+    using DeviceType = UIMediator::UIFirmwareUpdateMediator::DeviceType;
+    // The device list of the watch, no device I/O. Back in either mode: one whose update was
+    // stopped before its end comes back in update mode, where it takes the update at once.
+    const bool back = m_firmwareUpdateMediator->count(static_cast<DeviceType>(m_backType)) == 1;
+    if (!back) {
+        m_backLeft = true;
+    }
+    // Back once it has left the bus and returned, or if it never seemed to leave.
+    if ((back && (m_backLeft || m_backClock.elapsed() >= kBackSettleMs))
+        || m_backClock.elapsed() >= UIMediator::UpdateWorker::deviceWaitMs()) {
+        m_backPoll.stop();
+        quitNow();
+    }
+}
+
+void Application::quitNow()
+{
+    emit quitting();
+    QCoreApplication::quit();
 }
 
 // Minimising first makes the window manager treat the window as newly shown, which brings it to

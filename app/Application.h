@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -26,6 +28,9 @@ class Application : public QGuiApplication {
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl accessHelpUrl READ accessHelpUrl CONSTANT FINAL)
+    // Asked to close (pellora --close, an installer) while an operation ran: it is being stopped,
+    // and the program quits once it has ended.
+    Q_PROPERTY(bool closing READ isClosing NOTIFY closingChanged FINAL)
 
 public:
     Application(int& argc, char** argv);
@@ -46,12 +51,31 @@ public:
     QObject* firmwareUpdateMediator() const;
     QUrl supportUrl() const;
     QUrl accessHelpUrl() const;
+    bool isClosing() const { return m_closing; }
+
+signals:
+    void closingChanged();
+    // Right before the event loop is told to quit after a close request.
+    void quitting();
 
 protected:
     bool event(QEvent* e) override;
 
 private:
     void activateWindows();
+    // A close request of another instance: at once when nothing runs, else once the running
+    // operation has been stopped safely (the device told to restart and seen back).
+    void closeWhenIdle();
+    void operationStatusChanged(int status, int deviceType, bool update);
+    // After a stopped update: quits once the device is back from its restart (or the wait is over).
+    void quitOnceBack();
+    void quitNow();
+
+    bool m_closing = false;
+    QTimer m_backPoll;
+    QElapsedTimer m_backClock;
+    int m_backType = 0;
+    bool m_backLeft = false;
 
     std::shared_ptr<Io::IoContext> m_ioContext;
     std::shared_ptr<Io::IoDeviceScanner> m_deviceScanner;

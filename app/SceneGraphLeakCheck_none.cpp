@@ -1,3 +1,5 @@
 #include "app/SceneGraphLeakCheck.h"
 
-void exemptSceneGraphSyncFromLeakCheck() {}
+void exemptSceneGraphSyncFromLeakCheck()
+{
+}

@@ -57,11 +57,15 @@ SimDevice::SimDevice(const QString& serialNumber, const Version& firmware, Mode 
                 return;
             }
             if (reboot.updated) {
-                setFirmware(
-                    Version(Version::makeNumber(
-                                quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice >> 8))),
-                                quint8(SimDfuTarget::bcdToDecimal(quint8(reboot.bcdDevice))), 0),
-                            0));
+                // The version as the device's version answer carries it, in two BCD digits a
+                // field: an image's 0xFFFF (no version) is no BCD, and the device runs what its
+                // answer says, nothing its answer cannot say.
+                const auto field = [](quint8 byte) {
+                    return quint8(SimDfuTarget::bcdToDecimal(byte) % 100);
+                };
+                setFirmware(Version(Version::makeNumber(field(quint8(reboot.bcdDevice >> 8)),
+                                                        field(quint8(reboot.bcdDevice)), 0),
+                                    0));
             }
             switchMode(reboot.updated ? Mode::Normal : Mode::Update, kRebootDelayMs);
         });

@@ -1,9 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Templates 2.12 as T
-import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
-import "pages"
 import "controls"
 
 T.ApplicationWindow {
@@ -48,8 +46,23 @@ T.ApplicationWindow {
         readonly property var getDeviceAccess: mediator.getDeviceAccess
         readonly property var getInterruptedUpdate: mediator.getInterruptedUpdate
 
-        function show(component, properties) {
-            stack.replace(component, properties || {}, T.StackView.Immediate)
+        // The pages, each a file of its own, loaded and created when first shown (views/: each
+        // page with what the window does for it).
+        readonly property string welcomePage: Qt.resolvedUrl("views/WelcomeView.qml")
+        readonly property string receiverPage: Qt.resolvedUrl("views/ReceiverView.qml")
+        readonly property string headsetPage: Qt.resolvedUrl("views/HeadsetView.qml")
+        readonly property string multiDevicePage: Qt.resolvedUrl("views/MultiDeviceView.qml")
+        readonly property string repairPage: Qt.resolvedUrl("views/RepairView.qml")
+        readonly property string noDeviceRepairPage: Qt.resolvedUrl("views/NoDeviceRepairView.qml")
+        readonly property string progressPage: Qt.resolvedUrl("views/ProgressView.qml")
+        readonly property string installFilePage: Qt.resolvedUrl("views/InstallFileView.qml")
+        readonly property string finalPage: Qt.resolvedUrl("views/FinalView.qml")
+        readonly property string errorPage: Qt.resolvedUrl("views/ErrorView.qml")
+
+        function show(page, properties) {
+            var shown = properties || {}
+            shown.controller = d
+            stack.replace(page, shown, T.StackView.Immediate)
         }
 
         // From a device's page: the welcome page with that device's tile focused.
@@ -58,8 +71,8 @@ T.ApplicationWindow {
         }
 
         // Shows the page for the one device of the type, or the page that says why there is none.
-        // Without a component it only guards: true when exactly one device is present.
-        function tryContinue(deviceType, pageComponent) {
+        // Without a page it only guards: true when exactly one device is present.
+        function tryContinue(deviceType, page) {
             var count = d.count(deviceType)
             if (count === 0) {
                 show(welcomePage)
@@ -69,8 +82,8 @@ T.ApplicationWindow {
                 show(multiDevicePage, { deviceType: deviceType })
                 return false
             }
-            if (pageComponent)
-                show(pageComponent)
+            if (page)
+                show(page)
             return true
         }
 
@@ -92,7 +105,7 @@ T.ApplicationWindow {
                     show(errorPage, { deviceType: deviceType, cause: mediator.failureCause, retryOffered: true })
             } else if (mediator.isUpToDate(deviceType, true)) {
                 show(finalPage, {
-                    outcome: FinalPage.UpToDate,
+                    ending: "up-to-date",
                     deviceType: deviceType,
                     version: mediator.getVersionString(deviceType, true)
                 })
@@ -153,22 +166,23 @@ T.ApplicationWindow {
             appExtension.setSystemSleepEnabled(!running)
         }
 
-        property int operationType: ProgressPage.Unknown
+        // "update" or "repair" while one runs (and after it, until the next).
+        property string operation
 
-        function operationStarted(deviceType, operationType) {
-            d.operationType = operationType
+        function operationStarted(deviceType, operation) {
+            d.operation = operation
             setOperationRunning(true)
             show(progressPage, {
                 deviceType: deviceType,
                 status: UIFirmwareUpdateMediator.Started,
-                type: operationType
+                operation: operation
             })
         }
 
-        function operationEnded(component, properties) {
+        function operationEnded(page, properties) {
             setOperationRunning(false)
             refusedCloseNote.visible = false
-            show(component, properties)
+            show(page, properties)
         }
     }
 
@@ -180,7 +194,10 @@ T.ApplicationWindow {
         if (!close.accepted)
             refusedCloseNote.show()
     }
-    Component.onCompleted: d.appExtension.decorateWindow(window)
+    Component.onCompleted: {
+        d.appExtension.decorateWindow(window)
+        d.showWelcome()
+    }
 
     Connections {
         target: d.mediator
@@ -188,11 +205,11 @@ T.ApplicationWindow {
         function onUpdateStatusChanged(status, deviceType) {
             switch (status) {
             case UIFirmwareUpdateMediator.Started:
-                d.operationStarted(deviceType, ProgressPage.Update)
+                d.operationStarted(deviceType, "update")
                 break
             case UIFirmwareUpdateMediator.Finished:
-                d.operationEnded(finalPage, {
-                    outcome: FinalPage.Updated,
+                d.operationEnded(d.finalPage, {
+                    ending: "updated",
                     deviceType: deviceType,
                     version: d.versionAfterUpdate(deviceType)
                 })
@@ -202,8 +219,8 @@ T.ApplicationWindow {
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
                 d.pickedSerial = ""
-                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
-                                              retryOffered: true })
+                d.operationEnded(d.errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
+                                                retryOffered: true })
                 break
             }
         }
@@ -211,18 +228,18 @@ T.ApplicationWindow {
         function onRepairStatusChanged(status, deviceType) {
             switch (status) {
             case UIFirmwareUpdateMediator.Started:
-                d.operationStarted(deviceType, ProgressPage.Repair)
+                d.operationStarted(deviceType, "repair")
                 break
             case UIFirmwareUpdateMediator.Finished:
-                d.operationEnded(finalPage, { outcome: FinalPage.Repaired, deviceType: deviceType })
+                d.operationEnded(d.finalPage, { ending: "repaired", deviceType: deviceType })
                 break
             case UIFirmwareUpdateMediator.Failed:
-                d.operationEnded(noDeviceRepairPage)
+                d.operationEnded(d.noDeviceRepairPage)
                 break
             case UIFirmwareUpdateMediator.IOError:
             case UIFirmwareUpdateMediator.Canceled:
-                d.operationEnded(errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
-                                              afterRepair: true })
+                d.operationEnded(d.errorPage, { deviceType: deviceType, cause: d.mediator.failureCause,
+                                                afterRepair: true })
                 break
             }
         }
@@ -233,7 +250,22 @@ T.ApplicationWindow {
         objectName: "stack"
         anchors.fill: parent
         focus: true
-        initialItem: welcomePage
+    }
+
+    // Asked to close by another Pellora (pellora --close, an installer) while an operation runs:
+    // the operation is stopped safely first, and the program quits once it has ended.
+    KesLabel {
+        objectName: "closingNote"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        width: Math.min(implicitWidth, parent.width - 40)
+        visible: App.closing === true
+        font.pixelSize: Theme.fontSizeRegular
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: d.operationType === ProgressPage.Repair
+              ? qsTr("Pellora was asked to close: stopping the re-pair safely…")
+              : qsTr("Pellora was asked to close: stopping the update safely…")
     }
 
     // Why the window stays open when asked to close during an operation, for a few seconds.
@@ -243,9 +275,10 @@ T.ApplicationWindow {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 40
         visible: false
+        opacity: App.closing === true ? 0 : 1
         font.pixelSize: Theme.fontSizeRegular
         horizontalAlignment: Text.AlignHCenter
-        text: d.operationType === ProgressPage.Repair
+        text: d.operation === "repair"
               ? qsTr("Pellora can’t close until the re-pair is finished.")
               : qsTr("Pellora can’t close until the update is finished.")
 
@@ -258,216 +291,6 @@ T.ApplicationWindow {
             id: hideTimer
             interval: window.refusedCloseNoteMs
             onTriggered: refusedCloseNote.visible = false
-        }
-    }
-
-    Component {
-        id: welcomePage
-
-        WelcomePage {
-            id: page
-            objectName: "welcomePage"
-
-            // Filled when shown and again whenever the mediator tells of a change: a device came
-            // or went, or a version was read (for the tiles' accessible names).
-            function refresh() {
-                var receiverCount = d.count(UIFirmwareUpdateMediator.TessolinReceiver)
-                var headsetCount = d.count(UIFirmwareUpdateMediator.TessolinHeadset, true)
-                receiverButtonEnabled = receiverCount !== 0
-                headsetButtonEnabled = headsetCount !== 0
-                receiverState = deviceState(UIFirmwareUpdateMediator.TessolinReceiver, receiverCount)
-                headsetState = deviceState(UIFirmwareUpdateMediator.TessolinHeadset, headsetCount)
-            }
-
-            function deviceState(deviceType, count) {
-                var dfu = count === 1 && d.isDFU(deviceType, true)
-                // A version is read in the background after the device shows; until it is in, the
-                // text is empty and versionsChanged brings it.
-                var version = count === 1 && !dfu ? d.getVersionString(deviceType, true) : ""
-                var availableVersion = d.getAvailableVersionString(deviceType)
-                return {
-                    read: true,
-                    count: count,
-                    dfu: dfu,
-                    version: version,
-                    availableVersion: availableVersion,
-                    newerAvailable: d.mediator.isNewerVersion(availableVersion, version)
-                }
-            }
-
-            Component.onCompleted: refresh()
-            onReceiverClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinReceiver, receiverPage)
-            onHeadsetClicked: d.tryContinue(UIFirmwareUpdateMediator.TessolinHeadset, headsetPage)
-
-            Connections {
-                target: d.mediator
-                function onDevicesChanged() { page.refresh() }
-                function onVersionsChanged() { page.refresh() }
-            }
-        }
-    }
-
-    Component {
-        id: receiverPage
-
-        ReceiverPage {
-            id: page
-            objectName: "receiverPage"
-
-            readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
-
-            onRepairClicked: d.tryContinue(deviceType, repairPage)
-
-            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
-        }
-    }
-
-    Component {
-        id: headsetPage
-
-        HeadsetPage {
-            id: page
-            objectName: "headsetPage"
-
-            readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
-
-            DevicePageDriver { page: page; deviceType: page.deviceType; window: d }
-        }
-    }
-
-    Component {
-        id: multiDevicePage
-
-        MultiDevicePage {
-            id: page
-            objectName: "multiDevicePage"
-
-            function devicePage() {
-                if (deviceType === UIFirmwareUpdateMediator.TessolinReceiver)
-                    return receiverPage
-                if (deviceType === UIFirmwareUpdateMediator.TessolinHeadset)
-                    return headsetPage
-                return null
-            }
-
-            // Lists the devices as they change; once only one is left, moves on to its page by
-            // itself a moment later, as it always has (TRY AGAIN does it at once).
-            function refresh() {
-                if (d.count(deviceType) <= 1 && devicePage())
-                    moveOn.restart()
-                else
-                    devices = d.mediator.getDevices(deviceType, true)
-            }
-
-            availableVersion: d.getAvailableVersionString(deviceType)
-            isNewerVersion: d.mediator.isNewerVersion
-            // From the enumeration that brought the page; it moves on only after a change.
-            Component.onCompleted: devices = d.mediator.getDevices(deviceType, true)
-            onBackClicked: d.show(welcomePage)
-            onTryAgainClicked: d.showDevicePage(deviceType)
-            onDeviceClicked: d.startPickedUpdate(deviceType, serial)
-
-            Connections {
-                target: d.mediator
-                function onDevicesChanged() { page.refresh() }
-                function onVersionsChanged() { page.refresh() }
-            }
-
-            Timer {
-                id: moveOn
-                interval: 200
-                onTriggered: d.tryContinue(page.deviceType, page.devicePage())
-            }
-        }
-    }
-
-    Component {
-        id: repairPage
-
-        RepairPage {
-            objectName: "repairPage"
-            onBackClicked: d.show(receiverPage)
-            onNextClicked: d.startRepair()
-        }
-    }
-
-    Component {
-        id: noDeviceRepairPage
-
-        NoDeviceRepairPage {
-            objectName: "noDeviceRepairPage"
-            onBackClicked: d.show(repairPage)
-            onTryAgainClicked: d.startRepair()
-        }
-    }
-
-    Component {
-        id: progressPage
-
-        ProgressPage {
-            id: page
-            objectName: "progressPage"
-
-            Connections {
-                target: d.mediator
-
-                function onUpdateStatusChanged(status, deviceType) {
-                    page.status = status
-                }
-                function onRepairStatusChanged(status, deviceType) {
-                    page.status = status
-                }
-                function onUpdateProgressChanged(percents, deviceType) {
-                    page.indeterminate = false
-                    page.percents = percents
-                }
-            }
-        }
-    }
-
-    Component {
-        id: installFilePage
-
-        InstallFilePage {
-            objectName: "installFilePage"
-            onInstallClicked: d.installFile(deviceType, path)
-            onCancelClicked: d.showDevicePage(deviceType)
-            onBackClicked: d.showDevicePage(deviceType)
-        }
-    }
-
-    Component {
-        id: finalPage
-
-        FinalPage {
-            id: shownFinalPage
-            objectName: "finalPage"
-            onDoneClicked: d.show(welcomePage)
-
-            // The version is read again in the background once the device is back: the page takes
-            // it when the mediator tells that it came in (or that the device came back).
-            function takeVersion() {
-                if (outcome === FinalPage.Updated && version.length === 0)
-                    version = d.mediator.getVersionString(deviceType)
-            }
-
-            Component.onCompleted: takeVersion()
-
-            Connections {
-                target: d.mediator
-                function onDevicesChanged() { shownFinalPage.takeVersion() }
-                function onVersionsChanged() { shownFinalPage.takeVersion() }
-            }
-        }
-    }
-
-    Component {
-        id: errorPage
-
-        ErrorPage {
-            objectName: "errorPage"
-            onDoneClicked: d.show(welcomePage)
-            onTryAgainClicked: d.showDevicePage(deviceType)
         }
     }
 }

@@ -956,5 +956,13 @@
         <source>Pellora can’t close until the update is finished.</source>
         <translation>Pellora kann erst geschlossen werden, wenn das Update abgeschlossen ist.</translation>
     </message>
+    <message>
+        <source>Pellora was asked to close: stopping the re-pair safely…</source>
+        <translation>Pellora soll beendet werden: Die Kopplung wird sicher abgebrochen …</translation>
+    </message>
+    <message>
+        <source>Pellora was asked to close: stopping the update safely…</source>
+        <translation>Pellora soll beendet werden: Das Update wird sicher abgebrochen …</translation>
+    </message>
 </context>
 </TS>

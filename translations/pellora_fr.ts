@@ -956,5 +956,13 @@
         <source>Pellora can’t close until the update is finished.</source>
         <translation>Pellora ne peut pas se fermer avant la fin de la mise à jour.</translation>
     </message>
+    <message>
+        <source>Pellora was asked to close: stopping the re-pair safely…</source>
+        <translation>Pellora doit se fermer : arrêt de l’appairage en toute sécurité…</translation>
+    </message>
+    <message>
+        <source>Pellora was asked to close: stopping the update safely…</source>
+        <translation>Pellora doit se fermer : arrêt de la mise à jour en toute sécurité…</translation>
+    </message>
 </context>
 </TS>

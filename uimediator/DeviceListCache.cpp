@@ -13,7 +13,8 @@ IoDeviceInfoList DeviceListCache::refresh(Io::IoDeviceScanner& scanner)
     if (scanner.isWatching()) {
         const quint64 current = scanner.generation();
         const std::lock_guard<std::mutex> guard(m_mutex);
-        if (current == m_generation && current != 0) {
+        // Also a list offered ahead of the scanner's own answer.
+        if (current <= m_generation && current != 0) {
             return m_list;
         }
     }
@@ -22,9 +23,21 @@ IoDeviceInfoList DeviceListCache::refresh(Io::IoDeviceScanner& scanner)
     const IoDeviceInfoList fresh = scanner.devices().filtered(
         [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
     const std::lock_guard<std::mutex> guard(m_mutex);
+    if (scanner.isWatching() && taken < m_generation) {
+        return m_list; // a newer list was offered meanwhile
+    }
     m_list = fresh;
     m_generation = taken;
     return fresh;
+}
+
+void DeviceListCache::offer(const IoDeviceInfoList& ours, quint64 generation)
+{
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    if (generation > m_generation) {
+        m_list = ours;
+        m_generation = generation;
+    }
 }
 
 IoDeviceInfoList DeviceListCache::copy() const

@@ -21,6 +21,10 @@ public:
     // Takes the scanner's current list (a scan, unless it watches), keeps its devices of our
     // vendor and returns a copy of them.
     IoDeviceInfoList refresh(Io::IoDeviceScanner& scanner);
+    // The watching scanner's list of `generation` (its devices of our vendor), handed over by its
+    // listener before the scanner itself answers with it: from now on refresh() returns it until
+    // the scanner has a newer one. An older list than the one kept is ignored. Any thread.
+    void offer(const IoDeviceInfoList& ours, quint64 generation);
     IoDeviceInfoList copy() const;
 
 private:

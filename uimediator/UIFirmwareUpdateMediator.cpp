@@ -118,12 +118,14 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     VersionCache* cache = m_versions.get();
     m_versionListener = m_deviceScanner->addListener([this, cache](const IoDeviceInfoList& list) {
         cache->track(list);
-        noteDeviceList(list);
+        // Only the watch's thread, this one, counts the generations: this list becomes the next.
+        noteDeviceList(list, m_deviceScanner->generation() + 1);
     });
     if (m_deviceScanner->isWatching()) {
+        const quint64 generation = m_deviceScanner->generation();
         const IoDeviceInfoList list = m_deviceScanner->devices();
         cache->track(list);
-        noteDeviceList(list);
+        noteDeviceList(list, generation);
     }
 }
 
@@ -145,13 +147,16 @@ IoDeviceInfoList UIFirmwareUpdateMediator::devices(bool fromCache)
     return m_cachedDevices.refresh(*m_deviceScanner);
 }
 
-void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list)
+void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list, quint64 generation)
 {
     IoDeviceInfoList ours = list.filtered(
         [](const Io::IoDeviceInfo& info) { return info.vendorId() == kDeviceVendorId; });
     if (sameDevices(ours, m_devicesSeen)) {
         return;
     }
+    // The scanner publishes the list only after its listeners ran: the queries the signal brings
+    // must not find the old one there.
+    m_cachedDevices.offer(ours, generation);
     m_devicesSeen = std::move(ours);
     QMetaObject::invokeMethod(
         this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
@@ -404,6 +409,15 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
 bool UIFirmwareUpdateMediator::cancel()
 {
     return m_runner.stop(static_cast<qint32>(Status::Canceled));
+}
+
+bool UIFirmwareUpdateMediator::requestStop()
+{
+    if (!m_runner.isRunning()) {
+        return false;
+    }
+    m_runner.store(static_cast<qint32>(Status::Canceled));
+    return true;
 }
 
 bool UIFirmwareUpdateMediator::canUpdate(DeviceType _device_type, bool _from_cache)

@@ -86,6 +86,8 @@ public:
     Q_INVOKABLE bool repair(const QString& _serial_number = QString());
     // Tells a running worker to stop and waits for it; false when none runs.
     Q_INVOKABLE bool cancel();
+    // The same stop request without waiting for the worker: its last status tells when it ended.
+    bool requestStop();
     Q_INVOKABLE bool canUpdate(DeviceType _device_type, bool _from_cache = false);
     Q_INVOKABLE bool isDFU(DeviceType _device_type, bool _from_cache = false);
     // Asks the device itself, also with `_from_cache` true: the cache saves the enumeration only.
@@ -185,8 +187,9 @@ private:
                      const OperationJournal::Entry& entry);
 
     IoDeviceInfoList devices(bool fromCache);
-    // On the watch's thread, with each list it takes: tells the GUI thread when ours changed.
-    void noteDeviceList(const IoDeviceInfoList& list);
+    // On the watch's thread, with each list it takes, which becomes the scanner's `generation`:
+    // tells the GUI thread when ours changed.
+    void noteDeviceList(const IoDeviceInfoList& list, quint64 generation);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     WorkerContext workerContext();

@@ -1,8 +1,14 @@
-// Start-up benchmark: the production program against a desktop firmware tool, each started under
-// the X server of the test command, alternately, in an empty home and runtime folder with a private
-// bus of its own. For each run: the time from the start of the process until it has a viewable
-// top-level window, and its peak resident memory a moment later. Prints the figures and the
-// ratios; fails only when the production program shows no window at all.
+// Start-up benchmark: the production program against the floor (one Rectangle in a Qt Quick window
+// on the same renderer) and, as a yardstick, a desktop firmware tool, each started under the X
+// server of the test command, alternately, in an empty home and runtime folder with a private bus
+// of its own. For each run: the time from the start of the process until its first frame is
+// painted (the Qt programs' render loop reports each frame it swapped, right after frameSwapped;
+// the other program only until it has a viewable top-level window), and its peak resident memory a
+// moment later. Medians of the runs; the goals are ratios to the floor measured in the same run:
+// time and memory at most 1.3 times the floor's. Fails when a goal is missed by more than the
+// runs' own spread (see BenchmarkGoal), or when the production program paints no frame at all.
+
+#include "BenchmarkGoal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +28,12 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
+constexpr double kGoalRatio = 1.3;
+// Every frame the render loop of a Qt Quick window swapped, on its error output.
+const QByteArray kFrameLog = "Frame rendered with";
+const QString kFrameLogRules =
+    QStringLiteral("QT_LOGGING_RULES=qt.scenegraph.time.renderloop=true");
 constexpr int kWindowWaitMs = 60000;
 constexpr int kPollMs = 2;
 // Long enough for a first page to be drawn and its data read, the same for both programs.
@@ -31,7 +42,8 @@ constexpr int kStopWaitMs = 10000;
 
 struct Sample {
     bool shown = false;
-    double ms = 0;
+    double ms = 0;       // to the first painted frame, or to the viewable window without frame log
+    double mappedMs = 0; // to the viewable window
     double peakMiB = 0;
 };
 
@@ -163,22 +175,39 @@ Sample measure(const XServer& x, const QString& program, const QString& busDaemo
         env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     }
 
+    const bool frameLogged = extraEnvironment.contains(kFrameLogRules);
     QProcess app;
     app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.setStandardOutputFile(QProcess::nullDevice());
+    app.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     app.start(program, QStringList());
     if (app.waitForStarted(kStopWaitMs)) {
         const qint64 pid = app.processId();
-        while (clock.elapsed() < kWindowWaitMs && app.state() == QProcess::Running) {
-            if (x.hasViewableWindow(pid)) {
-                sample.shown = true;
-                sample.ms = double(clock.nsecsElapsed()) / 1e6;
-                break;
+        bool painted = false;
+        while (clock.elapsed() < kWindowWaitMs && app.state() == QProcess::Running
+               && !(sample.mappedMs > 0 && (painted || !frameLogged))) {
+            // Waits for the program's error output at most one poll interval.
+            app.waitForReadyRead(kPollMs);
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine();
+                if (line.contains(kFrameLog)) {
+                    if (!painted) {
+                        painted = true;
+                        sample.ms = double(clock.nsecsElapsed()) / 1e6;
+                    }
+                } else {
+                    std::fputs(line.constData(), stderr);
+                }
             }
-            QThread::msleep(kPollMs);
+            if (sample.mappedMs == 0 && x.hasViewableWindow(pid)) {
+                sample.mappedMs = double(clock.nsecsElapsed()) / 1e6;
+            }
+        }
+        sample.shown = frameLogged ? painted : sample.mappedMs > 0;
+        if (!frameLogged) {
+            sample.ms = sample.mappedMs;
         }
         if (sample.shown) {
             QThread::msleep(kSettleMs);
@@ -190,14 +219,9 @@ Sample measure(const XServer& x, const QString& program, const QString& busDaemo
     return sample;
 }
 
-double median(std::vector<double> values)
+double median(const std::vector<double>& values)
 {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return BenchmarkGoal::median(values);
 }
 
 struct Series {
@@ -205,6 +229,7 @@ struct Series {
     QString program;
     QStringList environment;
     std::vector<double> ms;
+    std::vector<double> mappedMs;
     std::vector<double> mib;
 };
 
@@ -232,12 +257,13 @@ int main(int argc, char** argv)
     // Like for like: Pellora draws in software, so the GTK program draws with its software
     // renderer (cairo) too, and the floor is a Qt Quick window on Pellora's renderer.
     std::vector<Series> series;
-    series.push_back({QStringLiteral("pellora"), args.at(1), {}, {}, {}});
-    series.push_back({QStringLiteral("Qt Quick floor"), args.at(3), {}, {}, {}});
+    series.push_back({QStringLiteral("pellora"), args.at(1), {kFrameLogRules}, {}, {}, {}});
+    series.push_back({QStringLiteral("Qt Quick floor"), args.at(3), {kFrameLogRules}, {}, {}, {}});
     if (!other.isEmpty()) {
         series.push_back({QStringLiteral("gnome-firmware"),
                           other,
                           {QStringLiteral("GSK_RENDERER=cairo")},
+                          {},
                           {},
                           {}});
     }
@@ -246,21 +272,24 @@ int main(int argc, char** argv)
     for (const Series& s : series) {
         measure(x, s.program, busDaemon, s.environment);
     }
+    BenchmarkGoal goal;
     for (int run = 0; run < kRuns; ++run) {
         for (Series& s : series) {
             const Sample sample = measure(x, s.program, busDaemon, s.environment);
             if (!sample.shown) {
-                std::printf("run %d: %s showed no window within %d ms\n", run + 1,
+                std::printf("run %d: %s painted no frame within %d ms\n", run + 1,
                             qPrintable(s.name), kWindowWaitMs);
                 if (&s == &series.front()) {
-                    return 1;
+                    goal.notMeasured(QStringLiteral("pellora's first frame"));
+                    return goal.exitCode();
                 }
                 continue;
             }
             s.ms.push_back(sample.ms);
+            s.mappedMs.push_back(sample.mappedMs);
             s.mib.push_back(sample.peakMiB);
-            std::printf("run %d: %-15s %8.1f ms %8.1f MiB\n", run + 1, qPrintable(s.name),
-                        sample.ms, sample.peakMiB);
+            std::printf("run %d: %-15s %8.1f ms %8.1f MiB (window viewable after %.1f ms)\n",
+                        run + 1, qPrintable(s.name), sample.ms, sample.peakMiB, sample.mappedMs);
         }
         std::fflush(stdout);
     }
@@ -270,25 +299,35 @@ int main(int argc, char** argv)
             std::printf("%-15s not measured (no window)\n", qPrintable(s.name));
             continue;
         }
+        const bool painted = s.environment.contains(kFrameLogRules);
         std::printf(
-            "%-15s time to window %.1f ms, peak resident memory %.1f MiB (medians of %zu)%s\n",
-            qPrintable(s.name), median(s.ms), median(s.mib), s.ms.size(),
-            s.environment.isEmpty()
-                ? ""
-                : qPrintable(QStringLiteral(", with ") + s.environment.join(QLatin1Char(' '))));
+            "%-15s time to %s %.1f ms (spread %.1f), viewable window %.1f ms, peak resident "
+            "memory %.1f MiB (spread %.2f); medians of %zu%s\n",
+            qPrintable(s.name), painted ? "first painted frame" : "viewable window", median(s.ms),
+            BenchmarkGoal::spread(s.ms), median(s.mappedMs), median(s.mib),
+            BenchmarkGoal::spread(s.mib), s.ms.size(),
+            painted ? ""
+                    : qPrintable(QStringLiteral(", with ") + s.environment.join(QLatin1Char(' '))));
     }
     const Series& own = series[0];
     const Series& floor = series[1];
-    if (!floor.ms.empty()) {
-        std::printf("ratio pellora / Qt Quick floor: time %.2f, memory %.2f\n",
-                    median(own.ms) / median(floor.ms), median(own.mib) / median(floor.mib));
-    }
     if (series.size() > 2 && !series[2].ms.empty()) {
-        std::printf("ratio pellora / gnome-firmware (GSK_RENDERER=cairo): time %.2f, memory %.2f "
-                    "(goal: at most 0.50 each)\n",
-                    median(own.ms) / median(series[2].ms), median(own.mib) / median(series[2].mib));
+        std::printf("ratio pellora / gnome-firmware (GSK_RENDERER=cairo), viewable window: time "
+                    "%.2f, memory %.2f\n",
+                    median(own.mappedMs) / median(series[2].ms),
+                    median(own.mib) / median(series[2].mib));
     } else if (other.isEmpty()) {
         std::printf("gnome-firmware: not installed\n");
     }
-    return 0;
+    if (floor.ms.empty()) {
+        goal.notMeasured(QStringLiteral("the floor's first frame"));
+        return goal.exitCode();
+    }
+    goal.check(QStringLiteral("time to first painted frame, pellora / floor"),
+               median(own.ms) / median(floor.ms), BenchmarkGoal::Bound::AtMost, kGoalRatio,
+               BenchmarkGoal::ratioNoise(own.ms, floor.ms));
+    goal.check(QStringLiteral("peak resident memory, pellora / floor"),
+               median(own.mib) / median(floor.mib), BenchmarkGoal::Bound::AtMost, kGoalRatio,
+               BenchmarkGoal::ratioNoise(own.mib, floor.mib));
+    return goal.exitCode();
 }

@@ -108,6 +108,7 @@ private slots:
     void repairEnds_data();
     void repairEnds();
     void closeRefusedWhileRunning();
+    void closeRequestStopsTheUpdateFirst();
     void deviceThatCannotBeTalkedTo_data();
     void deviceThatCannotBeTalkedTo();
     void refusedFileNamesTheCause_data();
@@ -328,8 +329,13 @@ void TestMainWindow::pickFile(const QString& path)
 {
     QQuickItem* button = item("updateButton");
     QVERIFY(button);
+    // The dialog is made when the user asks for a file (Alt+UPDATE, the link): ask for it as they
+    // would, without opening it.
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(button, "dialog", Q_RETURN_ARG(QVariant, made)));
     QObject* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
+    QCOMPARE(made.value<QObject*>(), dialog);
     QVERIFY(QMetaObject::invokeMethod(dialog, "fileChosen", Q_ARG(QString, path)));
 }
 
@@ -883,6 +889,40 @@ void TestMainWindow::closeRefusedWhileRunning()
     QVERIFY(m_ui.window()->close());
 }
 
+// pellora --close (an installer's) during an update: the window says that it stops the update, the
+// update is stopped as the command line's Ctrl-C stops it, and only once the device is back does
+// the program quit; the device is offered the update again.
+void TestMainWindow::closeRequestStopsTheUpdateFirst()
+{
+    SimReceiver& receiver = addReceiver();
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
+    clickItem("updateButton");
+    QTRY_COMPARE_WITH_TIMEOUT(text("statusLabel"), QStringLiteral("Updating your receiver…"),
+                              kRunTimeoutMs);
+    auto* note = m_ui.window()->findChild<QQuickItem*>(QStringLiteral("closingNote"));
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    QSignalSpy quitting(&m_app, &Application::quitting);
+    QVERIFY(QMetaObject::invokeMethod(m_app.appExtension(), "closeRequested"));
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), kPageTimeoutMs);
+    QCOMPARE(note->property("text").toString(),
+             QStringLiteral("Pellora was asked to close: stopping the update safely…"));
+    // Not while the device is still on its way back.
+    QCOMPARE(quitting.count(), 0);
+    QVERIFY(runEnded());
+    QCOMPARE(m_mediator->getLastStatus(), Status::Canceled);
+    QTRY_COMPARE_WITH_TIMEOUT(quitting.count(), 1, kRunTimeoutMs);
+    QVERIFY(note->isVisible());
+    // It quits once the device is back from its restart, in update mode with its transfer
+    // unfinished, where the update is offered again.
+    QVERIFY(receiver.isPlugged());
+    QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
+    QVERIFY(m_mediator->canUpdate(DeviceType::TessolinReceiver));
+}
+
 void TestMainWindow::deviceThatCannotBeTalkedTo_data()
 {
     QTest::addColumn<DeviceType>("type");
@@ -1155,10 +1195,11 @@ void TestMainWindow::installLinkOpensTheDialog()
                               kPageTimeoutMs);
     QVERIFY(!shown("updateButton"));
     QCOMPARE(text("installFromFileLink"), QStringLiteral("Install from a file…"));
+    // Made only when asked for: none before the click.
+    QVERIFY(!item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog")));
+    clickItem("installFromFileLink");
     QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
-    QVERIFY(!dialog->property("visible").toBool());
-    clickItem("installFromFileLink");
     QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));

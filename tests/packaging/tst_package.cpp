@@ -46,8 +46,9 @@ private:
     };
     static Result run(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
-    // Package names of one Depends field, each with the text of its version constraint.
-    QHash<QString, QString> dependencies() const;
+    // Package names of one Depends (or Recommends) field, each with the text of its version
+    // constraint.
+    QHash<QString, QString> dependencies(const QString& field = QStringLiteral("Depends")) const;
 
     QString m_deb;
     QTemporaryDir m_extracted;
@@ -134,10 +135,10 @@ TestPackage::Result TestPackage::run(const QString& program, const QStringList& 
     return result;
 }
 
-QHash<QString, QString> TestPackage::dependencies() const
+QHash<QString, QString> TestPackage::dependencies(const QString& field) const
 {
     QHash<QString, QString> result;
-    const QStringList groups = m_fields.value(QStringLiteral("Depends")).split(QLatin1Char(','));
+    const QStringList groups = m_fields.value(field).split(QLatin1Char(','));
     static const QRegularExpression entry(QStringLiteral(R"(^\s*([a-z0-9.+-]+)\s*(\(.*\))?\s*$)"));
     for (const QString& group : groups) {
         for (const QString& alternative : group.split(QLatin1Char('|'))) {
@@ -422,8 +423,16 @@ void TestPackage::dependsOnQmlModules()
 {
     QFETCH(QString, module);
 
-    QVERIFY2(dependencies().contains(module),
-             qPrintable(m_fields.value(QStringLiteral("Depends"))));
+    // The file dialog's modules are recommended, not required: it is made only when asked for.
+    const QStringList dialog =
+        QStringLiteral(PELLORA_FILE_DIALOG_PACKAGES).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool recommended = dialog.contains(module);
+    const QString field = recommended ? QStringLiteral("Recommends") : QStringLiteral("Depends");
+    const QString other = recommended ? QStringLiteral("Depends") : QStringLiteral("Recommends");
+    QVERIFY2(dependencies(field).contains(module),
+             qPrintable(field + QLatin1String(": ") + m_fields.value(field)));
+    QVERIFY2(!dependencies(other).contains(module),
+             qPrintable(other + QLatin1String(": ") + m_fields.value(other)));
 }
 
 void TestPackage::dependsOnSharedLibraryPackages_data()

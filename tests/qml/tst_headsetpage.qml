@@ -122,6 +122,7 @@ TestCase {
             compare(spies[i].count, signals[i] === data.signal ? 1 : 0, signals[i])
         var dialog = findChild(page, "fileDialog")
         if (data.alt) {
+            verify(dialog)
             tryVerify(function() { return dialog.visible }, 10000)
             dialog.selectExisting = false
             dialog.clearSelection()
@@ -130,7 +131,8 @@ TestCase {
             tryCompare(spies[0], "count", 1, 5000)
             compare(spies[0].signalArguments[0][0], "/home/user/headset.dfu")
         } else {
-            verify(!dialog.visible)
+            // Made only when the user asks for a file.
+            verify(!dialog)
             if (data.signal === "updateClicked")
                 compare(spies[0].signalArguments[0][0], "")
         }

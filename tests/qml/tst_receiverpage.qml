@@ -203,10 +203,12 @@ TestCase {
         App.keyboardModifiers = Qt.AltModifier
         var page = createPage({ version: "1.40", availableVersion: "1.41" })
         var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "updateClicked" })
-        var dialog = findChild(page, "fileDialog")
-        verify(dialog)
+        // Made only when asked for: none before the click.
+        verify(!findChild(page, "fileDialog"))
         waitForRendering(page)
         mouseClick(findChild(page, "updateButton"))
+        var dialog = findChild(page, "fileDialog")
+        verify(dialog)
         tryVerify(function() { return dialog.visible }, 10000)
         compare(spy.count, 0)
         compare(dialog.title, "Please choose a file")

@@ -19,15 +19,17 @@ namespace {
 
 class ForgetfulImageProvider : public QQuickImageProvider {
 public:
-    ForgetfulImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    ForgetfulImageProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
 // Not inlined, so that its name is in the report the test looks for.
 __attribute__((noinline)) QImage ForgetfulImageProvider::requestImage(const QString& id,
-                                                                       QSize* size,
-                                                                       const QSize&)
+                                                                      QSize* size, const QSize&)
 {
     auto* forgotten = new QObject();
     forgotten->setObjectName(id);

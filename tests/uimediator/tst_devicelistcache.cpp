@@ -18,6 +18,7 @@ class TestDeviceListCache : public QObject {
 
 private slots:
     void refreshKeepsTheScan();
+    void offeredListAheadOfTheScanner();
     void concurrentRefreshAndRead();
 };
 
@@ -34,6 +35,32 @@ void TestDeviceListCache::refreshKeepsTheScan()
     copy = copy.filteredByIds({idOfKind(DeviceKind::Headset)});
     QCOMPARE(copy.size(), 1);
     QCOMPARE(cache.copy().size(), 2);
+}
+
+// The watch's listener hands its list over before the scanner answers with it: the cache answers
+// with the offered list until the scanner has a newer one, and an older offer changes nothing.
+void TestDeviceListCache::offeredListAheadOfTheScanner()
+{
+    SimulatedBus bus;
+    QVERIFY(bus.plug({QStringLiteral("R1.40")}));
+    bus.scanner->startWatching();
+    DeviceListCache cache;
+    const quint64 generation = bus.scanner->generation();
+    QCOMPARE(cache.refresh(*bus.scanner).size(), 1);
+
+    // The next list, still on its way to the scanner.
+    cache.offer(IoDeviceInfoList(), generation + 1);
+    QCOMPARE(bus.scanner->generation(), generation);
+    QCOMPARE(cache.refresh(*bus.scanner).size(), 0);
+    cache.offer(bus.scanner->devices(), generation);
+    QCOMPARE(cache.refresh(*bus.scanner).size(), 0);
+
+    // Once the scanner is past it, its own list again.
+    bus.scanner->refresh();
+    QVERIFY(bus.scanner->waitForChange(generation, 10000) > generation);
+    bus.scanner->refresh();
+    QVERIFY(bus.scanner->waitForChange(generation + 1, 10000) > generation + 1);
+    QCOMPARE(cache.refresh(*bus.scanner).size(), 1);
 }
 
 void TestDeviceListCache::concurrentRefreshAndRead()

@@ -145,8 +145,13 @@ void TestWindowsDesktop::fileDialogIsTheSystemOne()
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/parts/UpdateButton.qml")));
     std::unique_ptr<QObject> button(component.create());
     QVERIFY2(button, qPrintable(component.errorString()));
+    // Made when the user first asks for a file; asked for here without opening it.
+    QVERIFY(!button->findChild<QObject*>(QStringLiteral("fileDialog")));
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(button.get(), "dialog", Q_RETURN_ARG(QVariant, made)));
     auto* dialog = button->findChild<QObject*>(QStringLiteral("fileDialog"));
     QVERIFY(dialog);
+    QCOMPARE(made.value<QObject*>(), dialog);
     QVERIFY2(dialog->inherits("QQuickPlatformFileDialog"),
              dialog->metaObject()->superClass()->className());
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));

@@ -530,9 +530,10 @@ void TestUpdateWorker::versionAfterUpdate_data()
     QTest::newRow("suffix alone names it")
         << quint16(0x0142) << "picked.dfu" << true << Status::Finished << true << "1.42"
         << "";
+    // The cause names the version as the device reports it (and as list shows it).
     QTest::newRow("name says 1.41, the device runs another")
-        << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true << Status::Failed << true << ""
-        << ", not 1.41.";
+        << quint16(0xFFFF) << "picked_T1.41.0.dfu" << true << Status::Failed << true << "65.65"
+        << "came back running firmware 65.65, not 1.41.";
     QTest::newRow("neither names it")
         << quint16(0xFFFF) << "picked.dfu" << true << Status::Finished << true << ""
         << "";
@@ -589,6 +590,9 @@ void TestUpdateWorker::versionAfterUpdate()
     QCOMPARE(receiver.dfuTarget().transfersStarted(), transferred ? 1 : 0);
     if (!runsAfter.isEmpty()) {
         QCOMPARE(WorkerRig::text(receiver.firmware()), runsAfter);
+        if (final == Status::Finished || answersVersion) {
+            QCOMPARE(m_rig->mediator->getVersionString(DeviceType::TessolinReceiver), runsAfter);
+        }
     }
     if (transferred) {
         QCOMPARE(receiver.mode(), Mode::Normal);

@@ -1,0 +1,17 @@
+import QtQuick 2.12
+import Kestrova.UIMediator.Enums 1.0
+import "../pages"
+import ".."
+
+// The receiver's page as the main window shows it. `controller` is the window's controller.
+ReceiverPage {
+    id: page
+    objectName: "receiverPage"
+
+    property QtObject controller
+    readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
+
+    onRepairClicked: controller.tryContinue(deviceType, controller.repairPage)
+
+    DevicePageDriver { page: page; deviceType: page.deviceType; window: page.controller }
+}
