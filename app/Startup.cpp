@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "PelloraSettings.h"
+
 #include "app/Application.h"
 #include "app/DisplayCheck.h"
 #include "app/Registration.h"
@@ -9,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandRunner.h"
 #include "cli/ExitCode.h"
+#include "common/DeviceLock.h"
 #include "common/IAppExtension.h"
 
 #include <QDir>
@@ -117,8 +120,17 @@ int runPelloraWindow(int& argc, char** argv)
         if (Cli::CommandRunner::refuseWindowWhileCommandRuns()) {
             return static_cast<int>(Cli::ExitCode::Busy);
         }
-        extension->activateRunningInstance();
+        // Never silently: a window that cannot be reached is said to be so.
+        if (!extension->activateRunningInstance()) {
+            Cli::CommandRunner::reportUnreachableWindow();
+            return static_cast<int>(Cli::ExitCode::Busy);
+        }
         return 0;
+    }
+    // One Pellora of the machine drives the devices: the window holds the lock while it runs.
+    Common::DeviceLock devices(QString::fromLatin1(Settings::kInstanceKey));
+    if (Cli::CommandRunner::refuseWindowWithoutDevices(devices)) {
+        return static_cast<int>(Cli::ExitCode::Busy);
     }
 
     return runInterface(app);

@@ -4,29 +4,45 @@
 
 namespace Cli {
 
-CommandInstance::CommandInstance(const QString& instanceKey)
-    : m_commandMarker(commandKey(instanceKey))
+CommandInstance::CommandInstance(const QString& instanceKey, bool readsOnly)
+    : m_deviceLock(instanceKey)
+    , m_commandMarker(commandKey(instanceKey))
 {
+    switch (m_deviceLock.acquire(readsOnly ? Common::DeviceLock::Role::Reader
+                                           : Common::DeviceLock::Role::Command)) {
+    case Common::DeviceLock::Result::Acquired:
+        break;
+    case Common::DeviceLock::Result::Busy:
+        m_state = State::DevicesBusy;
+        return;
+    case Common::DeviceLock::Result::Unusable:
+        m_state = State::LockUnusable;
+        return;
+    }
+    if (readsOnly) {
+        m_state = State::Acquired;
+        return;
+    }
     // The command's own marker first: a window that finds the instance marker held then always
     // finds this one held as well.
     if (m_commandMarker.channelName().isEmpty()) {
         m_state = State::NoLockFolder;
         return;
     }
-    if (!m_commandMarker.acquire()) {
-        m_state = State::CommandRunning;
-        return;
-    }
-    auto extension = std::make_unique<Common::AppExtension>(instanceKey);
-    if (extension->hasRunningInstance()) {
-        m_state = State::WindowRunning;
-        return;
-    }
-    m_extension = std::move(extension);
+    // Holding the device lock, this process drives the devices whatever the markers say: a marker
+    // held by another process of this user belongs to no Pellora that drives them (a window
+    // would hold the device lock), so the command runs, only `pellora --close` may not reach it.
+    m_commandMarker.acquire();
+    m_extension = std::make_unique<Common::AppExtension>(instanceKey);
     m_state = State::Acquired;
 }
 
 CommandInstance::~CommandInstance() = default;
+
+QString CommandInstance::problem() const
+{
+    return m_state == State::LockUnusable ? m_deviceLock.problem() : m_commandMarker.problem();
+}
 
 Common::IAppExtension* CommandInstance::extension() const
 {

@@ -13,6 +13,7 @@
 #include "cli/RepairCommand.h"
 #include "cli/UpdateCommand.h"
 #include "common/AppExtension.h"
+#include "common/DeviceLock.h"
 #include "journal/JournalService.h"
 
 #include <QJsonObject>
@@ -72,11 +73,35 @@ int runCommand(const CommandLine& commandLine)
     // output goes away: a device left in update mode with half an image is what must not happen.
     ConsolePlatform::outliveTerminal();
     Output output(Output::styleFor(commandLine.json()));
-    // Declared before the session, so that the devices are let go before the markers are.
-    const CommandInstance instance(instanceKey());
+    // Declared before the session, so that the devices are let go before the markers are. A list
+    // only reads: it shares the device lock with other readers.
+    const bool readsOnly = commandLine.action() == CommandLine::Action::List;
+    const CommandInstance instance(instanceKey(), readsOnly);
     QString busy;
+    QString readOnlyBecause;
     switch (instance.state()) {
     case CommandInstance::State::Acquired:
+        break;
+    case CommandInstance::State::DevicesBusy:
+        if (readsOnly) {
+            // What can be read without a word to the devices: which are plugged in, their mode
+            // and serial number; not their firmware, which would mean talking to a device that
+            // may be in the middle of an update.
+            readOnlyBecause = instance.holder();
+            break;
+        }
+        busy = instance.heldByOwnWindow()
+            ? CommandRunner::tr("Pellora is busy: %1 drives the devices. Close it (pellora "
+                                "--close) and try again.")
+                  .arg(instance.holder())
+            : CommandRunner::tr("Pellora is busy: %1 drives the devices. Try again once it has "
+                                "finished.")
+                  .arg(instance.holder());
+        break;
+    case CommandInstance::State::LockUnusable:
+        busy = CommandRunner::tr("Pellora cannot tell whether another Pellora drives the "
+                                 "devices: %1")
+                   .arg(instance.problem());
         break;
     case CommandInstance::State::CommandRunning:
         busy = CommandRunner::tr("Pellora is busy: another pellora command is using the devices. "
@@ -110,7 +135,7 @@ int runCommand(const CommandLine& commandLine)
     }
     switch (commandLine.action()) {
     case CommandLine::Action::List:
-        return toInt(ListCommand(session, output).run());
+        return toInt(ListCommand(session, output, readOnlyBecause).run());
     case CommandLine::Action::Update: {
         UpdateCommand update(session, *instance.extension(), output);
         const auto type = static_cast<CommandSession::DeviceType>(commandLine.device());
@@ -166,6 +191,46 @@ int CommandRunner::run(CommandLine& commandLine)
         break;
     }
     return toInt(ExitCode::Usage);
+}
+
+namespace {
+
+// For a window that does not open: standard error, and a notification for a start from the menu,
+// where nobody reads standard error.
+void tellWindowRefused(const QString& title, const QString& why)
+{
+    printTo(stderr, title + QStringLiteral(": ") + why + QLatin1Char('\n'));
+    if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Error)) {
+        DesktopNotice::show(title, why);
+    }
+}
+
+} // namespace
+
+bool CommandRunner::refuseWindowWithoutDevices(Common::DeviceLock& lock)
+{
+    switch (lock.acquire(Common::DeviceLock::Role::Window)) {
+    case Common::DeviceLock::Result::Acquired:
+        return false;
+    case Common::DeviceLock::Result::Busy:
+        tellWindowRefused(tr("Pellora is busy"),
+                          tr("%1 drives the devices. Start Pellora again once it has finished.")
+                              .arg(lock.holder()));
+        return true;
+    case Common::DeviceLock::Result::Unusable:
+        tellWindowRefused(tr("Pellora cannot start"), lock.problem());
+        return true;
+    }
+    return true;
+}
+
+void CommandRunner::reportUnreachableWindow()
+{
+    tellWindowRefused(tr("Pellora does not answer"),
+                      tr("Another Pellora holds this session's instance lock, but its window "
+                         "cannot be reached to bring it to the front: it may still be starting, "
+                         "or hang. Try again in a moment; if it stays so, end it (pellora "
+                         "--close, or its process)."));
 }
 
 bool CommandRunner::refuseWindowWhileCommandRuns()

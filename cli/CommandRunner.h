@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+namespace Common {
+class DeviceLock;
+} // namespace Common
+
 namespace Cli {
 
 class CommandLine;
@@ -18,6 +22,12 @@ public:
     // For a window start that found another instance: when a command drives the devices, tells
     // the user so and returns true; the window does not start then (the busy exit code).
     static bool refuseWindowWhileCommandRuns();
+    // A starting window takes the machine-wide device lock for its whole life; when another
+    // Pellora (any user's) holds it, or it cannot be taken, this says so (on standard error, and
+    // as a desktop notification without a terminal) and returns true: the window does not open.
+    static bool refuseWindowWithoutDevices(Common::DeviceLock& lock);
+    // A second start that found a window running but could not reach it says so the same way.
+    static void reportUnreachableWindow();
 };
 
 } // namespace Cli

@@ -33,7 +33,7 @@ DeviceProbe::DeviceProbe(CommandSession& session)
 {
 }
 
-QVector<DeviceReport> DeviceProbe::probeAll()
+QVector<DeviceReport> DeviceProbe::probeAll(bool readVersions)
 {
     QVector<DeviceReport> reports;
     const IoDeviceInfoList devices = m_session.scanner().scan();
@@ -41,7 +41,15 @@ QVector<DeviceReport> DeviceProbe::probeAll()
         for (const DeviceFamily& family : kDeviceFamilies) {
             if (!device.path(normalModeId(family)).isEmpty()
                 || !device.path(updateModeId(family)).isEmpty()) {
-                reports << probe(device, static_cast<DeviceType>(family.id));
+                if (readVersions) {
+                    reports << probe(device, static_cast<DeviceType>(family.id));
+                } else {
+                    DeviceReport report;
+                    report.type = static_cast<DeviceType>(family.id);
+                    report.serialNumber = device.serialNumber();
+                    report.updateMode = device.path(normalModeId(family)).isEmpty();
+                    reports << report;
+                }
                 break;
             }
         }

@@ -35,8 +35,9 @@ class DeviceProbe {
 public:
     explicit DeviceProbe(CommandSession& session);
 
-    // In enumeration order.
-    QVector<DeviceReport> probeAll();
+    // In enumeration order. Without `readVersions` no device is asked anything: the reports tell
+    // only what enumeration tells (kind, mode, serial number).
+    QVector<DeviceReport> probeAll(bool readVersions = true);
     // One enumerated device; its type must be known.
     DeviceReport probe(const Io::IoDeviceInfo& device, CommandSession::DeviceType type);
     // Every device of the type that carries the serial number, read as probe() reads one: one

@@ -55,9 +55,10 @@ QString alignedTable(const QVector<QStringList>& rows)
 
 } // namespace
 
-ListCommand::ListCommand(CommandSession& session, Output& output)
+ListCommand::ListCommand(CommandSession& session, Output& output, const QString& busyBecause)
     : m_session(session)
     , m_output(output)
+    , m_busyBecause(busyBecause)
 {
 }
 
@@ -65,7 +66,8 @@ ExitCode ListCommand::run()
 {
     UIMediator::UIFirmwareUpdateMediator& mediator = m_session.mediator();
     DeviceProbe probe(m_session);
-    const QVector<DeviceReport> reports = probe.probeAll();
+    const bool busy = !m_busyBecause.isEmpty();
+    const QVector<DeviceReport> reports = probe.probeAll(!busy);
 
     QVector<Row> rows;
     for (const DeviceReport& report : reports) {
@@ -82,7 +84,7 @@ ExitCode ListCommand::run()
             int(std::count_if(reports.begin(), reports.end(), [&](const DeviceReport& r) {
                 return r.type == report.type && r.serialNumber == report.serialNumber;
             }));
-        if (report.access != DeviceReport::Access::Ok) {
+        if (busy || report.access != DeviceReport::Access::Ok) {
             row.offered = false;
         } else if (sameType == 1) {
             row.offered = mediator.canUpdate(report.type);
@@ -109,18 +111,25 @@ ExitCode ListCommand::run()
             device.insert(QStringLiteral("firmware"),
                           r.firmware.isValid() ? QJsonValue(versionText(r.firmware))
                                                : QJsonValue());
-            device.insert(QStringLiteral("access"), DeviceReport::accessName(r.access));
+            device.insert(QStringLiteral("access"),
+                          busy ? QStringLiteral("busy") : DeviceReport::accessName(r.access));
             device.insert(QStringLiteral("available"),
                           row.available.isEmpty() ? QJsonValue() : QJsonValue(row.available));
             device.insert(QStringLiteral("updateOffered"), row.offered);
             devices.append(device);
         }
-        m_output.emitJson(QJsonObject{{QStringLiteral("devices"), devices}});
+        QJsonObject list{{QStringLiteral("devices"), devices}};
+        if (busy) {
+            list.insert(QStringLiteral("busy"), m_busyBecause);
+        }
+        m_output.emitJson(list);
         return ExitCode::Success;
     }
 
     if (rows.isEmpty()) {
-        m_output.say(tr("No receiver or headset is plugged in."));
+        m_output.say(busy ? tr("No receiver or headset is plugged in (%1 drives the devices).")
+                                .arg(m_busyBecause)
+                          : tr("No receiver or headset is plugged in."));
         return ExitCode::Success;
     }
     QVector<QStringList> table{{tr("DEVICE"), tr("MODE"), tr("SERIAL NUMBER"), tr("FIRMWARE"),
@@ -130,7 +139,9 @@ ExitCode ListCommand::run()
     for (const Row& row : rows) {
         const DeviceReport& r = row.report;
         QString firmware = QStringLiteral("-");
-        if (r.access == DeviceReport::Access::NoAccess) {
+        if (busy) {
+            firmware = tr("busy");
+        } else if (r.access == DeviceReport::Access::NoAccess) {
             firmware = tr("no access");
             noAccess = true;
         } else if (r.access == DeviceReport::Access::NoAnswer) {
@@ -154,6 +165,11 @@ ExitCode ListCommand::run()
     }
     if (noAnswer) {
         m_output.say(tr("No answer: the device does not answer. Plug it in again."));
+    }
+    if (busy) {
+        m_output.say(tr("Busy: %1 drives the devices, so Pellora asks them nothing meanwhile "
+                        "(their firmware is not read, no update is offered).")
+                         .arg(m_busyBecause));
     }
     return ExitCode::Success;
 }

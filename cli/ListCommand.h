@@ -16,12 +16,15 @@ class ListCommand {
     Q_DECLARE_TR_FUNCTIONS(ListCommand)
 
 public:
-    ListCommand(CommandSession& session, Output& output);
+    // `busyBecause`: who drives the devices meanwhile; the list then asks no device for its
+    // firmware and offers no update.
+    ListCommand(CommandSession& session, Output& output, const QString& busyBecause = QString());
     ExitCode run();
 
 private:
     CommandSession& m_session;
     Output& m_output;
+    QString m_busyBecause;
 };
 
 } // namespace Cli

@@ -42,27 +42,34 @@ set(PELLORA_TEST_ENVIRONMENT
     # and without an address libdbus would start one through the X server, racing the other tests.
     "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pellora-test-session-bus"
     "QML_DISABLE_DISK_CACHE=1"
+    # The machine-wide device lock in each test's runtime folder, never the machine's own: the
+    # suites of several builds run side by side.
+    "PELLORA_DEVICE_LOCK=pellora-devices.lock"
     # The journals the programs write stay in the build tree; a test that reads one gives its
     # programs folders of their own.
     "PELLORA_MACHINE_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/machine-missing"
     "PELLORA_USER_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journal/user")
 
 # A test of a Qt-free Windows layer: SOURCES (paths below the source tree) cross-compiled with
-# mingw-w64 into NAME.exe and run under wine, in a wine prefix of its own below the build tree
+# mingw-w64, against the headers LAYERS publish (pellora_publish_headers()), into NAME.exe and run under wine, in a wine prefix of its own below the build tree
 # (tests/desktop/win32/run-under-wine.sh makes it). Without the cross-compiler the test fails and
 # says what to install.
 function(pellora_add_wine_test)
-    cmake_parse_arguments(T "" "NAME;PREFIX;WHAT" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;PREFIX;WHAT" "SOURCES;DEPENDS;LAYERS" ${ARGN})
     find_program(PELLORA_MINGW_CXX x86_64-w64-mingw32-g++)
     set(_exe "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.exe")
     if(PELLORA_MINGW_CXX)
         list(TRANSFORM T_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
         list(TRANSFORM T_DEPENDS PREPEND "${CMAKE_SOURCE_DIR}/")
+        set(_includes "")
+        foreach(_layer IN LISTS T_LAYERS)
+            list(APPEND _includes -I "${PROJECT_BINARY_DIR}/include/${_layer}")
+        endforeach()
         add_custom_command(
             OUTPUT "${_exe}"
             COMMAND "${PELLORA_MINGW_CXX}" -std=c++17 -O1 -static
                     -Wall -Wextra -Wpedantic -Wshadow -Werror
-                    -I "${CMAKE_SOURCE_DIR}" -o "${_exe}" ${T_SOURCES}
+                    ${_includes} -o "${_exe}" ${T_SOURCES}
             DEPENDS ${T_SOURCES} ${T_DEPENDS}
             COMMENT "Cross-compiling ${T_WHAT}"
             VERBATIM)

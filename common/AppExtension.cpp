@@ -4,6 +4,7 @@
 #include "common/InstanceConnection.h"
 #include "common/InstanceMessageReader.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -32,6 +33,15 @@ AppExtension::AppExtension(const QString& _instance_key)
     , instance_marker(_instance_key)
 {
     running_instance_found = !instance_marker.acquire();
+    if (running_instance_found && !instance_marker.channelName().isEmpty()
+        && !instance_marker.isHeldElsewhere()) {
+        // Not held by anyone, and still not ours: a lock file that is not one (a link, a folder,
+        // someone else's file) stands in the session's folder. No window runs there.
+        m_markerProblem = QStringLiteral("the single-instance lock in %1 cannot be taken (it is "
+                                         "not a lock file of this user's). Remove it, or set "
+                                         "XDG_RUNTIME_DIR to a folder of your own, mode 0700.")
+                              .arg(QFileInfo(instance_marker.channelName()).absolutePath());
+    }
     if (!running_instance_found) {
         listen();
     }
@@ -137,7 +147,7 @@ bool AppExtension::closeRunningInstance()
 
 QString AppExtension::instanceProblem() const
 {
-    return instance_marker.problem();
+    return m_markerProblem.isEmpty() ? instance_marker.problem() : m_markerProblem;
 }
 
 void AppExtension::decorateWindow(QObject* /*_obj*/)

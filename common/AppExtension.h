@@ -35,6 +35,7 @@ private:
     QString instance_key;
     InstanceMarker instance_marker;
     bool running_instance_found = false;
+    QString m_markerProblem;
     DesktopPlatform m_platform;
 };
 

@@ -42,5 +42,6 @@ Item {
         function onDoneClicked() { driver.window.showWelcome(driver.deviceType) }
         function onBackClicked() { driver.window.showWelcome(driver.deviceType) }
         function onUpdateClicked(path) { driver.window.startUpdate(driver.deviceType, path) }
+        function onFileRefused(cause) { driver.window.showFileRefused(driver.deviceType, cause) }
     }
 }

@@ -65,6 +65,11 @@ T.ApplicationWindow {
             stack.replace(page, shown, T.StackView.Immediate)
         }
 
+        // A dropped file that cannot be taken: the error page says why, TRY AGAIN goes back.
+        function showFileRefused(deviceType, cause) {
+            show(errorPage, { deviceType: deviceType, cause: cause, retryOffered: true })
+        }
+
         // From a device's page: the welcome page with that device's tile focused.
         function showWelcome(deviceType) {
             show(welcomePage, deviceType === undefined ? {} : { focusedDevice: deviceType })
@@ -263,7 +268,7 @@ T.ApplicationWindow {
         font.pixelSize: Theme.fontSizeRegular
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        text: d.operationType === ProgressPage.Repair
+        text: d.operation === "repair"
               ? qsTr("Pellora was asked to close: stopping the re-pair safely…")
               : qsTr("Pellora was asked to close: stopping the update safely…")
     }

@@ -291,6 +291,17 @@
     </message>
 </context>
 <context>
+    <name>FirmwareDrop</name>
+    <message>
+        <source>This file is on another computer (%1). Pellora installs files on this computer only: copy it here first.</source>
+        <translation>Diese Datei liegt auf einem anderen Computer (%1). Pellora installiert nur Dateien auf diesem Computer: Kopieren Sie sie zuerst hierher.</translation>
+    </message>
+    <message>
+        <source>This file’s name can’t be used. Rename the file, then try again.</source>
+        <translation>Der Name dieser Datei kann nicht verwendet werden. Benennen Sie die Datei um und versuchen Sie es dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFileDialog</name>
     <message>
         <source>Please choose a file</source>

@@ -291,6 +291,17 @@
     </message>
 </context>
 <context>
+    <name>FirmwareDrop</name>
+    <message>
+        <source>This file is on another computer (%1). Pellora installs files on this computer only: copy it here first.</source>
+        <translation>Ce fichier se trouve sur un autre ordinateur (%1). Pellora n’installe que des fichiers de cet ordinateur : copiez-le d’abord ici.</translation>
+    </message>
+    <message>
+        <source>This file’s name can’t be used. Rename the file, then try again.</source>
+        <translation>Le nom de ce fichier ne peut pas être utilisé. Renommez le fichier, puis réessayez.</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFileDialog</name>
     <message>
         <source>Please choose a file</source>

@@ -8,7 +8,8 @@ RegularFileReader::Outcome RegularFileReader::read(const QString& path, qint64 m
                                                    QByteArray* contents)
 {
     contents->clear();
-    if (path.isEmpty() || maxBytes < 0) {
+    // A NUL character would end the name the system is handed, and another file would be read.
+    if (path.isEmpty() || maxBytes < 0 || path.contains(QChar(0))) {
         return Outcome::Missing;
     }
     if (!path.startsWith(QLatin1Char(':'))) {

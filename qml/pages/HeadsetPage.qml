@@ -4,7 +4,6 @@ import Kestrova.Theme 1.0
 import Kestrova.UIMediator.Enums 1.0
 import "../controls"
 import "../parts"
-import "../parts/FileUrls.js" as FileUrls
 
 KesPage {
     id: root
@@ -34,6 +33,8 @@ KesPage {
                                                    UIFirmwareUpdateMediator.TessolinHeadset)
 
     signal updateClicked(string path)
+    // A dropped file that cannot be taken, and why.
+    signal fileRefused(string cause)
     signal doneClicked()
     signal backClicked()
 
@@ -142,16 +143,11 @@ KesPage {
     }
 
     // A .dfu file dropped onto the page does what picking it does.
-    DropArea {
+    FirmwareDrop {
         objectName: "fileDrop"
         anchors.fill: parent
         enabled: root.fileInstallOffered
-        onEntered: drag.accepted = drag.hasUrls && drag.urls.length === 1 && FileUrls.isFirmwareFile(drag.urls[0])
-        onDropped: {
-            if (drop.hasUrls && drop.urls.length === 1 && FileUrls.isFirmwareFile(drop.urls[0])) {
-                drop.accept()
-                root.updateClicked(FileUrls.localPath(drop.urls[0]))
-            }
-        }
+        onFileDropped: root.updateClicked(path)
+        onFileRefused: root.fileRefused(cause)
     }
 }

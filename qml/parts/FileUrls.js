@@ -1,27 +1,63 @@
 .pragma library
 
-// The local path of a file URL, decoded. A drive letter after the third slash stays first
-// (file:///C:/fw/x.dfu is C:/fw/x.dfu); a host name gives a network path. Anything that is not a
-// file URL gives an empty text.
-function localPath(url) {
+// The parts of a file URL: its host (empty or "localhost" for this computer) and its path, both
+// decoded; null for anything that is not a file URL or does not decode.
+function fileUrlParts(url) {
     var text = String(url)
     var scheme = "file://"
     if (text.substring(0, scheme.length).toLowerCase() !== scheme)
-        return ""
-    var path
+        return null
+    var rest = text.substring(scheme.length)
+    var slash = rest.indexOf("/")
+    var host = slash < 0 ? rest : rest.substring(0, slash)
     try {
-        path = decodeURIComponent(text.substring(scheme.length))
+        return {
+            host: decodeURIComponent(host).toLowerCase(),
+            path: slash < 0 ? "" : decodeURIComponent(rest.substring(slash))
+        }
     } catch (e) {
-        return ""
+        return null
     }
+}
+
+function isThisComputer(host) {
+    return host === "" || host === "localhost"
+}
+
+// The path of a file URL, decoded. A drive letter after the third slash stays first
+// (file:///C:/fw/x.dfu is C:/fw/x.dfu); file://localhost/ is this computer too, and another host
+// gives a network path (a share the file dialog reached). A path with a NUL character (which
+// would cut the name short) and anything that is not a file URL give an empty text.
+function localPath(url) {
+    var parts = fileUrlParts(url)
+    if (!parts)
+        return ""
+    var path = parts.path
+    if (path.length === 0 || path.indexOf("\u0000") >= 0)
+        return ""
+    if (!isThisComputer(parts.host))
+        return "//" + parts.host + path
     if (/^\/[A-Za-z]:\//.test(path))
         return path.substring(1)
-    if (path.charAt(0) !== "/")
-        return "//" + path
     return path
 }
 
-// Whether a dragged or dropped URL names a local firmware file by its name.
+// Whether a dragged or dropped URL names a firmware file on this computer by its decoded name.
 function isFirmwareFile(url) {
-    return localPath(url).length > 0 && /\.dfu$/i.test(String(url))
+    var parts = fileUrlParts(url)
+    return parts !== null && isThisComputer(parts.host) && /\.dfu$/i.test(localPath(url))
+}
+
+// Why a dropped file URL is not taken although it is one: "remote" (a .dfu file on another
+// computer, `host`) or "name" (a NUL character in its name); null when it is taken, or when it is
+// no firmware file at all.
+function refusal(url) {
+    var parts = fileUrlParts(url)
+    if (!parts || isFirmwareFile(url))
+        return null
+    if (parts.path.indexOf("\u0000") >= 0)
+        return { kind: "name", host: "" }
+    if (!isThisComputer(parts.host) && /\.dfu$/i.test(parts.path))
+        return { kind: "remote", host: parts.host }
+    return null
 }

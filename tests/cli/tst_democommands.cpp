@@ -3,12 +3,15 @@
 #include "io/KnownDevices.h"
 
 #include <QJsonArray>
+#include <QLocalServer>
 #include <QtTest>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +47,8 @@ private slots:
     void readerGoesAway();
     void interruptAtTheQuestion_data();
     void interruptAtTheQuestion();
+    void squattedRuntimeFolder_data();
+    void squattedRuntimeFolder();
 };
 
 namespace {
@@ -84,6 +89,12 @@ QString describe(const Result& r)
     return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3")
         .arg(r.exitCode)
         .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
+}
+
+QString thisUser()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
 }
 
 // The state the simulated machine was left in: "kind mode firmware [unplugged]" per device.
@@ -564,13 +575,24 @@ void TestDemoCommands::busy()
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""),
                              30000);
 
+    // A list still answers, and asks the devices nothing while another Pellora drives them.
+    const QString holder = QStringLiteral("the command of user %1 (process %2)")
+                               .arg(thisUser())
+                               .arg(running.processId());
     const Result list = fixture.run({"list", "--json"});
-    QVERIFY2(list.exitCode == 6, qPrintable(describe(list)));
-    QCOMPARE(list.last().value(QStringLiteral("result")).toString(), QStringLiteral("busy"));
-    QVERIFY2(list.err.contains("another pellora command"), qPrintable(describe(list)));
+    QVERIFY2(list.exitCode == 0, qPrintable(describe(list)));
+    QCOMPARE(list.last().value(QStringLiteral("busy")).toString(), holder);
+    const QJsonArray listed = list.last().value(QStringLiteral("devices")).toArray();
+    QCOMPARE(listed.size(), 2);
+    for (const QJsonValue& v : listed) {
+        QCOMPARE(v.toObject().value(QStringLiteral("access")).toString(), QStringLiteral("busy"));
+        QVERIFY(v.toObject().value(QStringLiteral("firmware")).isNull());
+        QVERIFY(!v.toObject().value(QStringLiteral("updateOffered")).toBool());
+    }
 
     const Result update = fixture.run({"update", "headset", "--yes"});
     QVERIFY2(update.exitCode == 6, qPrintable(describe(update)));
+    QVERIFY2(update.err.contains(holder.toUtf8()), qPrintable(describe(update)));
 
     // The window says so instead of silently looking for a window to raise.
     QProcessEnvironment windowEnv = fixture.windowEnvironment();
@@ -608,13 +630,22 @@ void TestDemoCommands::busyWhileTheWindowIsOpen()
                                  .contains(QLatin1String(".socket")),
                              30000);
 
+    const QByteArray holder = QStringLiteral("the window of user %1 (process %2)")
+                                  .arg(thisUser())
+                                  .arg(window.processId())
+                                  .toUtf8();
     for (const QStringList& arguments :
-         {QStringList{"list"}, QStringList{"update", "receiver", "--yes"},
-          QStringList{"repair", "--yes", "--json"}}) {
+         {QStringList{"update", "receiver", "--yes"}, QStringList{"repair", "--yes", "--json"}}) {
         const Result r = fixture.run(arguments);
         QVERIFY2(r.exitCode == 6, qPrintable(describe(r)));
-        QVERIFY2(r.err.contains("the Pellora window is open"), qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(holder) && r.err.contains("pellora --close"),
+                 qPrintable(describe(r)));
     }
+    // The list reads what it can without a word to the devices: the window may be updating one.
+    const Result list = fixture.run({"list"});
+    QVERIFY2(list.exitCode == 0, qPrintable(describe(list)));
+    QVERIFY2(list.out.contains("receiver  normal  RX-1") && list.out.contains(holder),
+             qPrintable(describe(list)));
     QCOMPARE(fixture.run({"--close"}).exitCode, 0);
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitCode(), 0);
@@ -808,6 +839,70 @@ void TestDemoCommands::interruptAtTheQuestion()
     QVERIFY2(!r.crashed && r.exitCode == 7, qPrintable(describe(r) + QString::fromUtf8(said)));
     QVERIFY2(!r.out.contains("Started") && !said.contains("Started"), qPrintable(describe(r)));
     QCOMPARE(machine(fixture), QStringList{"receiver normal 1.40.0"});
+}
+
+// Something else sits where the window's single-instance lock and channel belong: a second start
+// never ends silently (it says why and exits with an error), and a command is never told of a
+// window that does not run (it goes ahead: no window holds the devices).
+void TestDemoCommands::squattedRuntimeFolder_data()
+{
+    QTest::addColumn<QString>("squat");
+    QTest::addColumn<int>("windowExit");
+    QTest::addColumn<QByteArray>("windowSays");
+
+    QTest::newRow("a link in the lock's place")
+        << "link" << 1 << QByteArray("single-instance lock");
+    QTest::newRow("a folder in the lock's place")
+        << "folder" << 1 << QByteArray("single-instance lock");
+    QTest::newRow("a lock held, no channel") << "held" << 6 << QByteArray("does not answer");
+    QTest::newRow("a lock held, a channel that never answers")
+        << "silent" << 6 << QByteArray("does not answer");
+}
+
+void TestDemoCommands::squattedRuntimeFolder()
+{
+    QFETCH(QString, squat);
+    QFETCH(int, windowExit);
+    QFETCH(QByteArray, windowSays);
+
+    CommandProcess fixture;
+    fixture.writeState(scenario({kReceiver}));
+    const QString base = fixture.runtimeDir() + QLatin1Char('/')
+        + QLatin1String(PELLORA_INSTANCE_KEY);
+    const QByteArray lockPath = QFile::encodeName(base + QStringLiteral(".lock"));
+    QTemporaryDir elsewhere;
+    int held = -1;
+    QLocalServer silent;
+    if (squat == QLatin1String("link")) {
+        QVERIFY(::symlink(QFile::encodeName(elsewhere.filePath(QStringLiteral("x"))).constData(),
+                          lockPath.constData())
+                == 0);
+    } else if (squat == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(QFile::decodeName(lockPath)));
+    } else {
+        held = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        if (squat == QLatin1String("silent")) {
+            QVERIFY(silent.listen(base + QStringLiteral(".socket"))); // takes, never answers
+        }
+    }
+
+    QProcess window;
+    window.setProcessEnvironment(fixture.windowEnvironment());
+    window.start(CommandProcess::demoProgram(), QStringList{});
+    // Served meanwhile, so that the silent channel takes the connection.
+    QTRY_VERIFY_WITH_TIMEOUT(window.state() == QProcess::NotRunning, 30000);
+    const Result started = CommandProcess::collect(window);
+    QVERIFY2(!started.crashed && started.exitCode == windowExit, qPrintable(describe(started)));
+    QVERIFY2(started.err.contains(windowSays), qPrintable(describe(started)));
+
+    const Result update = fixture.run({"update", "receiver", "--yes", "--json"});
+    QVERIFY2(update.exitCode == 0, qPrintable(describe(update)));
+    QVERIFY2(!update.err.contains("window"), qPrintable(describe(update)));
+    QCOMPARE(machine(fixture), QStringList{"receiver normal 1.41.0"});
+    if (held >= 0) {
+        ::close(held);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoCommands)

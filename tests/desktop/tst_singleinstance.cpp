@@ -1,14 +1,19 @@
 #include "PelloraSettings.h"
 #include "common/AppExtension.h"
+#include "common/DeviceLock.h"
 #include "common/InstanceMarker.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include <memory>
 
@@ -34,6 +39,7 @@ private slots:
     void killedInstanceLeavesNoMarker();
     void otherUserCannotCommand();
     void otherUserRunsItsOwnInstance();
+    void devicesAreTheMachinesOnce();
 
 private:
     struct OtherUser {
@@ -268,11 +274,12 @@ void TestSingleInstance::otherUserCannotCommand()
     env.insert(QStringLiteral("HOME"), home.path());
 
     // Even pointed at our session's directory, and with that directory open to others, the other
-    // user reaches neither marker nor server.
+    // user reaches neither marker nor server; it says so and ends with an error rather than
+    // taking our window for its own.
     QVERIFY(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0755) == 0);
     for (const QStringList& arguments : {QStringList{QStringLiteral("--close")}, QStringList{}}) {
         auto foreign = startAs(user, arguments, env);
-        QCOMPARE(finish(*foreign), 0);
+        QVERIFY(finish(*foreign) != 0);
     }
     QCoreApplication::processEvents();
     QCOMPARE(activated.count(), 0);
@@ -320,6 +327,80 @@ void TestSingleInstance::otherUserRunsItsOwnInstance()
     QCoreApplication::processEvents();
     QCOMPARE(activated.count(), 0);
     QCOMPARE(closed.count(), 0);
+}
+
+// One Pellora of the machine drives the devices, whoever runs it: while root holds the device
+// lock (as a window would), the other user's update is refused and told who holds it, its list
+// reads nothing from the devices; and the other way round, until the holder is killed.
+void TestSingleInstance::devicesAreTheMachinesOnce()
+{
+    OtherUser user;
+    QString why;
+    if (!otherUser(user, why)) {
+        QSKIP(qPrintable(why));
+    }
+    QTemporaryDir tmp;
+    QTemporaryDir home;
+    QVERIFY(prepareForeign(user, tmp, home));
+    // A folder every user may write to, as /run/lock is; the same lock for both.
+    const QString lockPath = tmp.filePath(QStringLiteral("devices.lock"));
+    qputenv("PELLORA_DEVICE_LOCK", QFile::encodeName(lockPath));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("PELLORA_DEVICE_LOCK"), lockPath);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // their own, in their temporary folder
+    const auto runAs = [&](const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral("setpriv"),
+                       QStringList{QStringLiteral("--reuid=%1").arg(user.uid),
+                                   QStringLiteral("--regid=%1").arg(user.gid),
+                                   QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                   QStringLiteral(PELLORA_EXECUTABLE)}
+                           + arguments);
+        return process;
+    };
+
+    {
+        Common::DeviceLock mine(kKey);
+        QCOMPARE(mine.acquire(Common::DeviceLock::Role::Window),
+                 Common::DeviceLock::Result::Acquired);
+        const QString holder = QStringLiteral("the window of user root (process %1)")
+                                   .arg(QCoreApplication::applicationPid());
+        auto update =
+            runAs({QStringLiteral("update"), QStringLiteral("receiver"), QStringLiteral("--yes")});
+        QCOMPARE(finish(*update), 6);
+        const QByteArray said = update->readAllStandardError();
+        QVERIFY2(said.contains(holder.toUtf8()), said.constData());
+        // A list still answers, and asks the devices nothing.
+        auto list = runAs({QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(finish(*list), 0);
+        const QJsonObject listed = QJsonDocument::fromJson(list->readAllStandardOutput()).object();
+        QCOMPARE(listed.value(QStringLiteral("busy")).toString(), holder);
+        // Their window does not open either.
+        auto window = runAs({});
+        QCOMPARE(finish(*window), 6);
+        QVERIFY(window->readAllStandardError().contains(holder.toUtf8()));
+    }
+
+    // Now theirs holds it, and root is the one refused, with their name on it.
+    auto theirs = runAs({});
+    Common::DeviceLock mine(kKey);
+    QTRY_VERIFY_WITH_TIMEOUT(mine.isHeldElsewhere() || theirs->state() == QProcess::NotRunning,
+                             kProcessWaitMs);
+    QCOMPARE(theirs->state(), QProcess::Running);
+    QCOMPARE(mine.acquire(Common::DeviceLock::Role::Command), Common::DeviceLock::Result::Busy);
+    QCOMPARE(mine.holder(),
+             QStringLiteral("the window of user %1 (process %2)")
+                 .arg(QLatin1String(kOtherUser))
+                 .arg(theirs->processId()));
+    QVERIFY(!mine.heldByOwnWindow());
+    // Killed outright, it leaves the lock behind for nobody.
+    ::kill(pid_t(theirs->processId()), SIGKILL);
+    theirs->waitForFinished(kProcessWaitMs);
+    QCOMPARE(mine.acquire(Common::DeviceLock::Role::Command), Common::DeviceLock::Result::Acquired);
+    qunsetenv("PELLORA_DEVICE_LOCK");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -4,9 +4,10 @@
 // as a share of that part's own limit: the best any host could do with it, computed here from the
 // link and the memory alone. Goal: at least 0.95 of the limit on every part, so that the host is
 // never what is slow. Three rounds, the parts in turn; the median of each part is held against
-// the goal, and a miss counts only when it is larger than the spread of that part's runs. In CI
-// the rounds take the first quarter of the image.
+// the goal, and a miss counts only when it is larger than the spread of that part's runs
+// (BenchmarkGoal). In CI the rounds take the first quarter of the image.
 
+#include "BenchmarkGoal.h"
 #include "DfuTestDevice.h"
 
 #include "hiddfu/HidDfu.h"
@@ -89,12 +90,6 @@ double limitSeconds(const HidSim::FlashTiming& flash, qint64 size)
     return flashFree;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,20 +137,14 @@ int main(int argc, char** argv)
         }
     }
 
-    bool met = true;
+    BenchmarkGoal goal;
     for (std::size_t p = 0; p < parts; ++p) {
-        const double middle = median(shares[p]);
-        const auto [low, high] = std::minmax_element(shares[p].begin(), shares[p].end());
-        const double spread = *high - *low;
-        const bool missed = kGoal - middle > spread;
-        met = met && !missed;
-        std::printf("%s: %.3f of its limit (%.0f B/s; median of %d, spread %.3f; goal %.2f: %s)\n",
-                    HidSim::kFlashParts[p].name, middle, double(size) / limits[p] * middle, kRounds,
-                    spread, kGoal,
-                    middle >= kGoal ? "met"
-                        : missed    ? "MISSED"
-                                    : "within the noise");
+        const double middle = BenchmarkGoal::median(shares[p]);
+        std::printf("%s: %.3f of its limit, %.0f B/s (median of %d)\n", HidSim::kFlashParts[p].name,
+                    middle, double(size) / limits[p] * middle, kRounds);
+        goal.check(QStringLiteral("%1, share of its limit")
+                       .arg(QLatin1String(HidSim::kFlashParts[p].name)),
+                   middle, BenchmarkGoal::Bound::AtLeast, kGoal, BenchmarkGoal::spread(shares[p]));
     }
-    std::printf("%s\n", met ? "goal met on every part" : "goal missed");
-    return met ? 0 : 1;
+    return goal.exitCode();
 }

@@ -260,6 +260,12 @@ TestCase {
             { tag: "upper-case suffix", url: "file:///home/user/X.DFU", path: "/home/user/X.DFU" },
             { tag: "another file", url: "file:///home/user/notes.txt", path: null },
             { tag: "not a local file", url: "https://example.org/x.dfu", path: null },
+            { tag: "this computer by name", url: "file://localhost/home/user/x.dfu", path: "/home/user/x.dfu" },
+            { tag: "an escaped name", url: "file:///home/user/fw%2Edfu", path: "/home/user/fw.dfu" },
+            { tag: "a drive letter", url: "file:///C:/fw/x.dfu", path: "C:/fw/x.dfu" },
+            { tag: "a NUL in the name", url: "file:///home/user/a%00.dfu", path: null, refused: "name" },
+            { tag: "another computer", url: "file://server/share/x.dfu", path: null, refused: "remote",
+              host: "server" },
         ]
     }
 
@@ -268,8 +274,24 @@ TestCase {
         compare(FileUrls.isFirmwareFile(data.url), data.path !== null)
         if (data.path !== null)
             compare(FileUrls.localPath(data.url), data.path)
+        else if (data.refused === "name")
+            compare(FileUrls.localPath(data.url), "")
+        var refusal = FileUrls.refusal(data.url)
+        compare(refusal !== null ? refusal.kind : undefined, data.refused)
+        if (data.host)
+            compare(refusal.host, data.host)
         var page = createPage({ version: "1.41", availableVersion: "1.41" })
-        verify(findChild(page, "fileDrop").enabled)
+        var drop = findChild(page, "fileDrop")
+        verify(drop.enabled)
+        // A refused file says why on the page's behalf.
+        if (refusal !== null) {
+            var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "fileRefused" })
+            drop.fileRefused(drop.refusalText(refusal))
+            compare(spy.count, 1)
+            verify(spy.signalArguments[0][0].length > 0)
+            if (data.host)
+                verify(spy.signalArguments[0][0].indexOf(data.host) >= 0)
+        }
     }
 
     Component {

@@ -237,6 +237,10 @@ void TestFirmwareFileCheck::refusedUnread_data()
                              << Problem::Unreadable;
     QTest::newRow("dangling link") << dangling << Problem::Unreadable;
     QTest::newRow("empty path") << QString() << Problem::Unreadable;
+    // Cut at the NUL, the name would be a good image's: refused, never read.
+    const QString good = write(QStringLiteral("cut_T1.41.0.dfu"), receiverImage());
+    QTest::newRow("a NUL in the path")
+        << good + QChar(0) + QStringLiteral("/../x.dfu") << Problem::Unreadable;
 }
 
 void TestFirmwareFileCheck::refusedUnread()
