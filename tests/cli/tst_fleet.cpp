@@ -59,6 +59,11 @@ bool writeFile(const QString& path, const QByteArray& bytes)
         && file.write(bytes) == bytes.size();
 }
 
+QString deviceLock(const CommandProcess& host)
+{
+    return host.runtimeDir() + QStringLiteral("/device.lock");
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -76,7 +81,7 @@ void TestFleet::playbook_data()
     QTest::addColumn<QString>("recap");             // changed and failed of each host
     QTest::addColumn<QString>("message");           // in the play's output
     QTest::addColumn<QStringList>("firmwareAfter"); // desk-01's, then desk-02's
-    QTest::addColumn<QStringList>("report");        // the CSV's lines after its header
+    QTest::addColumn<QStringList>("report"); // the CSV's lines after its header (* ends a start)
 
     const QString rx = QStringLiteral("receiver");
     const QString hs = QStringLiteral("headset");
@@ -107,12 +112,11 @@ void TestFleet::playbook_data()
     QTest::newRow("a host busy with another command")
         << QStringList{device(rx, "RX-1", "1.40")} << QStringList{device(hs, "HS-2", "1.40")}
         << false << true << "1 0 0 1"
-        << "pellora list (exit code 6): Pellora is busy: another pellora command is using the "
-           "devices."
+        << "pellora update headset (exit code 6): Pellora is busy: the command of user "
         << QStringList{"1.41.0", "1.40.0"}
         << QStringList{R"("desk-01","receiver","RX-1","1.40","1.41","updated","")",
-                       R"("desk-02","","","","","skipped","Pellora is busy: another pellora )"
-                       R"(command is using the devices. Try again once it has finished.")"};
+                       R"("desk-02","headset","HS-2","","","skipped","Pellora is busy: the )"
+                       R"(command of user *)"};
     QTest::newRow("--check changes nothing")
         << QStringList{device(rx, "RX-1", "1.40"), device(hs, "HS-1", "1.41")}
         << QStringList{device(rx, "RX-7", "1.40")} << true << false << "0 0 0 0"
@@ -148,6 +152,8 @@ void TestFleet::playbook()
             {QStringLiteral("XDG_RUNTIME_DIR"), desks[i].runtimeDir()},
             {QStringLiteral("PELLORA_MACHINE_JOURNAL_DIR"), desks[i].machineJournalDir()},
             {QStringLiteral("PELLORA_USER_JOURNAL_DIR"), desks[i].userJournalDir()},
+            // One device lock per simulated machine: this one's drives its own devices.
+            {QStringLiteral("PELLORA_DEVICE_LOCK"), deviceLock(desks[i])},
         };
         QVERIFY(writeFile(
             controller.filePath(QStringLiteral("host_vars/%1.json").arg(hosts[i])),
@@ -167,9 +173,12 @@ void TestFleet::playbook()
         devices[0] = slow;
         state.insert(QStringLiteral("devices"), devices);
         desks[1].writeState(QJsonDocument(state).toJson());
-        desks[1].start(busy,
-                       {QStringLiteral("update"), QStringLiteral("headset"),
-                        QStringLiteral("--yes"), QStringLiteral("--json")});
+        QProcessEnvironment busyEnv = desks[1].environment();
+        busyEnv.insert(QStringLiteral("PELLORA_DEVICE_LOCK"), deviceLock(desks[1]));
+        busy.setProcessEnvironment(busyEnv);
+        busy.start(CommandProcess::demoProgram(),
+                   {QStringLiteral("update"), QStringLiteral("headset"), QStringLiteral("--yes"),
+                    QStringLiteral("--json")});
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += busy.readAllStandardOutput()).contains("\"percent\""),
                                  30000);
@@ -182,8 +191,8 @@ void TestFleet::playbook()
     env.insert(QStringLiteral("ANSIBLE_RETRY_FILES_ENABLED"), QStringLiteral("false"));
     env.remove(QStringLiteral("ANSIBLE_CONFIG"));
     // The playbook's own environment for pellora carries each machine; ansible's is not relied on.
-    for (const char* name :
-         {"PELLORA_DEMO_STATE", "PELLORA_MACHINE_JOURNAL_DIR", "PELLORA_USER_JOURNAL_DIR"}) {
+    for (const char* name : {"PELLORA_DEMO_STATE", "PELLORA_MACHINE_JOURNAL_DIR",
+                             "PELLORA_USER_JOURNAL_DIR", "PELLORA_DEVICE_LOCK"}) {
         env.remove(QLatin1String(name));
     }
     const QString extra = QStringLiteral("{\"pellora_become\": false, \"pellora_command\": \"%1\", "
@@ -220,7 +229,9 @@ void TestFleet::playbook()
         const int reportWrites = host == hosts[0] ? 3 : 0;
         seen << QString::number(m.captured(1).toInt() - reportWrites) << m.captured(2);
     }
-    QCOMPARE(seen.join(QLatin1Char(' ')), recap);
+    QVERIFY2(seen.join(QLatin1Char(' ')) == recap,
+             qPrintable(seen.join(QLatin1Char(' ')) + QStringLiteral(" instead of ") + recap
+                        + QLatin1Char('\n') + output));
     // A failed host is a failed run.
     QCOMPARE(ansible.exitCode() != 0,
              recap.split(QLatin1Char(' '))[1] != QLatin1String("0")
@@ -246,7 +257,15 @@ void TestFleet::playbook()
     QVERIFY2(!csv.isEmpty(), qPrintable(csvPath));
     QCOMPARE(csv.first(),
              QStringLiteral("host,device,serial,firmware_before,firmware_after,result,cause"));
-    QCOMPARE(csv.mid(1), report);
+    // A line that ends in * is the start of the line (a process number follows, for example).
+    QCOMPARE(csv.size() - 1, report.size());
+    for (int i = 0; i < report.size(); ++i) {
+        const QString& expected = report[i];
+        const QString& line = csv[i + 1];
+        QVERIFY2(expected.endsWith(QLatin1Char('*')) ? line.startsWith(expected.chopped(1))
+                                                     : line == expected,
+                 qPrintable(line));
+    }
     const QJsonArray rows = QJsonDocument::fromJson(readFile(jsonPath))
                                 .object()
                                 .value(QStringLiteral("devices"))
