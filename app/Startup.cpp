@@ -31,7 +31,7 @@ namespace {
 int runInterface(Application& app)
 {
     Translations::install(app);
-    loadFonts();
+    loadPageFonts();
     chooseRenderer();
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
@@ -47,18 +47,43 @@ int runInterface(Application& app)
         },
         Qt::QueuedConnection);
     engine->load(url);
-
     return QGuiApplication::exec();
+}
+
+} // namespace
+
+namespace {
+
+// The cuts the pages use: the light family for text, the title family regular and bold.
+bool usedByThePages(const QFileInfo& font)
+{
+    static const QStringList used{QStringLiteral("BrownPro-Light.ttf"),
+                                  QStringLiteral("BrownPro-Regular.ttf"),
+                                  QStringLiteral("BrownPro-Bold.ttf")};
+    return used.contains(font.fileName());
+}
+
+void loadFontsWhere(bool pages)
+{
+    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
+    for (const QFileInfo& font : fonts) {
+        if (font.suffix() == QLatin1String("ttf") && usedByThePages(font) == pages) {
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+        }
+    }
 }
 
 } // namespace
 
 void loadFonts()
 {
-    const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
-    for (const QFileInfo& font : fonts) {
-        QFontDatabase::addApplicationFont(font.absoluteFilePath());
-    }
+    loadFontsWhere(true);
+    loadFontsWhere(false);
+}
+
+void loadPageFonts()
+{
+    loadFontsWhere(true);
 }
 
 // A few static pages need no OpenGL: the software renderer spares the program the whole graphics

@@ -10,7 +10,10 @@ int runPelloraWindow(int& argc, char** argv);
 
 // The pieces of that sequence that tests of the interface run too: the interface fonts, the
 // renderer (before the first window) and the engine's context property "App" and image provider.
+// loadFonts() loads every cut; the window loads only the cuts its pages use (loadPageFonts): the
+// italics, which no page draws, would only cost start-up time and memory.
 void loadFonts();
+void loadPageFonts();
 // Before the application object: the window keeps its size in logical pixels on high-density
 // screens.
 void enableHighDpiScaling();

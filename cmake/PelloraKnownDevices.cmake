@@ -11,6 +11,14 @@
 #   PELLORA_KNOWN_<KIND>_IDENTITY       the interface's identity as the program writes it
 #                                       (IoDeviceId::toString: 1209.a92.ff00.1)
 # and PELLORA_KNOWN_PRODUCT_IDS_HEX4: each product ID once, in ascending order.
+#
+# For each row of the family table, PELLORA_KNOWN_FAMILIES lists the family's name ("receiver"),
+# and with NAME that name in upper case:
+#   PELLORA_FAMILY_<NAME>_IMAGE         its built-in image, as the firmware resources name it
+#                                       (firmware/<update-mode identity>/<image name>)
+#   PELLORA_FAMILY_<NAME>_PRODUCT_ID    the product ID of its update-mode interface
+#   PELLORA_FAMILY_<NAME>_IMAGE_SIZE    the image's size in bytes
+# A further family's header (PELLORA_EXTRA_FAMILY) is read as if its rows stood in the tables.
 
 set(_pellora_known_header "${PROJECT_SOURCE_DIR}/io/KnownDevices.h")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -25,6 +33,12 @@ endif()
 string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _table)
 string(FIND "${_table}" "};" _end)
 string(SUBSTRING "${_table}" 0 ${_end} _table)
+if(PELLORA_EXTRA_FAMILY)
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 "${PELLORA_EXTRA_FAMILY}")
+    file(READ "${PELLORA_EXTRA_FAMILY}" _pellora_extra_text)
+    string(APPEND _table "\n${_pellora_extra_text}")
+endif()
 
 set(_h "0x[0-9A-Fa-f]+")
 string(CONCAT _row_regex "DeviceKind::([A-Za-z]+),[ \t\r\n]*IoDeviceId\\(kDeviceVendorId,"
@@ -76,6 +90,44 @@ foreach(_row IN LISTS _rows)
     endif()
 endforeach()
 list(SORT PELLORA_KNOWN_PRODUCT_IDS_HEX4)
+
+# The family table: each row names its kinds, its dialect, name, picture and image.
+string(FIND "${_pellora_known_text}" "kDeviceFamilies[] = {" _start)
+if(_start LESS 0)
+    message(FATAL_ERROR "io/KnownDevices.h: no kDeviceFamilies table found")
+endif()
+string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _families)
+string(FIND "${_families}" "};" _end)
+string(SUBSTRING "${_families}" 0 ${_end} _families)
+if(PELLORA_EXTRA_FAMILY)
+    string(APPEND _families "\n${_pellora_extra_text}")
+endif()
+set(_w "[ \t\r\n\\]*")
+string(CONCAT _family_regex "FamilyId::[A-Za-z]+,${_w}DeviceKind::[A-Za-z]+,${_w}"
+              "DeviceKind::([A-Za-z]+),${_w}DeviceKind::[A-Za-z]+,${_w}ReportDialect::[A-Za-z]+,${_w}"
+              "\"([a-z]+)\",${_w}\"[^\"]*\",${_w}\"([^\"]+)\",${_w}([0-9]+),")
+string(REGEX MATCHALL "${_family_regex}" _family_rows "${_families}")
+if(NOT _family_rows)
+    message(FATAL_ERROR "io/KnownDevices.h: the kDeviceFamilies rows could not be read")
+endif()
+set(PELLORA_KNOWN_FAMILIES "")
+foreach(_row IN LISTS _family_rows)
+    string(REGEX MATCH "${_family_regex}" _ "${_row}")
+    set(_update "${CMAKE_MATCH_1}")
+    set(_name "${CMAKE_MATCH_2}")
+    set(_image "${CMAKE_MATCH_3}")
+    set(_size "${CMAKE_MATCH_4}")
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" _update "${_update}")
+    string(TOUPPER "${_update}" _update)
+    string(TOUPPER "${_name}" _upper)
+    if(NOT DEFINED PELLORA_KNOWN_${_update}_IDENTITY)
+        message(FATAL_ERROR "io/KnownDevices.h: the family ${_name} names an unknown kind")
+    endif()
+    list(APPEND PELLORA_KNOWN_FAMILIES "${_name}")
+    set(PELLORA_FAMILY_${_upper}_IMAGE "firmware/${PELLORA_KNOWN_${_update}_IDENTITY}/${_image}")
+    set(PELLORA_FAMILY_${_upper}_PRODUCT_ID "${PELLORA_KNOWN_${_update}_PRODUCT_ID}")
+    set(PELLORA_FAMILY_${_upper}_IMAGE_SIZE "${_size}")
+endforeach()
 
 foreach(_needed IN ITEMS RECEIVER HEADSET RECEIVER_DFU HEADSET_DFU)
     if(NOT DEFINED PELLORA_KNOWN_${_needed}_PRODUCT_ID)

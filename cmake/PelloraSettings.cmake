@@ -14,6 +14,17 @@ set(PELLORA_ACCESS_HELP_URL
     CACHE STRING
     "Page of the user guide opened by \"How to fix this\" when a device cannot be opened")
 
+set(PELLORA_EXTRA_FAMILY "" CACHE FILEPATH
+    "A header that declares one more device family, for the build that tests a new family (tests/family)")
+if(PELLORA_EXTRA_FAMILY)
+    if(NOT EXISTS "${PELLORA_EXTRA_FAMILY}")
+        message(FATAL_ERROR "PELLORA_EXTRA_FAMILY: ${PELLORA_EXTRA_FAMILY} does not exist")
+    endif()
+    set(PELLORA_EXTRA_FAMILY_LINE "#define PELLORA_EXTRA_FAMILY \"${PELLORA_EXTRA_FAMILY}\"")
+else()
+    set(PELLORA_EXTRA_FAMILY_LINE "")
+endif()
+
 if(NOT PELLORA_VENDOR_ID MATCHES "^0x[0-9A-Fa-f][0-9A-Fa-f]?[0-9A-Fa-f]?[0-9A-Fa-f]?$")
     message(FATAL_ERROR "PELLORA_VENDOR_ID must be a 16-bit hexadecimal number such as 0x1209")
 endif()

@@ -9,13 +9,15 @@ DemoDevices::DemoDevices(const DemoScenario& scenario)
         Entry entry;
         entry.name = d.name;
         entry.kind = d.kind;
-        if (d.kind == DemoScenario::Kind::Receiver) {
+        // The model of the family's dialect, under the family's own identities.
+        if (familyById(static_cast<int>(d.kind))->dialect == ReportDialect::Receiver) {
             auto receiver = std::make_unique<HidSim::SimReceiver>(d.serialNumber, d.firmware,
-                                                                  d.mode);
+                                                                  d.mode, d.kind);
             receiver->setPairing(d.pairing);
             entry.device = std::move(receiver);
         } else {
-            entry.device = std::make_unique<HidSim::SimHeadset>(d.serialNumber, d.firmware, d.mode);
+            entry.device = std::make_unique<HidSim::SimHeadset>(d.serialNumber, d.firmware, d.mode,
+                                                                d.kind);
         }
         entry.device->setModeSwitchDelayMs(d.modeSwitchDelayMs);
         entry.device->dfuTarget().setFaults(d.updateFaults);

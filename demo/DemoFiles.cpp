@@ -50,11 +50,9 @@ QByteArray DemoFiles::contents(const DemoScenario::File& file)
         state = state * 1664525u + 1013904223u;
         byte = std::uint8_t(state >> 24);
     }
-    const quint16 product = file.forDevice == QLatin1String("headset")
-        ? idOfKind(DeviceKind::HeadsetDfu).productId()
-        : file.forDevice == QLatin1String("receiver")
-        ? idOfKind(DeviceKind::ReceiverDfu).productId()
-        : HidDfu::DfuImage::kAnyProduct;
+    const DeviceFamily* family = familyNamed(file.forDevice);
+    const quint16 product = family ? updateModeId(*family).productId()
+                                   : HidDfu::DfuImage::kAnyProduct;
     const auto release = quint16((bcd(file.firmware.major() % 100) << 8)
                                  | bcd(file.firmware.minor() % 100));
     std::vector<std::uint8_t> bytes = HidDfu::DfuImage::build(payload, release, product,

@@ -143,11 +143,27 @@ QString parseUpdateFaults(const QJsonValue& value, HidSim::SimDfuTarget::Faults*
     return QString();
 }
 
+// The families' names as a scenario writes them: "receiver" or "headset" (with `orAny`:
+// "receiver", "headset" or "any").
+QString familyWords(bool orAny = false)
+{
+    QStringList words;
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        words << QStringLiteral("\"%1\"").arg(QLatin1String(family.name));
+    }
+    if (orAny) {
+        words << QStringLiteral("\"any\"");
+    }
+    const QString last = words.takeLast();
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 } // namespace
 
 QString DemoScenario::kindName(Kind kind)
 {
-    return kind == Kind::Receiver ? QStringLiteral("receiver") : QStringLiteral("headset");
+    const DeviceFamily* family = familyById(static_cast<int>(kind));
+    return family ? QString::fromLatin1(family->name) : QString();
 }
 
 DemoScenario DemoScenario::builtIn()
@@ -203,7 +219,7 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
                         .arg(kMaxDelayMs));
     }
     QSet<QString> names;
-    int count[2] = {0, 0};
+    QHash<int, int> count;
     for (int i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("device %1: ").arg(i + 1);
         if (!list[i].isObject()) {
@@ -212,14 +228,11 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         const QJsonObject o = list[i].toObject();
         Device d;
 
-        const QString kind = o.value(QStringLiteral("kind")).toString();
-        if (kind == QLatin1String("receiver")) {
-            d.kind = Kind::Receiver;
-        } else if (kind == QLatin1String("headset")) {
-            d.kind = Kind::Headset;
-        } else {
-            return fail(where + QStringLiteral("\"kind\" must be \"receiver\" or \"headset\""));
+        const DeviceFamily* family = familyNamed(o.value(QStringLiteral("kind")).toString());
+        if (!family) {
+            return fail(where + QStringLiteral("\"kind\" must be %1").arg(familyWords()));
         }
+        d.kind = family->id;
         const int n = ++count[int(d.kind)];
 
         const QJsonValue name = o.value(QStringLiteral("name"));
@@ -291,7 +304,7 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
 
         const QJsonValue pairing = o.value(QStringLiteral("pairing"));
         if (!pairing.isUndefined()) {
-            if (d.kind != Kind::Receiver) {
+            if (!family->canPair) {
                 return fail(
                     where + QStringLiteral("only a receiver pairs: \"pairing\" is for receivers"));
             }
@@ -344,10 +357,8 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         if (!target.isUndefined()) {
             f.forDevice = target.toString();
         }
-        if (f.forDevice != QLatin1String("receiver") && f.forDevice != QLatin1String("headset")
-            && f.forDevice != QLatin1String("any")) {
-            return fail(where
-                        + QStringLiteral("\"for\" must be \"receiver\", \"headset\" or \"any\""));
+        if (!familyNamed(f.forDevice) && f.forDevice != QLatin1String("any")) {
+            return fail(where + QStringLiteral("\"for\" must be %1").arg(familyWords(true)));
         }
         const QJsonValue firmware = o.value(QStringLiteral("firmware"));
         if (firmware.isUndefined()) {

@@ -4,6 +4,7 @@
 #include "hidsim/SimDevice.h"
 #include "hidsim/SimDfuTarget.h"
 #include "hidsim/SimReceiver.h"
+#include "io/KnownDevices.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,8 @@
 //                "firmware": "1.42", "damaged": true } ]
 class DemoScenario {
 public:
-    enum class Kind { Receiver, Headset };
+    // A device's family, as the known-device table names it ("receiver", "headset").
+    using Kind = FamilyId;
     enum class Access { Ok, Denied, NoAnswer };
 
     struct Device {
@@ -51,7 +53,7 @@ public:
 
     struct File {
         QString name;
-        QString forDevice = QStringLiteral("receiver"); // "receiver", "headset" or "any"
+        QString forDevice = QStringLiteral("receiver"); // a family's name, or "any"
         Version firmware;
         bool damaged = false;
     };

@@ -2,8 +2,8 @@
 
 // The memories the simulated devices in update mode are modelled on: how long they take to erase
 // and to program, and how much RAM their boot loader keeps for blocks received and not yet
-// written (the window it announces). The figures are those of the parts' data sheets, at the slow
-// end where a range is given (docs/dfu-protocol.md, "Memories").
+// written (the window it announces). The figures are those of the parts' data sheets, typical or
+// the longest given (docs/dfu-protocol.md, "Memories", says which).
 
 namespace HidSim {
 

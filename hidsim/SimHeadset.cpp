@@ -11,8 +11,10 @@ constexpr int kAnswerLength = knownInterface(DeviceKind::Headset).inputReportSiz
 
 } // namespace
 
-SimHeadset::SimHeadset(const QString& serialNumber, const Version& firmware, Mode mode)
+SimHeadset::SimHeadset(const QString& serialNumber, const Version& firmware, Mode mode,
+                       FamilyId family)
     : SimDevice(serialNumber, firmware, mode)
+    , m_family(*familyById(static_cast<int>(family)))
 {
     setWriteHandler(Mode::Normal, kInterface,
                     [this](Port& port, const QByteArray& report) { onReport(port, report); });
@@ -35,10 +37,12 @@ SimHeadset::~SimHeadset()
 
 SimDevice::Identity SimHeadset::identity(Mode mode) const
 {
+    const QString product = m_family.id == FamilyId::Headset ? QStringLiteral("Wireless Headset")
+                                                             : QString::fromLatin1(m_family.name);
     if (mode == Mode::Update) {
-        return {{DeviceKind::HeadsetDfu}, QStringLiteral("Wireless Headset (update)")};
+        return {{m_family.updateMode}, product + QStringLiteral(" (update)")};
     }
-    return {{DeviceKind::Headset}, QStringLiteral("Wireless Headset")};
+    return {{m_family.normalMode}, product};
 }
 
 } // namespace HidSim

@@ -15,8 +15,10 @@ constexpr char kReportId = 0x02;
 
 } // namespace
 
-SimReceiver::SimReceiver(const QString& serialNumber, const Version& firmware, Mode mode)
+SimReceiver::SimReceiver(const QString& serialNumber, const Version& firmware, Mode mode,
+                         FamilyId family)
     : SimDevice(serialNumber, firmware, mode)
+    , m_family(*familyById(static_cast<int>(family)))
 {
     setWriteHandler(Mode::Normal, kMainInterface,
                     [this](Port& port, const QByteArray& report) { onMainReport(port, report); });
@@ -79,10 +81,12 @@ SimReceiver::~SimReceiver()
 
 SimDevice::Identity SimReceiver::identity(Mode mode) const
 {
+    const QString product = m_family.id == FamilyId::Receiver ? QStringLiteral("Headset Receiver")
+                                                              : QString::fromLatin1(m_family.name);
     if (mode == Mode::Update) {
-        return {{DeviceKind::ReceiverDfu}, QStringLiteral("Headset Receiver (update)")};
+        return {{m_family.updateMode}, product + QStringLiteral(" (update)")};
     }
-    return {{DeviceKind::Receiver, DeviceKind::ReceiverAux}, QStringLiteral("Headset Receiver")};
+    return {{m_family.normalMode, m_family.commandInterface}, product};
 }
 
 } // namespace HidSim

@@ -32,8 +32,9 @@ public:
     static constexpr int kAuxInterface = 1;
     static constexpr int kUpdateInterface = 0;
 
+    // Any family that speaks the receiver's dialect is this model under its own identities.
     explicit SimReceiver(const QString& serialNumber, const Version& firmware = Version(),
-                         Mode mode = Mode::Normal);
+                         Mode mode = Mode::Normal, FamilyId family = FamilyId::Receiver);
     ~SimReceiver() override;
 
     void setPairing(const Pairing& pairing);
@@ -47,6 +48,7 @@ private:
     void onMainReport(Port& port, const QByteArray& report);
     quint8 nextPairingState();
 
+    const DeviceFamily& m_family;
     mutable std::mutex m_mutex;
     Pairing m_pairing;
     int m_answered = 0; // status answers since the last pairing start

@@ -2,12 +2,13 @@
 
 namespace {
 
-constexpr int kKnownKinds = static_cast<int>(DeviceKind::Unknown);
+constexpr int kKnownKinds = sizeof(kKnownInterfaces) / sizeof(kKnownInterfaces[0]);
 
+// Each row is where knownInterface looks for its kind.
 constexpr bool rowsInKindOrder()
 {
-    for (int i = 0; i < kKnownKinds; ++i) {
-        if (static_cast<int>(kKnownInterfaces[i].kind) != i) {
+    for (const KnownInterface& row : kKnownInterfaces) {
+        if (row.kind == DeviceKind::Unknown || &knownInterface(row.kind) != &row) {
             return false;
         }
     }
@@ -50,8 +51,7 @@ constexpr bool familiesConsistent()
     return true;
 }
 
-static_assert(sizeof(kKnownInterfaces) / sizeof(kKnownInterfaces[0]) == kKnownKinds,
-              "one row per known kind");
+static_assert(kKnownKinds >= static_cast<int>(DeviceKind::Unknown), "one row per known kind");
 static_assert(rowsInKindOrder(), "rows in the order of their kinds");
 static_assert(familiesConsistent(), "each family an id and interfaces of its own");
 
@@ -122,16 +122,6 @@ IoDeviceId updateModeIdOf(const IoDeviceId& id)
 {
     const DeviceFamily* family = familyOf(id);
     return family ? updateModeId(*family) : IoDeviceId();
-}
-
-const DeviceFamily* familyById(int id)
-{
-    for (const DeviceFamily& family : kDeviceFamilies) {
-        if (static_cast<int>(family.id) == id && family.id != FamilyId::None) {
-            return &family;
-        }
-    }
-    return nullptr;
 }
 
 const DeviceFamily* familyOf(const IoDeviceId& id)

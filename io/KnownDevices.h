@@ -9,6 +9,19 @@
 // The vendor ID that the headset and the receiver carry in both modes.
 inline constexpr quint16 kDeviceVendorId = Settings::kVendorId;
 
+// A build may declare one more device family, for its tests, in a header of its own that the
+// setting PELLORA_EXTRA_FAMILY names. That header defines the lines that join the enumerations and
+// the tables below: PELLORA_EXTRA_KINDS, PELLORA_EXTRA_FAMILY_IDS, PELLORA_EXTRA_INTERFACES and
+// PELLORA_EXTRA_FAMILIES.
+#ifdef PELLORA_EXTRA_FAMILY
+#include PELLORA_EXTRA_FAMILY
+#else
+#define PELLORA_EXTRA_KINDS
+#define PELLORA_EXTRA_FAMILY_IDS
+#define PELLORA_EXTRA_INTERFACES
+#define PELLORA_EXTRA_FAMILIES
+#endif
+
 // Which device, and in which mode, an interface belongs to. The values are the rows of the
 // known-interface table.
 enum class DeviceKind : quint8 {
@@ -18,15 +31,12 @@ enum class DeviceKind : quint8 {
     Receiver = 3,
     ReceiverAux = 4,
     Unknown = 5,
+    PELLORA_EXTRA_KINDS
 };
 
 // The device families, by the number the mediator's device type (and so the interface and the
 // command line) knows each one by. 0 is no family: an unknown device type addresses no device.
-enum class FamilyId : quint8 {
-    None = 0,
-    Headset = 1,
-    Receiver = 2,
-};
+enum class FamilyId : quint8 { None = 0, Headset = 1, Receiver = 2, PELLORA_EXTRA_FAMILY_IDS };
 
 // How the devices of a family speak the report protocol outside the firmware transfer: the
 // reports that ask for the version and switch into update mode, and where the answer carries it.
@@ -48,8 +58,8 @@ struct KnownInterface {
     FamilyId family;
 };
 
-// Every known interface, one row each, in the order of their kinds. Everything else that names a
-// product ID, a usage page or a report size of these devices reads it here.
+// Every known interface, one row each, in the order of their kinds (Unknown has none). Everything
+// else that names a product ID, a usage page or a report size of these devices reads it here.
 inline constexpr KnownInterface kKnownInterfaces[] = {
     {DeviceKind::HeadsetDfu, IoDeviceId(kDeviceVendorId, 0x0A93, 0xFF00, 1), 0, 0,
      FamilyId::Headset},
@@ -61,7 +71,7 @@ inline constexpr KnownInterface kKnownInterfaces[] = {
      FamilyId::Receiver},
     {DeviceKind::ReceiverAux, IoDeviceId(kDeviceVendorId, 0x0A90, 0xFFA1, 1), 63, 64,
      FamilyId::Receiver},
-};
+    PELLORA_EXTRA_INTERFACES};
 
 // One device family: what the rest of the program asks about a device instead of asking which one
 // it is. The code never tells the receiver from the headset itself; it reads the row.
@@ -99,12 +109,13 @@ inline constexpr DeviceFamily kDeviceFamilies[] = {
     {FamilyId::Headset, DeviceKind::Headset, DeviceKind::HeadsetDfu, DeviceKind::Headset,
      ReportDialect::Headset, "headset", "headset", "Tessolin_Headset_T1.41.0.dfu", 723350, false,
      true, 0},
-};
+    PELLORA_EXTRA_FAMILIES};
 
 // The row of a known kind (not Unknown).
 constexpr const KnownInterface& knownInterface(DeviceKind kind)
 {
-    return kKnownInterfaces[static_cast<int>(kind)];
+    const int value = static_cast<int>(kind);
+    return kKnownInterfaces[value < static_cast<int>(DeviceKind::Unknown) ? value : value - 1];
 }
 
 // The known interfaces as a hash from identity to kind, built from the rows before main and only
@@ -124,7 +135,15 @@ IoDeviceId normalModeIdOf(const IoDeviceId& id);
 IoDeviceId updateModeIdOf(const IoDeviceId& id);
 
 // The family of a number (a device type); null for None and for any number no row has.
-const DeviceFamily* familyById(int id);
+constexpr const DeviceFamily* familyById(int id)
+{
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        if (static_cast<int>(family.id) == id && family.id != FamilyId::None) {
+            return &family;
+        }
+    }
+    return nullptr;
+}
 // The family whose device presents the interface; null for an unknown interface.
 const DeviceFamily* familyOf(const IoDeviceId& id);
 // The family a word names (DeviceFamily::name, exactly); null for any other word.

@@ -1,9 +1,10 @@
 // End to end in the window: from the click on UPDATE to the final page, for the receiver with the
 // built-in image over the modelled link, next to the parts of it that the devices take: the
 // transfer itself (from the Updating status to the Rebooting status) and the simulated delays of
-// the two mode switches. Prints what the program adds on top (goal: at most 1 s); fails only when
-// the update does not succeed.
+// the two mode switches. Prints what the program adds on top (goal: at most 1 s) and fails when it
+// is more (one run: no noise is measured to allow for), or when the update does not succeed.
 
+#include "BenchmarkGoal.h"
 #include "WindowApp.h"
 #include "WindowRig.h"
 
@@ -79,5 +80,9 @@ int main(int argc, char** argv)
         "click to final page %.2f s: transfer %.2f s + mode switches %.2f s + the program's "
         "own %.2f s (goal: at most 1 s)\n",
         totalS, transferS, switchesS, totalS - transferS - switchesS);
-    return 0;
+    // One run of the whole update: its noise is not measured, so a miss is a miss.
+    BenchmarkGoal goal;
+    goal.check(QStringLiteral("the program's own share of click to final page, s"),
+               totalS - transferS - switchesS, BenchmarkGoal::Bound::AtMost, 1.0, 0.0);
+    return goal.exitCode();
 }

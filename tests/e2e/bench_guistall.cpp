@@ -1,16 +1,19 @@
-// The longest stall of the GUI thread while the receiver page is shown for a receiver that does
-// not answer: its version request gets no answer ever (every read waits out its time-out), and it
-// comes back under a new path every few seconds, which asks it again. A timer on the GUI thread
-// beats every few milliseconds; the gap between two beats, less the interval, is a stall.
+// How long the GUI thread is held when a page opens, and the longest stall while a page is shown,
+// both on the wall clock, with a receiver that does not answer: its version request gets no answer
+// ever (every read waits out its time-out), and it comes back under a new path every few seconds,
+// which asks it again.
 //
-// On a loaded machine most of a long gap can be the system running other threads while ours was
-// ready to run: the kernel counts that time for each thread (its run-queue wait,
-// /proc/thread-self/schedstat). So each gap is also taken without that wait, which leaves what
-// the program itself spent: running, or waiting for something of its own (a lock, a device, the X
-// server); the processor time within it is printed too. The goal is for that figure; the wall
-// figures are printed beside it, the longest and the 99th percentile. Fails only when the window
-// cannot be brought up.
+// A page's opening is measured from the click (the mouse press and release sent to the window) to
+// the first frame the window swaps after it, with the page in it: the time the user waits to see
+// it, all of it on the GUI thread. The welcome page's tile opens the receiver's page and its back
+// arrow goes back, several times; the median of each is the figure, its spread the noise. A timer
+// on the GUI thread beats every few milliseconds meanwhile and for a while afterwards with the
+// receiver's page shown: the longest gap between two beats, less the interval, is the longest
+// stall. The reference measured beside it is the same beat on the idle welcome page before any
+// click: what this machine's load adds to a gap by itself. Goals: every page opens in under 20 ms,
+// and no stall reaches 20 ms; a goal missed by more than the noise fails (BenchmarkGoal).
 
+#include "BenchmarkGoal.h"
 #include "WindowApp.h"
 #include "WindowRig.h"
 
@@ -19,10 +22,9 @@
 #include "hidsim/SimReceiver.h"
 
 #include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,48 +39,60 @@ namespace {
 constexpr int kBeatMs = 2;
 constexpr int kPageTimeoutMs = 20000;
 constexpr int kReplugMs = 2500;
+constexpr int kOpenings = 9;
+constexpr double kGoalMs = 20;
 
-// The calling thread's time on the processor and its time spent ready to run but not run, in
-// nanoseconds, from the kernel's scheduler statistics.
-class SchedulerTimes {
+// The GUI thread's heartbeat: every gap between two beats, on the wall clock.
+class Heartbeat {
 public:
-    struct Times {
-        qint64 runningNs = -1; // -1: no statistics
-        qint64 waitingNs = -1;
-    };
-
-    SchedulerTimes()
-        : m_fd(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+    Heartbeat()
     {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kBeatMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_beat.nsecsElapsed();
+            m_beat.restart();
+            m_gapsMs.push_back(std::max(0.0, double(gap) / 1e6 - kBeatMs));
+        });
     }
-    ~SchedulerTimes()
+    void start()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_gapsMs.clear();
+        m_beat.start();
+        m_timer.start();
     }
-    SchedulerTimes(const SchedulerTimes&) = delete;
-    SchedulerTimes& operator=(const SchedulerTimes&) = delete;
-
-    Times now() const
+    // The gaps since start(), as stalls (the gap less the interval), in milliseconds.
+    std::vector<double> stop()
     {
-        char text[96] = {};
-        if (m_fd < 0 || ::pread(m_fd, text, sizeof text - 1, 0) <= 0)
-            return {};
-        // "<time on the processor> <time waiting to run> <time slices>"
-        unsigned long long running = 0;
-        unsigned long long waiting = 0;
-        if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
-            return {};
-        return {qint64(running), qint64(waiting)};
+        m_timer.stop();
+        return m_gapsMs;
     }
 
 private:
-    int m_fd;
+    QTimer m_timer;
+    QElapsedTimer m_beat;
+    std::vector<double> m_gapsMs;
 };
 
-double stallMs(qint64 gapNs)
+double longest(const std::vector<double>& values)
 {
-    return std::max(0.0, double(gapNs) / 1e6 - kBeatMs);
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double percentile99(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
+// Runs the event loop for `ms`.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -101,39 +115,20 @@ int main(int argc, char** argv)
     receiver.plug();
 
     WindowRig window(run.app());
+    BenchmarkGoal goal;
     if (!window.open()
-        || !window.openPage("receiverButton", QStringLiteral("receiverPage"), kPageTimeoutMs))
-        return 1;
+        || !QTest::qWaitFor(
+            [&] {
+                return window.item("receiverButton") && window.item("receiverButton")->isEnabled();
+            },
+            kPageTimeoutMs)) {
+        goal.notMeasured(QStringLiteral("the window with the receiver's tile"));
+        return goal.exitCode();
+    }
 
-    const SchedulerTimes scheduler;
-    const bool counted = scheduler.now().runningNs >= 0;
-    std::vector<qint64> gapsNs;
-    gapsNs.reserve(size_t(windowMs / kBeatMs) + 1);
-    qint64 longestOwnNs = 0;
-    qint64 longestOwnRunningNs = 0;
-    SchedulerTimes::Times last = scheduler.now();
-    QElapsedTimer beat;
-    QTimer heart;
-    heart.setTimerType(Qt::PreciseTimer);
-    heart.setInterval(kBeatMs);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        const qint64 gap = beat.nsecsElapsed();
-        beat.restart();
-        const SchedulerTimes::Times times = scheduler.now();
-        gapsNs.push_back(gap);
-        const qint64 own = gap - (counted ? times.waitingNs - last.waitingNs : 0);
-        if (own > longestOwnNs) {
-            longestOwnNs = own;
-            longestOwnRunningNs = times.runningNs - last.runningNs;
-        }
-        last = times;
-    });
-    beat.start();
-    heart.start();
     // Every few seconds the receiver goes and comes back at once (one change for the device
     // watch): each new appearance is asked for its version again, and waits out the time-out.
-    // The bus is the system's, not the window's: the plugging runs on a thread of its own, so
-    // that its waits for the simulator are not counted as the GUI thread's.
+    // The bus is the system's, not the window's: the plugging runs on a thread of its own.
     std::mutex stopMutex;
     std::condition_variable stopped;
     bool stopping = false;
@@ -145,39 +140,83 @@ int main(int argc, char** argv)
             receiver.plug();
         }
     });
-    QTimer::singleShot(windowMs, &run.app(), &QCoreApplication::quit);
-    run.app().exec();
-    heart.stop();
+
+    Heartbeat heart;
+    // The reference: the idle welcome page.
+    heart.start();
+    idle(windowMs / 3);
+    const std::vector<double> idleGaps = heart.stop();
+
+    // From the click to the first frame swapped with the new page.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 swappedNs = -1;
+    QObject::connect(window.window(), &QQuickWindow::frameSwapped,
+                     [&] { swappedNs = clock.nsecsElapsed(); });
+    auto open = [&](const char* button, const QString& page, std::vector<double>& times) {
+        if (!QTest::qWaitFor(
+                [&] { return window.item(button) && window.item(button)->isVisible(); },
+                kPageTimeoutMs))
+            return false;
+        // Nothing left to draw from before the click.
+        idle(100);
+        swappedNs = -1;
+        const qint64 clicked = clock.nsecsElapsed();
+        window.click(window.item(button));
+        if (!QTest::qWaitFor([&] { return window.pageName() == page && swappedNs > clicked; },
+                             kPageTimeoutMs))
+            return false;
+        times.push_back(double(swappedNs - clicked) / 1e6);
+        return true;
+    };
+    std::vector<double> toReceiver;
+    std::vector<double> toWelcome;
+    heart.start();
+    bool opened = true;
+    for (int i = 0; i < kOpenings && opened; ++i) {
+        opened = open("receiverButton", QStringLiteral("receiverPage"), toReceiver)
+            && open("backButton", QStringLiteral("welcomePage"), toWelcome);
+    }
+    opened = opened && open("receiverButton", QStringLiteral("receiverPage"), toReceiver);
+    // The receiver's page shown while the receiver keeps coming back unanswered.
+    idle(windowMs);
+    const std::vector<double> shownGaps = heart.stop();
+    const QString lastPage = window.pageName();
+
     {
         const std::lock_guard<std::mutex> guard(stopMutex);
         stopping = true;
     }
     stopped.notify_all();
     replug.join();
-    if (gapsNs.empty()) {
-        std::fprintf(stderr, "the GUI thread never beat\n");
-        return 1;
-    }
 
-    std::sort(gapsNs.begin(), gapsNs.end());
-    const qint64 p99 = gapsNs[std::min(gapsNs.size() - 1, gapsNs.size() * 99 / 100)];
-    // Without the scheduler's statistics the program's own share cannot be told: the wall figure.
-    if (counted) {
-        std::printf("longest GUI-thread stall of the program's own %.1f ms in %d s with a receiver "
-                    "that does not answer (goal: under 20 ms): a gap of %.1f ms between two beats "
-                    "less the system's wait, %.1f ms of it on the processor and the rest waiting "
-                    "(for a lock, the X server, the disk)\n",
-                    stallMs(longestOwnNs), windowMs / 1000, double(longestOwnNs) / 1e6,
-                    double(longestOwnRunningNs) / 1e6);
-    } else {
-        std::printf(
-            "longest GUI-thread stall %.1f ms (wall clock: no scheduler statistics) in %d s "
-            "with a receiver that does not answer (goal: under 20 ms)\n",
-            stallMs(gapsNs.back()), windowMs / 1000);
+    std::printf("receiver's page opened from the click to its first frame: median %.1f ms (spread "
+                "%.1f), longest %.1f ms, %zu times\n",
+                BenchmarkGoal::median(toReceiver), BenchmarkGoal::spread(toReceiver),
+                longest(toReceiver), toReceiver.size());
+    std::printf(
+        "welcome page opened by the back arrow: median %.1f ms (spread %.1f), longest %.1f ms, %zu "
+        "times\n",
+        BenchmarkGoal::median(toWelcome), BenchmarkGoal::spread(toWelcome), longest(toWelcome),
+        toWelcome.size());
+    std::printf("GUI-thread stalls (wall clock, beat of %d ms): idle welcome page longest %.1f ms, "
+                "99th percentile %.1f ms over %d s; with the pages opening and the receiver's page "
+                "shown longest %.1f ms, 99th percentile %.1f ms over %d s; page at the end: %s\n",
+                kBeatMs, longest(idleGaps), percentile99(idleGaps), windowMs / 3000,
+                longest(shownGaps), percentile99(shownGaps), windowMs / 1000, qPrintable(lastPage));
+    if (!opened) {
+        goal.notMeasured(QStringLiteral("a page opening"));
+        return goal.exitCode();
     }
-    std::printf("wall clock, including time the system ran other threads: longest %.1f ms, 99th "
-                "percentile %.1f ms, %zu beats of %d ms; page at the end: %s\n",
-                stallMs(gapsNs.back()), stallMs(p99), gapsNs.size(), kBeatMs,
-                qPrintable(window.pageName()));
-    return 0;
+    // The machine's own noise: how late the idle beat already comes, at the 99th percentile.
+    const double machineNoise = percentile99(idleGaps);
+    goal.check(QStringLiteral("receiver's page opening, median ms"),
+               BenchmarkGoal::median(toReceiver), BenchmarkGoal::Bound::AtMost, kGoalMs,
+               BenchmarkGoal::spread(toReceiver) + machineNoise);
+    goal.check(QStringLiteral("welcome page opening, median ms"), BenchmarkGoal::median(toWelcome),
+               BenchmarkGoal::Bound::AtMost, kGoalMs,
+               BenchmarkGoal::spread(toWelcome) + machineNoise);
+    goal.check(QStringLiteral("longest GUI-thread stall while shown, ms"), longest(shownGaps),
+               BenchmarkGoal::Bound::AtMost, kGoalMs, longest(idleGaps));
+    return goal.exitCode();
 }

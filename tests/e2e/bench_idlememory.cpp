@@ -8,9 +8,11 @@
 // ticks of an idle window leave nothing behind; a page whose tick makes garbage for the script
 // engine shows as a saw instead, rising until a collection gives it back, minutes later, down to
 // the same floor. Over a few minutes such teeth weigh on that slope, so the slope of the floor is
-// printed too: of the line through the lowest sample of each segment of the window. Fails only
-// when a program does not stay up.
+// printed too: of the line through the lowest sample of each segment of the window. Fails when a
+// program does not stay up, or when the floor rises faster than its goal by more than twice its
+// own standard error (BenchmarkGoal).
 
+#include "BenchmarkGoal.h"
 #include "IdleProgram.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,10 @@
 #include <vector>
 
 namespace {
+
+// Goal: the floor of the memory stays flat; a rise of more than this would be a leak worth a look
+// (about 24 MiB a day).
+constexpr double kGoalMiBPerHour = 1.0;
 
 constexpr int kSettleLimitMs = 60000;
 
@@ -99,6 +105,7 @@ int main(int argc, char** argv)
     }
     for (Watched& w : programs)
         w.program->waitUntilQuiet(kSettleLimitMs);
+    BenchmarkGoal goal;
     QThread::msleep(unsigned(warmUpMs));
 
     QElapsedTimer clock;
@@ -133,6 +140,10 @@ int main(int argc, char** argv)
             }
         }
         const Fit floor = fitLine(floorSeconds, floorMib);
+        // A floor that rises is memory kept for good; within twice its own standard error, noise.
+        goal.check(QStringLiteral("%1 floor slope, MiB per hour").arg(QLatin1String(w.name)),
+                   floor.perHour, BenchmarkGoal::Bound::AtMost, kGoalMiBPerHour,
+                   2 * floor.errorPerHour);
         std::printf("%-12s idle, over %d s after %d s of warm-up (%zu samples): resident %.1f -> "
                     "%.1f MiB, of it anonymous %.1f -> %.1f MiB, slope %+.2f ± %.2f MiB per hour; "
                     "its floor (lowest of each %d s) slope %+.2f ± %.2f (goal: about 0)\n",
@@ -140,5 +151,5 @@ int main(int argc, char** argv)
                     w.residentLast, w.mib.front(), w.mib.back(), all.perHour, all.errorPerHour,
                     segmentMs / 1000, floor.perHour, floor.errorPerHour);
     }
-    return 0;
+    return goal.exitCode();
 }

@@ -2,11 +2,14 @@
 
 #include "io/IoContext.h"
 
-SimulatedHost::SimulatedHost()
+SimulatedHost::SimulatedHost(Access access, int modeSwitchDelayMs)
+    : m_modeSwitchDelayMs(modeSwitchDelayMs)
 {
     sim().reset();
-    context = std::make_shared<Io::IoContext>();
-    scanner = std::make_shared<Io::IoDeviceScanner>(context);
+    if (access == Access::Own) {
+        context = std::make_shared<Io::IoContext>();
+        scanner = std::make_shared<Io::IoDeviceScanner>(context);
+    }
 }
 
 SimulatedHost::~SimulatedHost()
@@ -25,7 +28,7 @@ void SimulatedHost::release()
 
 void SimulatedHost::adopt(std::unique_ptr<HidSim::SimDevice> device, int position)
 {
-    device->setModeSwitchDelayMs(kModeSwitchDelayMs);
+    device->setModeSwitchDelayMs(m_modeSwitchDelayMs);
     // Kept before it is plugged: a device plugged from another thread (a case's scheduled
     // arrival) is then in the list before any thread can find it on the bus and go on to the
     // list, which that thread would otherwise read while this one still writes it.

@@ -16,7 +16,11 @@ public:
     // Short, so that the cases that watch a device switch modes do not wait long.
     static constexpr int kModeSwitchDelayMs = 50;
 
-    SimulatedHost();
+    // Whether the host builds the context and the scanner, or the program under test does (the
+    // window's application object builds its own).
+    enum class Access { Own, Program };
+
+    explicit SimulatedHost(Access access = Access::Own, int modeSwitchDelayMs = kModeSwitchDelayMs);
     ~SimulatedHost();
 
     SimulatedHost(const SimulatedHost&) = delete;
@@ -41,11 +45,12 @@ public:
     // Gone before the bus is emptied: the mediator or anything else that holds them.
     void release();
 
-    Io::IIoContext::Shared context;
+    Io::IIoContext::Shared context; // null with Access::Program
     Io::IoDeviceScanner::Shared scanner;
 
 private:
     void adopt(std::unique_ptr<HidSim::SimDevice> device, int position);
 
+    int m_modeSwitchDelayMs;
     std::vector<std::unique_ptr<HidSim::SimDevice>> m_models;
 };

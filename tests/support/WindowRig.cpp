@@ -6,6 +6,7 @@
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
 #include "hidsim/SimReceiver.h"
+#include "tests/support/SimulatedHost.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@ constexpr int kSettleTimeoutMs = 10000;
 
 WindowRig::WindowRig(Application& app)
     : m_app(app)
+    , m_host(std::make_unique<SimulatedHost>(SimulatedHost::Access::Program, kModeSwitchDelayMs))
 {
 }
 
@@ -50,8 +52,9 @@ void WindowRig::close()
 {
     m_engine.reset();
     m_window = nullptr;
-    HidSim::Simulator::instance().reset();
-    m_devices.clear();
+    // A new host empties the bus and drops the old one's devices.
+    m_host.reset();
+    m_host = std::make_unique<SimulatedHost>(SimulatedHost::Access::Program, kModeSwitchDelayMs);
     // The next window starts from the empty bus, not from the last devices on their way out: the
     // pages follow every list the watch takes, a late one of this run's unplugs too.
     auto* mediator =
@@ -71,24 +74,14 @@ void WindowRig::close()
 
 HidSim::SimReceiver& WindowRig::addReceiver(const Version& firmware)
 {
-    auto receiver = std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial),
-                                                          firmware);
-    receiver->setModeSwitchDelayMs(kModeSwitchDelayMs);
-    receiver->plug();
-    HidSim::SimReceiver& ref = *receiver;
-    m_devices.push_back(std::move(receiver));
-    return ref;
+    return m_host->add(
+        std::make_unique<HidSim::SimReceiver>(QStringLiteral("RX-%1").arg(++m_serial), firmware));
 }
 
 HidSim::SimHeadset& WindowRig::addHeadset(const Version& firmware)
 {
-    auto headset = std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial),
-                                                        firmware);
-    headset->setModeSwitchDelayMs(kModeSwitchDelayMs);
-    headset->plug();
-    HidSim::SimHeadset& ref = *headset;
-    m_devices.push_back(std::move(headset));
-    return ref;
+    return m_host->add(
+        std::make_unique<HidSim::SimHeadset>(QStringLiteral("HS-%1").arg(++m_serial), firmware));
 }
 
 QQuickItem* WindowRig::page() const

@@ -7,10 +7,10 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class Application;
 class QQmlApplicationEngine;
+class SimulatedHost;
 class QQuickItem;
 class QQuickWindow;
 
@@ -70,7 +70,8 @@ private:
     Application& m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
-    std::vector<std::unique_ptr<HidSim::SimDevice>> m_devices;
+    // The devices plugged in for the window; the application object brings its own HID access.
+    std::unique_ptr<SimulatedHost> m_host;
     int m_serial = 0;
 };
 

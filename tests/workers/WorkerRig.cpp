@@ -1,8 +1,10 @@
 #include "WorkerRig.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMetaEnum>
 #include <QTest>
+#include <QThread>
 
 #include <vector>
 
@@ -122,4 +124,29 @@ void WorkerRig::checkRefused()
     QCOMPARE(mediator->getLastStatus(), Status::None);
     QCoreApplication::processEvents();
     QCOMPARE(types.size(), 0);
+}
+
+std::shared_ptr<std::atomic<bool>> WorkerRig::holdReport(HidSim::SimDevice& device,
+                                                         HidSim::Mode mode, int interfaceIndex,
+                                                         const QByteArray& prefix, Status released)
+{
+    const HidSim::WriteHandler own = device.writeHandler(mode, interfaceIndex);
+    const Mediator* watched = mediator.get();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    device.setWriteHandler(
+        mode, interfaceIndex,
+        [own, watched, prefix, released, held](HidSim::Port& port, const QByteArray& report) {
+            if (report.startsWith(prefix)) {
+                held->store(true);
+                // Waits for the state, not for a time: the limit only ends a case that broke.
+                const QDeadlineTimer limit(kRunTimeoutMs);
+                while (watched->getLastStatus() != released && !limit.hasExpired()) {
+                    QThread::msleep(1);
+                }
+            }
+            if (own) {
+                own(port, report);
+            }
+        });
+    return held;
 }

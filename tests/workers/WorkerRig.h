@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 // A fresh simulated bus with a mediator on it, and what the interface would see of a run: the
@@ -74,6 +75,14 @@ public:
     // After a start the mediator refused: nothing runs, no status was set, and no signal reaches
     // the interface once the events are served.
     void checkRefused();
+
+    // Holds the worker in its write of the report starting with `prefix` to that interface of the
+    // device until the mediator's status reads `released` (the case's stop request stored); behind
+    // the hold the device answers as its own handler says. The flag turns true once the worker is
+    // held, so that a case can wait for it instead of sleeping.
+    std::shared_ptr<std::atomic<bool>> holdReport(HidSim::SimDevice& device, HidSim::Mode mode,
+                                                  int interfaceIndex, const QByteArray& prefix,
+                                                  Status released);
 
     static QString name(Status status);
     // Output reports that reached an interface of a device, as written.

@@ -1,11 +1,6 @@
 #include "WorkerRig.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QtTest>
-
-#include <atomic>
-#include <memory>
 
 using HidSim::Event;
 using HidSim::Fault;
@@ -302,23 +297,9 @@ void TestRepairWorker::cancelWhilePairingStarts()
     SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
     receiver.setPairing(pairing(Pairing::StillPairing));
     // The worker is held in its pairing-start report, before it can say Repairing, until the stop
-    // request has been stored; behind the hold the receiver behaves as its own handler says.
-    const HidSim::WriteHandler own = receiver.writeHandler(Mode::Normal,
-                                                           SimReceiver::kMainInterface);
-    const UIMediator::UIFirmwareUpdateMediator* mediator = m_rig->mediator.get();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    receiver.setWriteHandler(Mode::Normal, SimReceiver::kMainInterface,
-                             [own, mediator, held](HidSim::Port& port, const QByteArray& report) {
-                                 if (report.startsWith(kPairingStart)) {
-                                     held->store(true);
-                                     const QDeadlineTimer limit(WorkerRig::kRunTimeoutMs);
-                                     while (mediator->getLastStatus() != Status::Canceled
-                                            && !limit.hasExpired()) {
-                                         QThread::msleep(1);
-                                     }
-                                 }
-                                 own(port, report);
-                             });
+    // request has been stored.
+    const auto held = m_rig->holdReport(receiver, Mode::Normal, SimReceiver::kMainInterface,
+                                        kPairingStart, Status::Canceled);
     QVERIFY(m_rig->mediator->repair());
     QTRY_VERIFY_WITH_TIMEOUT(held->load(), WorkerRig::kRunTimeoutMs);
 

@@ -649,10 +649,14 @@ void TestUpdateWorker::cancelDuringTransfer()
 void TestUpdateWorker::cancelWhileWaitingForUpdateModeIsOverwritten()
 {
     HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Normal);
-    receiver.setModeSwitchDelayMs(500);
+    // The worker is held in its switch request until the stop request has been stored: it then
+    // waits for the device in update mode.
+    const auto held = m_rig->holdReport(receiver, Mode::Normal, HidSim::SimReceiver::kMainInterface,
+                                        kReceiverSwitch, Status::Canceled);
     QVERIFY(
         m_rig->mediator->update(DeviceType::TessolinReceiver,
                                 m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    QTRY_VERIFY_WITH_TIMEOUT(held->load(), WorkerRig::kRunTimeoutMs);
     // Stored while the worker waits for the device: its next store wins and the run goes on.
     QVERIFY(m_rig->mediator->cancel());
     QCOMPARE(m_rig->mediator->getLastStatus(), Status::Finished);
