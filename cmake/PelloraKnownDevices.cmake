@@ -25,20 +25,25 @@ set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_D
              "${_pellora_known_header}")
 file(READ "${_pellora_known_header}" _pellora_known_text)
 
-# The table is the one initialiser list after "kKnownInterfaces[] =".
-string(FIND "${_pellora_known_text}" "kKnownInterfaces[] = {" _start)
-if(_start LESS 0)
-    message(FATAL_ERROR "io/KnownDevices.h: no kKnownInterfaces table found")
-endif()
-string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _table)
-string(FIND "${_table}" "};" _end)
-string(SUBSTRING "${_table}" 0 ${_end} _table)
 if(PELLORA_EXTRA_FAMILY)
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  "${PELLORA_EXTRA_FAMILY}")
     file(READ "${PELLORA_EXTRA_FAMILY}" _pellora_extra_text)
-    string(APPEND _table "\n${_pellora_extra_text}")
 endif()
+
+# A table is the one initialiser list after "<name>[] = {", followed by a further family's rows.
+function(_pellora_known_table name out)
+    string(FIND "${_pellora_known_text}" "${name}[] = {" _start)
+    if(_start LESS 0)
+        message(FATAL_ERROR "io/KnownDevices.h: no ${name} table found")
+    endif()
+    string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _text)
+    string(FIND "${_text}" "};" _end)
+    string(SUBSTRING "${_text}" 0 ${_end} _text)
+    set(${out} "${_text}\n${_pellora_extra_text}" PARENT_SCOPE)
+endfunction()
+
+_pellora_known_table(kKnownInterfaces _table)
 
 set(_h "0x[0-9A-Fa-f]+")
 string(CONCAT _row_regex "DeviceKind::([A-Za-z]+),[ \t\r\n]*IoDeviceId\\(kDeviceVendorId,"
@@ -92,16 +97,7 @@ endforeach()
 list(SORT PELLORA_KNOWN_PRODUCT_IDS_HEX4)
 
 # The family table: each row names its kinds, its dialect, name, picture and image.
-string(FIND "${_pellora_known_text}" "kDeviceFamilies[] = {" _start)
-if(_start LESS 0)
-    message(FATAL_ERROR "io/KnownDevices.h: no kDeviceFamilies table found")
-endif()
-string(SUBSTRING "${_pellora_known_text}" ${_start} -1 _families)
-string(FIND "${_families}" "};" _end)
-string(SUBSTRING "${_families}" 0 ${_end} _families)
-if(PELLORA_EXTRA_FAMILY)
-    string(APPEND _families "\n${_pellora_extra_text}")
-endif()
+_pellora_known_table(kDeviceFamilies _families)
 set(_w "[ \t\r\n\\]*")
 string(CONCAT _family_regex "FamilyId::[A-Za-z]+,${_w}DeviceKind::[A-Za-z]+,${_w}"
               "DeviceKind::([A-Za-z]+),${_w}DeviceKind::[A-Za-z]+,${_w}ReportDialect::[A-Za-z]+,${_w}"

@@ -29,20 +29,20 @@ constexpr int kMaxClients = 64;
 } // namespace
 
 AppExtension::AppExtension(const QString& _instance_key)
-    : instance_key(_instance_key)
-    , instance_marker(_instance_key)
+    : m_instanceKey(_instance_key)
+    , m_instanceMarker(_instance_key)
 {
-    running_instance_found = !instance_marker.acquire();
-    if (running_instance_found && !instance_marker.channelName().isEmpty()
-        && !instance_marker.isHeldElsewhere()) {
+    m_runningInstanceFound = !m_instanceMarker.acquire();
+    if (m_runningInstanceFound && !m_instanceMarker.channelName().isEmpty()
+        && !m_instanceMarker.isHeldElsewhere()) {
         // Not held by anyone, and still not ours: a lock file that is not one (a link, a folder,
         // someone else's file) stands in the session's folder. No window runs there.
         m_markerProblem = QStringLiteral("the single-instance lock in %1 cannot be taken (it is "
                                          "not a lock file of this user's). Remove it, or set "
                                          "XDG_RUNTIME_DIR to a folder of your own, mode 0700.")
-                              .arg(QFileInfo(instance_marker.channelName()).absolutePath());
+                              .arg(QFileInfo(m_instanceMarker.channelName()).absolutePath());
     }
-    if (!running_instance_found) {
+    if (!m_runningInstanceFound) {
         listen();
     }
 }
@@ -51,7 +51,7 @@ AppExtension::~AppExtension() = default;
 
 void AppExtension::listen()
 {
-    const QString name = instance_marker.channelName();
+    const QString name = m_instanceMarker.channelName();
     if (name.isEmpty()) {
         qCWarning(lcInstance).noquote()
             << "no channel name: a second start cannot reach this instance";
@@ -103,11 +103,11 @@ void AppExtension::handleCommand(quint32 command)
 
 bool AppExtension::sendCommand(quint32 command)
 {
-    if (!running_instance_found) {
+    if (!m_runningInstanceFound) {
         return false;
     }
     QLocalSocket socket;
-    socket.connectToServer(instance_marker.channelName(), QIODevice::ReadWrite);
+    socket.connectToServer(m_instanceMarker.channelName(), QIODevice::ReadWrite);
     socket.waitForConnected(kWaitMs);
     if (socket.state() != QLocalSocket::ConnectedState
         || socket.write(InstanceMessageReader::encode(command)) != kMessageSize
@@ -132,7 +132,7 @@ bool AppExtension::setSystemSleepEnabled(bool _enabled)
 
 bool AppExtension::hasRunningInstance()
 {
-    return running_instance_found;
+    return m_runningInstanceFound;
 }
 
 bool AppExtension::activateRunningInstance()
@@ -147,7 +147,7 @@ bool AppExtension::closeRunningInstance()
 
 QString AppExtension::instanceProblem() const
 {
-    return m_markerProblem.isEmpty() ? instance_marker.problem() : m_markerProblem;
+    return m_markerProblem.isEmpty() ? m_instanceMarker.problem() : m_markerProblem;
 }
 
 void AppExtension::decorateWindow(QObject* /*_obj*/)

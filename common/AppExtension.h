@@ -32,9 +32,9 @@ private:
     void handleCommand(quint32 command);
     bool sendCommand(quint32 command);
 
-    QString instance_key;
-    InstanceMarker instance_marker;
-    bool running_instance_found = false;
+    QString m_instanceKey;
+    InstanceMarker m_instanceMarker;
+    bool m_runningInstanceFound = false;
     QString m_markerProblem;
     DesktopPlatform m_platform;
 };

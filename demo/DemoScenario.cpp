@@ -1,6 +1,7 @@
 #include "demo/DemoScenario.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -379,6 +380,15 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
 
 DemoScenario DemoScenario::fromFile(const QString& path, QString* error)
 {
+    // A pipe would be waited on for ever, a device read without end: only a regular file (after
+    // links) is opened.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error) {
+            *error = QStringLiteral("%1 is not a regular file").arg(path);
+        }
+        return DemoScenario();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {

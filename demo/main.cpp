@@ -85,6 +85,15 @@ int main(int argc, char** argv)
         path = statePath.isEmpty() ? qEnvironmentVariable("PELLORA_DEMO_SCENARIO") : statePath;
     }
 
+    // Refused before anything runs: a state that could not be written back would lose the run.
+    if (!statePath.isEmpty()) {
+        QString error;
+        if (!DemoStateFile::usable(statePath, &error)) {
+            std::fprintf(stderr, "pellora-demo: %s\n", error.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+
     DemoScenario scenario = DemoScenario::builtIn();
     if (!path.isEmpty()) {
         QString error;
@@ -105,6 +114,7 @@ int main(int argc, char** argv)
     // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.
     HidSim::Simulator::instance().setRecordLimit(0);
     auto devices = std::make_unique<DemoDevices>(scenario);
+    const QVector<DemoStateFile::DeviceState> initialStates = devices->states();
     const DemoFiles files(scenario.files());
     if (!files.error().isEmpty()) {
         std::fprintf(stderr, "pellora-demo: %s\n", files.error().toLocal8Bit().constData());
@@ -135,8 +145,10 @@ int main(int argc, char** argv)
     gDevices = nullptr;
     if (!statePath.isEmpty()) {
         QString error;
-        if (!DemoStateFile::save(statePath, devices->states(), &error)) {
+        if (!DemoStateFile::save(statePath, initialStates, devices->states(), &error)) {
             std::fprintf(stderr, "pellora-demo: %s\n", error.toLocal8Bit().constData());
+            // What the run did to the simulated machine is lost: it did not succeed.
+            return code == 0 ? 2 : code;
         }
     }
     return code;

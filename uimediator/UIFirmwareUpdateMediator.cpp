@@ -162,6 +162,13 @@ void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list, quin
         this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
 }
 
+IoDeviceInfoList UIFirmwareUpdateMediator::freshDevicesOf(const DeviceFamily& family,
+                                                          const QString& serialNumber)
+{
+    return chosen(devices(false).filteredByIds({updateModeId(family), normalModeId(family)}),
+                  serialNumber);
+}
+
 IoDeviceInfoList UIFirmwareUpdateMediator::chosen(const IoDeviceInfoList& found,
                                                   const QString& serialNumber)
 {
@@ -197,8 +204,7 @@ bool UIFirmwareUpdateMediator::update(DeviceType _device_type, const QString& _f
     publishFailureCause(QString());
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceId updateMode = updateModeId(*family);
-    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
-                                          _serial_number);
+    const IoDeviceInfoList found = freshDevicesOf(*family, _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -256,10 +262,8 @@ bool UIFirmwareUpdateMediator::repair(const QString& _serial_number)
     if (!family) {
         return false;
     }
-    const IoDeviceId updateMode = updateModeId(*family);
     const IoDeviceId normal = normalModeId(*family);
-    const IoDeviceInfoList found = chosen(devices(false).filteredByIds({updateMode, normal}),
-                                          _serial_number);
+    const IoDeviceInfoList found = freshDevicesOf(*family, _serial_number);
     if (found.size() != 1) {
         return false;
     }
@@ -456,6 +460,13 @@ bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
     return UpdateOffer::isOffered(*family, facts, m_system);
 }
 
+QString UIFirmwareUpdateMediator::devicePicture(DeviceType _device_type) const
+{
+    const DeviceFamily* family = familyOfType(_device_type);
+    return family ? QStringLiteral("qrc:/images/device/%1.png").arg(QLatin1String(family->picture))
+                  : QString();
+}
+
 bool UIFirmwareUpdateMediator::systemAllowsUpdate(DeviceType _device_type) const
 {
     const DeviceFamily* family = familyOfType(_device_type);
@@ -527,16 +538,16 @@ int UIFirmwareUpdateMediator::getDeviceAccess(int _device_type)
     return static_cast<int>(deviceAccess(static_cast<DeviceType>(_device_type), true));
 }
 
-UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
-    DeviceType _device_type, bool _from_cache)
+UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(DeviceType type,
+                                                                              bool fromCache)
 {
-    const DeviceFamily* family = familyOfType(_device_type);
+    const DeviceFamily* family = familyOfType(type);
     if (!family) {
         return DeviceAccess::Absent;
     }
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceId updateMode = updateModeId(*family);
-    const IoDeviceInfoList found = devices(_from_cache).filteredByIds({normal, updateMode});
+    const IoDeviceInfoList found = devices(fromCache).filteredByIds({normal, updateMode});
     if (found.size() != 1) {
         return DeviceAccess::Absent;
     }
@@ -563,7 +574,7 @@ UIFirmwareUpdateMediator::DeviceAccess UIFirmwareUpdateMediator::deviceAccess(
             : DeviceAccess::NoAccess;
     }
     if (m_accessSeen.enumeration != m_enumerations || m_accessSeen.path != path) {
-        deviceVersion(_device_type, true);
+        deviceVersion(type, true);
     }
     return m_accessSeen.path == path ? m_accessSeen.access : DeviceAccess::NoAnswer;
 }

@@ -105,6 +105,9 @@ public:
     // rule canUpdate decides by (UpdateOffer), on the page's texts and DeviceAccess value.
     Q_INVOKABLE bool offersUpdate(DeviceType _device_type, bool _dfu, const QString& _version,
                                   const QString& _available_version, int _access) const;
+    // The picture of a device of the type, as the family's row names it
+    // ("qrc:/images/device/dongle.png"); empty for an unknown type.
+    Q_INVOKABLE QString devicePicture(DeviceType _device_type) const;
     // Whether the system this runs on lets a device of the type be updated at all (a picked file
     // included).
     Q_INVOKABLE bool systemAllowsUpdate(DeviceType _device_type) const;
@@ -134,7 +137,7 @@ public:
     // Waits, at most `timeoutMs`, until the journal has been read (for a command, which asks once).
     bool waitForJournal(int timeoutMs);
 
-    DeviceAccess deviceAccess(DeviceType _device_type, bool _from_cache);
+    DeviceAccess deviceAccess(DeviceType type, bool fromCache);
     QString failureCause() const;
     // The system the update rule asks about; the one this runs on unless a test says otherwise.
     void setSystem(const UpdateOffer::System& system);
@@ -191,6 +194,8 @@ private:
     // tells the GUI thread when ours changed.
     void noteDeviceList(const IoDeviceInfoList& list, quint64 generation);
     static IoDeviceInfoList chosen(const IoDeviceInfoList& found, const QString& serialNumber);
+    // The family's devices in a new enumeration, `chosen` by serial number.
+    IoDeviceInfoList freshDevicesOf(const DeviceFamily& family, const QString& serialNumber);
     void publishFailureCause(const QString& cause);
     WorkerContext workerContext();
 

@@ -108,9 +108,8 @@ KesPage {
             Layout.maximumWidth: 500
             spacing: 3 * Theme.layoutSpacing
 
-            readonly property url source: DeviceTexts.forDevice(root.deviceType,
-                                                                "qrc:/images/device/dongle.png",
-                                                                "qrc:/images/device/headset.png")
+            // The family's picture, as its row in the known-device table names it.
+            readonly property url source: App.firmwareUpdateMediator.devicePicture(root.deviceType)
 
             Repeater {
                 model: root.devices

@@ -38,6 +38,7 @@ private slots:
     void noTerminalNoYes_data();
     void noTerminalNoYes();
     void busy();
+    void stateTakesTurns();
     void busyWhileTheWindowIsOpen();
     void interrupt_data();
     void interrupt();
@@ -615,6 +616,34 @@ void TestDemoCommands::busy()
     // Free again.
     const Result after = fixture.run({"list", "--json"});
     QVERIFY2(after.exitCode == 0, qPrintable(describe(after)));
+}
+
+// Two runs on one state file, from sessions that do not meet (each its own runtime folder), each
+// updating another device: the one that ends last writes back only what it changed, and the
+// other's update is not lost.
+void TestDemoCommands::stateTakesTurns()
+{
+    CommandProcess fixture;
+    fixture.writeState(
+        scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 1}"),
+                  device("headset", "HS-1", "1.40", "\"update\": {\"flashMsPerBlock\": 3}")}));
+    QProcess first;
+    fixture.start(first, {"update", "receiver", "--yes", "--json"});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += first.readAllStandardOutput()).contains("\"Updating\""),
+                             30000);
+
+    const CommandProcess elsewhere;
+    QProcessEnvironment env = elsewhere.environment();
+    env.insert(QStringLiteral("PELLORA_DEMO_STATE"), fixture.statePath());
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(CommandProcess::demoProgram(), {"update", "headset", "--yes", "--json"});
+    const Result receiver = CommandProcess::collect(first, 120000);
+    const Result headset = CommandProcess::collect(second, 120000);
+    QVERIFY2(receiver.exitCode == 0, qPrintable(describe(receiver)));
+    QVERIFY2(headset.exitCode == 0, qPrintable(describe(headset)));
+    QCOMPARE(machine(fixture), (QStringList{"receiver normal 1.41.0", "headset normal 1.41.0"}));
 }
 
 void TestDemoCommands::busyWhileTheWindowIsOpen()

@@ -2,6 +2,9 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The demonstration program as a user starts it: it names the simulated devices it holds, takes
 // console commands on standard input and refuses a scenario it cannot use.
 class TestDemoProcess : public QObject {
@@ -20,6 +23,7 @@ private:
 
     // Every process gets a runtime folder of its own, so it meets no instance of another test.
     QTemporaryDir m_runtimeRoot;
+    QTemporaryDir m_files;
     int m_processCount = 0;
 };
 
@@ -112,6 +116,28 @@ void TestDemoProcess::badScenario_data()
     QTest::newRow("not a scenario")
         << QStringList{"--scenario", QStringLiteral(PELLORA_SCENARIO_DIR "/../main.cpp")}
         << "not valid JSON";
+    // Refused at once, never waited on nor read without end.
+    const QString fifo = m_files.filePath(QStringLiteral("scenario.json"));
+    QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("a pipe as the scenario")
+        << QStringList{"--scenario", fifo} << "is not a regular file";
+    QTest::newRow("a pipe as the state")
+        << QStringList{"--state", fifo, "list"} << "is not a regular file";
+    QTest::newRow("a device as the scenario")
+        << QStringList{"--scenario", "/dev/zero"} << "is not a regular file";
+    QTest::newRow("a device as the state")
+        << QStringList{"--state=/dev/zero", "list"} << "is not a regular file";
+    // A state that could not be kept would lose what the run did: it does not start.
+    if (::geteuid() != 0) {
+        const QString locked = m_files.filePath(QStringLiteral("read-only.json"));
+        QFile state(locked);
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(R"({ "devices": [ { "kind": "receiver" } ] })");
+        state.close();
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+        QTest::newRow("a state that cannot be written")
+            << QStringList{"--state", locked, "list"} << "cannot write";
+    }
 }
 
 void TestDemoProcess::badScenario()
@@ -121,7 +147,7 @@ void TestDemoProcess::badScenario()
 
     QProcess process;
     start(process, arguments);
-    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.waitForFinished(20000), "the program waits on what it was given");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());

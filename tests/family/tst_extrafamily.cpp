@@ -21,6 +21,18 @@ const DeviceFamily* speaker()
     return familyNamed(QStringLiteral("speaker"));
 }
 
+// The demonstration program over the speaker and a receiver of speaker.json.
+CommandProcess::Result runDemo(const QStringList& arguments)
+{
+    CommandProcess fixture;
+    QFile scenario(QStringLiteral(PELLORA_FAMILY_SCENARIO));
+    if (!scenario.open(QIODevice::ReadOnly)) {
+        return CommandProcess::Result();
+    }
+    fixture.writeState(scenario.readAll());
+    return fixture.run(arguments);
+}
+
 } // namespace
 
 class TestExtraFamily : public QObject {
@@ -71,12 +83,7 @@ void TestExtraFamily::mediatorLists()
 
 void TestExtraFamily::demoListsIt()
 {
-    CommandProcess fixture;
-    QFile scenario(QStringLiteral(PELLORA_FAMILY_SCENARIO));
-    QVERIFY(scenario.open(QIODevice::ReadOnly));
-    fixture.writeState(scenario.readAll());
-    const CommandProcess::Result r =
-        fixture.run({QStringLiteral("list"), QStringLiteral("--json")});
+    const CommandProcess::Result r = runDemo({QStringLiteral("list"), QStringLiteral("--json")});
     QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
     QStringList devices;
     for (const QJsonValue& v : r.last().value(QStringLiteral("devices")).toArray()) {
@@ -97,13 +104,8 @@ void TestExtraFamily::demoListsIt()
 
 void TestExtraFamily::demoUpdatesIt()
 {
-    CommandProcess fixture;
-    QFile scenario(QStringLiteral(PELLORA_FAMILY_SCENARIO));
-    QVERIFY(scenario.open(QIODevice::ReadOnly));
-    fixture.writeState(scenario.readAll());
-    const CommandProcess::Result r =
-        fixture.run({QStringLiteral("update"), QStringLiteral("speaker"), QStringLiteral("--yes"),
-                     QStringLiteral("--json")});
+    const CommandProcess::Result r = runDemo({QStringLiteral("update"), QStringLiteral("speaker"),
+                                              QStringLiteral("--yes"), QStringLiteral("--json")});
     QVERIFY2(!r.crashed && r.exitCode == 0, r.err.constData());
     QCOMPARE(r.last().value(QStringLiteral("result")).toString(), QStringLiteral("updated"));
     QCOMPARE(r.last().value(QStringLiteral("version")).toString(), QStringLiteral("1.41"));

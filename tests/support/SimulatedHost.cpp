@@ -5,8 +5,9 @@
 SimulatedHost::SimulatedHost(Access access, int modeSwitchDelayMs)
     : m_modeSwitchDelayMs(modeSwitchDelayMs)
 {
-    sim().reset();
+    // The program under test may have plugged devices of its own already: its bus is left as it is.
     if (access == Access::Own) {
+        sim().reset();
         context = std::make_shared<Io::IoContext>();
         scanner = std::make_shared<Io::IoDeviceScanner>(context);
     }

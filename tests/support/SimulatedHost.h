@@ -10,7 +10,8 @@
 #include <vector>
 
 // A fresh simulated bus with the HID access context and the scanner on it, as the application
-// builds them, and the device models plugged through it. Starts and ends with an empty bus.
+// builds them, and the device models plugged through it. Starts (unless the program under test
+// brings its own HID access) and ends with an empty bus.
 class SimulatedHost {
 public:
     // Short, so that the cases that watch a device switch modes do not wait long.
