@@ -57,6 +57,45 @@ private slots:
         }
     }
 
+    // The pictures of a translation show it whole: no line of a French shot is the English one,
+    // the causes the checks give included, but for what no language changes (versions, serial
+    // numbers, file names, figures).
+    void translatedShotsAreTranslated()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString english = out.filePath(QStringLiteral("en"));
+        const QString french = out.filePath(QStringLiteral("fr"));
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--texts"), english},
+              QStringList{QStringLiteral("--texts"), QStringLiteral("--language"),
+                          QStringLiteral("fr"), french}}) {
+            QProcess tool;
+            tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            tool.start(QStringLiteral(PELLORA_SCREENSHOTS), arguments);
+            QVERIFY2(tool.waitForFinished(120000), "the tool did not finish");
+            QCOMPARE(tool.exitCode(), 0);
+        }
+        const QRegularExpression sameEverywhere(
+            QStringLiteral("^[^A-Za-z]*$|\\.dfu$|^(RX|HS)-|^[0-9.]+ [a-z]+$"));
+        const QStringList shots = QDir(english).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QVERIFY(shots.size() > 10);
+        for (const QString& shot : shots) {
+            QFile en(QDir(english).filePath(shot));
+            QFile fr(QDir(french).filePath(shot));
+            QVERIFY(en.open(QIODevice::ReadOnly) && fr.open(QIODevice::ReadOnly));
+            const QStringList englishLines = QString::fromUtf8(en.readAll()).split('\n');
+            const QStringList frenchLines = QString::fromUtf8(fr.readAll()).split('\n');
+            for (const QString& line : frenchLines) {
+                if (line.isEmpty() || sameEverywhere.match(line).hasMatch()) {
+                    continue;
+                }
+                QVERIFY2(!englishLines.contains(line),
+                         qPrintable(shot + QStringLiteral(": English in French: ") + line));
+            }
+        }
+    }
+
     void refusesWhatItCannotDo_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -81,6 +81,7 @@ private slots:
     void secondUpdateAfterUnplugMidTransfer();
     void cancelDuringTransfer();
     void unchangedPercentageEmittedOnce();
+    void slowMemoryIsWaitedOut();
     void versionAfterUpdate_data();
     void versionAfterUpdate();
     void contradictoryImageRefusedByTheWorkerToo();
@@ -512,6 +513,25 @@ void TestUpdateWorker::unchangedPercentageEmittedOnce()
                  qPrintable(QStringLiteral("emitted again: %1").arg(m_rig->progress[i])));
     }
     QCOMPARE(m_rig->progress.last(), 100);
+}
+
+// A memory whose erases take 2 s, longer than a device's usual report interval: the device says
+// so, and the update waits it out to the end instead of failing.
+void TestUpdateWorker::slowMemoryIsWaitedOut()
+{
+    HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
+    const HidSim::FlashPart& part = HidSim::kFlashParts[2];
+    HidSim::FlashTiming flash = part.timing;
+    QVERIFY(flash.eraseMsPerSector >= 2000);
+    flash.sectorBytes = 4096; // two of its erases on a short image
+    receiver.dfuTarget().setFlashTiming(flash);
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, 4096 + 100)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(m_rig->final, Status::Finished);
+    QCOMPARE(receiver.dfuTarget().sectorsErased(), 2);
+    QVERIFY(receiver.dfuTarget().verified());
 }
 
 void TestUpdateWorker::versionAfterUpdate_data()

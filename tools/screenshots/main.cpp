@@ -1,6 +1,10 @@
 // Renders every page of the interface in its main states into PNG files, one per state, for the
 // documentation and for review.
-// Usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] <output folder>
+// Usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] [--texts] <output folder>
+// Every text on a page comes from the program's own translations: the causes a page shows are the
+// ones the checks and the workers give, in the language asked for. With --texts each picture gets
+// a <name>.txt beside it, the page's shown texts one a line (for the test that no shot of a
+// translation shows an untranslated line).
 // At a scale above 1 the pictures are FACTOR times the window's 540 x 440, as on a high-density
 // screen; the renderer is the program's own.
 
@@ -10,11 +14,14 @@
 #include "app/Startup.h"
 #include "app/Theme.h"
 #include "app/TintedImageProvider.h"
+#include "io/KnownDevices.h"
+#include "uimediator/FirmwareFileFacts.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -43,6 +50,30 @@ struct Shot {
 };
 
 using E = UIMediator::UIFirmwareUpdateMediator;
+
+// What the file check says of a headset image picked for the receiver, in the language in use.
+QString wrongDeviceCause()
+{
+    UIMediator::FirmwareFileFacts facts;
+    facts.problem = UIMediator::FirmwareFileFacts::Problem::WrongDevice;
+    facts.target = idOfKind(DeviceKind::ReceiverDfu);
+    return facts.problemText();
+}
+
+// The texts shown on the page, in tree order.
+void shownTexts(QQuickItem* item, QStringList* texts)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0) {
+        return;
+    }
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty()) {
+        *texts << text.toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    for (QQuickItem* child : item->childItems()) {
+        shownTexts(child, texts);
+    }
+}
 
 std::vector<Shot> shots()
 {
@@ -123,15 +154,13 @@ std::vector<Shot> shots()
                        {"version", "1.42"},
                        {"deviceVersion", "1.40"},
                        {"change", "update"},
-                       {"cause", "This file is not firmware for your receiver."}}}}},
+                       {"cause", wrongDeviceCause()}}}}},
         {"final", "FinalPage", {{"outcome", 1}, {"deviceType", receiver}, {"version", "1.41"}}},
         {"error-receiver", "ErrorPage", {{"deviceType", receiver}}},
         {"error-headset", "ErrorPage", {{"deviceType", headset}}},
         {"error-file-refused",
          "ErrorPage",
-         {{"deviceType", receiver},
-          {"cause", QStringLiteral("This file is not firmware for your receiver.")},
-          {"retryOffered", true}}},
+         {{"deviceType", receiver}, {"cause", wrongDeviceCause()}, {"retryOffered", true}}},
         {"repair", "RepairPage", {}},
         {"repair-failed", "NoDeviceRepairPage", {}},
     };
@@ -189,13 +218,18 @@ int main(int argc, char** argv)
     const QCommandLineOption languageOption(QStringLiteral("language"),
                                             QStringLiteral("Translation: de, fr or pseudo."),
                                             QStringLiteral("language"));
+    const QCommandLineOption textsOption(
+        QStringLiteral("texts"),
+        QStringLiteral("Also write each page's shown texts to <name>.txt."));
     parser.addOption(scaleOption);
     parser.addOption(languageOption);
+    parser.addOption(textsOption);
     parser.process(app);
 
     QTextStream err(stderr);
     const QString usage = QStringLiteral(
-        "usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] <output folder>\n");
+        "usage: pellora-screenshots [--scale FACTOR] [--language de|fr|pseudo] [--texts] <output "
+        "folder>\n");
     if (parser.positionalArguments().size() != 1
         || (parser.isSet(scaleOption) && (scale < 1 || scale > 4))) {
         err << usage;
@@ -247,6 +281,16 @@ int main(int argc, char** argv)
         if (!view.grabWindow().save(file)) {
             err << "cannot write " << file << "\n";
             ++failures;
+        }
+        if (parser.isSet(textsOption)) {
+            QStringList texts;
+            shownTexts(view.rootObject(), &texts);
+            QFile list(out.filePath(shot.name + QStringLiteral(".txt")));
+            if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || list.write(texts.join(QLatin1Char('\n')).toUtf8() + '\n') < 0) {
+                err << "cannot write " << list.fileName() << "\n";
+                ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;
