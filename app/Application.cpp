@@ -11,7 +11,9 @@
 #include "uimediator/UpdateWorker.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QWindow>
 
@@ -197,6 +199,12 @@ QObject* Application::firmwareUpdateMediator() const
 QUrl Application::supportUrl() const
 {
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
+}
+
+QUrl Application::downloadsFolder() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? QUrl::fromLocalFile(folder) : QUrl();
 }
 
 QUrl Application::accessHelpUrl() const

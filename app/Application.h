@@ -28,6 +28,8 @@ class Application : public QGuiApplication {
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl accessHelpUrl READ accessHelpUrl CONSTANT FINAL)
+    // The user's downloads folder, where the file dialog first opens; empty when there is none.
+    Q_PROPERTY(QUrl downloadsFolder READ downloadsFolder CONSTANT FINAL)
     // Asked to close (pellora --close, an installer) while an operation ran: it is being stopped,
     // and the program quits once it has ended.
     Q_PROPERTY(bool closing READ isClosing NOTIFY closingChanged FINAL)
@@ -51,6 +53,7 @@ public:
     QObject* firmwareUpdateMediator() const;
     QUrl supportUrl() const;
     QUrl accessHelpUrl() const;
+    QUrl downloadsFolder() const;
     bool isClosing() const { return m_closing; }
 
 signals:

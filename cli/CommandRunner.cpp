@@ -14,6 +14,7 @@
 #include "cli/UpdateCommand.h"
 #include "common/AppExtension.h"
 #include "common/DeviceLock.h"
+#include "journal/JournalService.h"
 
 #include <QJsonObject>
 
@@ -128,6 +129,10 @@ int runCommand(const CommandLine& commandLine)
     }
 
     CommandSession session;
+    if (commandLine.action() != CommandLine::Action::List) {
+        // What changes a device is written to the journal; a list is not.
+        session.mediator().setJournal(std::make_shared<Journal::JournalService>());
+    }
     switch (commandLine.action()) {
     case CommandLine::Action::List:
         return toInt(ListCommand(session, output, readOnlyBecause).run());

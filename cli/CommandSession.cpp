@@ -2,7 +2,6 @@
 
 #include "io/IoContext.h"
 #include "io/KnownDevices.h"
-#include "journal/JournalService.h"
 
 #include <QMetaEnum>
 
@@ -14,7 +13,6 @@ CommandSession::CommandSession()
     , m_mediator(
           std::make_unique<UIMediator::UIFirmwareUpdateMediator>(m_context, m_scanner, nullptr))
 {
-    m_mediator->setJournal(std::make_shared<Journal::JournalService>());
 }
 
 CommandSession::~CommandSession()

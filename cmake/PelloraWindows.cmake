@@ -19,6 +19,19 @@ add_library(PkgConfig::HIDAPI ALIAS pellora_hidapi_windows)
 include_directories(SYSTEM "${PELLORA_HIDAPI_SOURCE_DIR}")
 set(HIDAPI_INCLUDE_DIRS "${PELLORA_HIDAPI_SOURCE_DIR}")
 
+# SQLite for the journal: the single-file source scripts/windows-toolchain makes from Debian's
+# source package, under the name the Linux build gives the system's library.
+set(PELLORA_SQLITE_SOURCE_DIR "${PELLORA_WINDOWS_TOOLCHAIN}/sqlite" CACHE PATH
+    "SQLite's single-file source (from Debian's source package) for the journal")
+if(NOT EXISTS "${PELLORA_SQLITE_SOURCE_DIR}/sqlite3.c")
+    message(FATAL_ERROR "No SQLite source in ${PELLORA_SQLITE_SOURCE_DIR}: run scripts/windows-toolchain")
+endif()
+add_library(pellora_sqlite_windows STATIC "${PELLORA_SQLITE_SOURCE_DIR}/sqlite3.c")
+target_include_directories(pellora_sqlite_windows SYSTEM PUBLIC "${PELLORA_SQLITE_SOURCE_DIR}")
+target_compile_definitions(pellora_sqlite_windows PRIVATE SQLITE_THREADSAFE=1
+    SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0)
+add_library(PkgConfig::SQLITE3 ALIAS pellora_sqlite_windows)
+
 # Tools that run during the build.
 set(PELLORA_HOST_MKDFU "" CACHE FILEPATH "pellora-mkdfu built for this machine (scripts/windows builds it)")
 if(NOT EXISTS "${PELLORA_HOST_MKDFU}")

@@ -2,7 +2,9 @@
 
 #include "journal/JournalPlatform.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -126,6 +128,12 @@ Record recordFrom(const Statement& row)
     return r;
 }
 
+bool isBusy(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool isDamage(int code)
 {
     const int primary = code & 0xff;
@@ -168,6 +176,7 @@ bool JournalDatabase::exec(const char* sql)
     const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
         m_error = QString::fromUtf8(message ? message : sqlite3_errstr(code));
+        m_busy = m_busy || isBusy(code);
     }
     sqlite3_free(message);
     return code == SQLITE_OK;
@@ -196,7 +205,18 @@ JournalDatabase::Opening JournalDatabase::open(const QString& path, Access acces
         return opening;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    opening = check(access);
+    // Another program making the same new journal switches it to WAL; that switch does not wait
+    // on the busy timeout, so the check is tried again for as long as the timeout would wait.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        m_busy = false;
+        opening = check(access);
+        if (!m_busy || opening.outcome != Outcome::Failed || waited.elapsed() >= kBusyTimeoutMs) {
+            break;
+        }
+        QThread::msleep(kBusyPauseMs);
+    }
     if (opening.outcome != Outcome::SetAside) {
         if (!opening.isOpen()) {
             close();
@@ -243,6 +263,7 @@ JournalDatabase::Opening JournalDatabase::check(Access access)
                                        " (SELECT count(*) FROM sqlite_master)"));
         const int code = query.step();
         if (code != SQLITE_ROW) {
+            m_busy = isBusy(code) || isBusy(sqlite3_extended_errcode(m_db));
             if (isDamage(sqlite3_extended_errcode(m_db)) || isDamage(code)) {
                 return damaged(QStringLiteral("is not an SQLite database or is damaged"));
             }
@@ -261,6 +282,7 @@ JournalDatabase::Opening JournalDatabase::check(Access access)
         Statement integrity(m_db, QStringLiteral("PRAGMA integrity_check(1)"));
         const int code = integrity.step();
         if (code != SQLITE_ROW || integrity.text(0) != QLatin1String("ok")) {
+            m_busy = isBusy(code);
             if (code != SQLITE_ROW && !isDamage(sqlite3_extended_errcode(m_db))) {
                 opening.message = QStringLiteral("%1: %2").arg(m_path, errorText());
                 return opening;
@@ -307,8 +329,18 @@ bool JournalDatabase::configure(Access access)
     // after the last writer, so that a user who may only read the journal can still open it.
     int persist = 1;
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL")
-        && exec("PRAGMA journal_size_limit=1048576");
+    {
+        // The mode it is in after the switch: the old one when another program held the file.
+        Statement wal(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        const int code = wal.step();
+        if (code != SQLITE_ROW || wal.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive)) {
+            m_busy = true;
+            m_error =
+                QStringLiteral("the journal could not be switched to WAL: %1").arg(errorText());
+            return false;
+        }
+    }
+    return exec("PRAGMA synchronous=FULL") && exec("PRAGMA journal_size_limit=1048576");
 }
 
 bool JournalDatabase::migrate()

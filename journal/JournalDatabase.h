@@ -92,7 +92,10 @@ private:
     QString errorText() const;
     void fail(const QString& what) const;
 
+    static constexpr int kBusyPauseMs = 10;
+
     int m_recordLimit;
+    bool m_busy = false; // the last step failed because another program held the file
     sqlite3* m_db = nullptr;
     QString m_path;
     mutable QString m_error;

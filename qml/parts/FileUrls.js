@@ -61,3 +61,34 @@ function refusal(url) {
         return { kind: "remote", host: parts.host }
     return null
 }
+
+// The folder of the last file picked in this run (a URL), where the file dialog opens next.
+var lastFolder = ""
+
+// The URL of a local path: each part escaped, a drive letter kept as it is.
+function urlOf(path) {
+    var escaped = path.split("/").map(function(part) {
+        return encodeURIComponent(part).replace(/%3A/gi, ":")
+    }).join("/")
+    if (path.substring(0, 2) === "//")
+        return "file:" + escaped
+    return path.charAt(0) === "/" ? "file://" + escaped : "file:///" + escaped
+}
+
+function rememberFolderOf(path) {
+    var slash = path.lastIndexOf("/")
+    if (slash > 0)
+        lastFolder = urlOf(path.substring(0, slash))
+}
+
+function forgetFolder() {
+    lastFolder = ""
+}
+
+// Where the file dialog opens: the last picked file's folder, else `downloads` (empty when there is
+// none), else `home`.
+function startFolder(downloads, home) {
+    if (lastFolder.length > 0)
+        return lastFolder
+    return String(downloads).length > 0 ? downloads : home
+}

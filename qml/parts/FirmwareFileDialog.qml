@@ -14,8 +14,9 @@ FileDialog {
         return FileUrls.localPath(url)
     }
 
+    // In the folder of the file picked last in this run, else Downloads, else the home folder.
     function openAtHome() {
-        folder = shortcuts.home
+        folder = FileUrls.startFolder(App.downloadsFolder, shortcuts.home)
         open()
     }
 
@@ -24,12 +25,15 @@ FileDialog {
     selectExisting: true
     selectMultiple: false
     folder: shortcuts.home
-    width: 640
-    height: 480
+    // Wide enough that a file name of 60 characters shows whole in its list.
+    width: 900
+    height: 520
 
     onAccepted: {
         var path = localPath(fileUrl)
-        if (path.length > 0)
+        if (path.length > 0) {
+            FileUrls.rememberFolderOf(path)
             dialog.fileChosen(path)
+        }
     }
 }

@@ -14,8 +14,9 @@ FileDialog {
         return FileUrls.localPath(url)
     }
 
+    // In the folder of the file picked last in this run, else Downloads, else the home folder.
     function openAtHome() {
-        folder = StandardPaths.writableLocation(StandardPaths.HomeLocation)
+        folder = FileUrls.startFolder(App.downloadsFolder, StandardPaths.writableLocation(StandardPaths.HomeLocation))
         open()
     }
 
@@ -26,7 +27,9 @@ FileDialog {
 
     onAccepted: {
         var path = localPath(file)
-        if (path.length > 0)
+        if (path.length > 0) {
+            FileUrls.rememberFolderOf(path)
             dialog.fileChosen(path)
+        }
     }
 }

@@ -9,6 +9,8 @@
 //
 // bench_commandstart <command_floor> <pellora> <pellora-demo> <demo scenario>
 
+#include "BenchmarkGoal.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -110,19 +112,6 @@ Figure ratios(const std::vector<double>& own, const std::vector<double>& referen
             *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end())};
 }
 
-// "met", "missed within the noise" (passes) or "MISSED" (fails).
-const char* verdict(const Figure& f, bool* failed)
-{
-    if (f.median <= kGoal) {
-        return "met";
-    }
-    if (f.median - kGoal <= f.noise) {
-        return "missed within the noise";
-    }
-    *failed = true;
-    return "MISSED";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,19 +174,21 @@ int main(int argc, char** argv)
                 n, kGoal);
     std::printf("%-26s %8.1f ms %6.1f MiB\n", floor.name.c_str(), quantile(floor.ms, 0.5),
                 quantile(floor.mib, 0.5));
-    bool failed = false;
+    BenchmarkGoal goal;
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Program& p = programs[i];
         const Figure time = ratios(p.ms, floor.ms);
         const Figure memory = ratios(p.mib, floor.mib);
-        std::printf("%-26s %8.1f ms %6.1f MiB   time %.2f (%.2f-%.2f) +-%.2f %s; memory %.2f "
-                    "(%.2f-%.2f) +-%.2f %s\n",
+        std::printf("%-26s %8.1f ms %6.1f MiB   time %.2f (%.2f-%.2f) +-%.2f; memory %.2f "
+                    "(%.2f-%.2f) +-%.2f\n",
                     p.name.c_str(), quantile(p.ms, 0.5), quantile(p.mib, 0.5), time.median,
-                    time.low, time.high, time.noise, verdict(time, &failed), memory.median,
-                    memory.low, memory.high, memory.noise, verdict(memory, &failed));
+                    time.low, time.high, time.noise, memory.median, memory.low, memory.high,
+                    memory.noise);
+        const QString name = QString::fromStdString(p.name);
+        goal.check(name + QStringLiteral(": time against the Qt Core-only program"), time.median,
+                   BenchmarkGoal::Bound::AtMost, kGoal, time.noise);
+        goal.check(name + QStringLiteral(": memory against the Qt Core-only program"),
+                   memory.median, BenchmarkGoal::Bound::AtMost, kGoal, memory.noise);
     }
-    std::printf("%s\n",
-                failed ? "FAIL: a command misses its goal by more than the noise"
-                       : "PASS: every command within its goal or its noise");
-    return failed ? 1 : 0;
+    return goal.exitCode();
 }

@@ -3,9 +3,11 @@
 // every 2 ms on that thread while operations start and end every 100 ms; the longest gap between
 // two beats, less the interval, is the stall. Measured with a system bus that takes connections
 // and never answers (a hung bus daemon), and, as the reference in the same run, with no bus at
-// all (nothing to ask). The goal: under 20 ms with the silent bus. Fails only when it cannot run.
+// all (nothing to ask). The goal: under 20 ms with the silent bus, within the reference's stall.
 
 #include "common/AppExtension.h"
+
+#include "BenchmarkGoal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,8 +88,11 @@ int main(int argc, char** argv)
 
     std::printf("longest stall of the thread that holds off sleep, operations starting and ending "
                 "every %d ms for %d s: %.1f ms with a system bus that never answers, %.1f ms "
-                "without any bus (reference); goal under %.0f ms: %s\n",
-                kToggleMs, windowMs / 1000, silent, none, kGoalMs,
-                silent < kGoalMs ? "met" : "NOT met");
-    return 0;
+                "without any bus (reference)\n",
+                kToggleMs, windowMs / 1000, silent, none);
+    // The reference's stall is what this machine gives any thread in the same window: the noise.
+    BenchmarkGoal goal;
+    goal.check(QStringLiteral("longest stall with a silent system bus (ms)"), silent,
+               BenchmarkGoal::Bound::AtMost, kGoalMs, none);
+    return goal.exitCode();
 }

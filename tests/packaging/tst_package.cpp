@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The Debian package as built by CPack, and the tree that `cmake --install` lays out: what they
 // hold, what the package depends on, and what its maintainer script does.
 class TestPackage : public QObject {
@@ -33,6 +35,7 @@ private slots:
     void dependsOnSharedLibraryPackages();
     void postinst_data();
     void postinst();
+    void journalFolderForTheGroup();
     void installTreeStartsFromItsDesktopEntry();
 
 private:
@@ -88,6 +91,10 @@ QVector<PackagedFile> expectedFiles()
          QStringLiteral(PELLORA_CHANGELOG_FILE)},
         {QStringLiteral("usr/share/man/man1/pellora.1.gz"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_MAN_PAGE_FILE)},
+        {QStringLiteral("usr/lib/sysusers.d/pellora.conf"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_SYSUSERS_FILE)},
+        {QStringLiteral("usr/lib/tmpfiles.d/pellora.conf"), QStringLiteral("-rw-r--r--"),
+         QStringLiteral(PELLORA_TMPFILES_FILE)},
     };
 }
 
@@ -491,19 +498,28 @@ void TestPackage::postinst()
     const QString script = m_extracted.filePath(QStringLiteral("DEBIAN/postinst"));
     QVERIFY(QFileInfo(script).isExecutable());
 
-    // A stand-in udevadm that notes its arguments.
+    // Stand-ins for udevadm and systemd's tools that note their arguments: the script must not
+    // change the machine the test runs on.
     QTemporaryDir bin;
     QVERIFY(bin.isValid());
     const QString log = bin.filePath(QStringLiteral("calls"));
-    QFile fake(bin.filePath(QStringLiteral("udevadm")));
-    QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexit %2\n")
-                   .arg(log)
-                   .arg(udevadmExitCode)
-                   .toUtf8());
-    fake.close();
-    QVERIFY(fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                | QFileDevice::ExeOwner));
+    const QString systemdLog = bin.filePath(QStringLiteral("systemd-calls"));
+    const auto standIn = [&bin](const QString& name, const QString& logFile, int exitCode) {
+        QFile fake(bin.filePath(name));
+        if (!fake.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        fake.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\nexit %3\n")
+                       .arg(name, logFile)
+                       .arg(exitCode)
+                       .toUtf8());
+        fake.close();
+        return fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                   | QFileDevice::ExeOwner);
+    };
+    QVERIFY(standIn(QStringLiteral("udevadm"), log, udevadmExitCode));
+    QVERIFY(standIn(QStringLiteral("systemd-sysusers"), systemdLog, 0));
+    QVERIFY(standIn(QStringLiteral("systemd-tmpfiles"), systemdLog, 0));
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"),
@@ -511,8 +527,57 @@ void TestPackage::postinst()
     const Result result = run(script, {argument}, env);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(QString::fromUtf8(readAll(log)),
-             reloads ? QStringLiteral("control --reload-rules\ntrigger --subsystem-match=hidraw\n")
+             reloads ? QStringLiteral(
+                 "udevadm control --reload-rules\nudevadm trigger --subsystem-match=hidraw\n")
                      : QString());
+    // The journal's group and folder, on every configure, udev or not.
+    QCOMPARE(QString::fromUtf8(readAll(systemdLog)),
+             argument == QLatin1String("configure")
+                 ? QStringLiteral("systemd-sysusers pellora.conf\n"
+                                  "systemd-tmpfiles --create pellora.conf\n")
+                 : QString());
+}
+
+// The package's files for systemd's tools make the folder of the machine's journal as the
+// journal needs it: root's, its group's to write (its new files the group's), everybody's to read.
+void TestPackage::journalFolderForTheGroup()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const char* folder : {"usr/lib/sysusers.d", "usr/lib/tmpfiles.d", "etc", "var/lib"}) {
+        QVERIFY(QDir(root.path()).mkpath(QLatin1String(folder)));
+    }
+    for (const char* file :
+         {"usr/lib/sysusers.d/pellora.conf", "usr/lib/tmpfiles.d/pellora.conf"}) {
+        QVERIFY(QFile::copy(m_extracted.filePath(QLatin1String(file)),
+                            root.filePath(QLatin1String(file))));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const Result users =
+        run(QStringLiteral("systemd-sysusers"),
+            {QStringLiteral("--root=") + root.path(), QStringLiteral("pellora.conf")}, env);
+    QVERIFY2(users.exitCode == 0, users.err.constData());
+    const QString group = QString::fromUtf8(readAll(root.filePath(QStringLiteral("etc/group"))));
+    static const QRegularExpression entry(QStringLiteral("^pellora:x:(\\d+):"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = entry.match(group);
+    QVERIFY2(match.hasMatch(), qPrintable(group));
+    // A system group.
+    QVERIFY(match.captured(1).toInt() < 1000);
+
+    const Result folders = run(QStringLiteral("systemd-tmpfiles"),
+                               {QStringLiteral("--root=") + root.path(), QStringLiteral("--create"),
+                                QStringLiteral("pellora.conf")},
+                               env);
+    QVERIFY2(folders.exitCode == 0, folders.err.constData());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(root.filePath(QStringLiteral("var/lib/pellora"))).constData(),
+                    &st),
+             0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 02775);
+    QCOMPARE(int(st.st_uid), 0);
+    QCOMPARE(int(st.st_gid), match.captured(1).toInt());
 }
 
 void TestPackage::installTreeStartsFromItsDesktopEntry()

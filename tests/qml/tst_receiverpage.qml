@@ -18,6 +18,8 @@ TestCase {
 
     function init() {
         App.reset()
+        // Each test opens the file dialog afresh, where no file was picked yet.
+        FileUrls.forgetFolder()
     }
 
     function createPage(properties) {
@@ -191,9 +193,13 @@ TestCase {
     // Alt opens the file dialog; accepting a file gives its path, cancelling gives nothing.
     function test_altUpdate_data() {
         return [
-            { tag: "drive letter", url: "file:///C:/fw/x.dfu",               accept: true,  path: "C:/fw/x.dfu" },
-            { tag: "local file",   url: "file:///home/user/fw/x.dfu",        accept: true,  path: "/home/user/fw/x.dfu" },
-            { tag: "escaped name", url: "file:///home/user/my%20fw/x%23.dfu", accept: true, path: "/home/user/my fw/x#.dfu" },
+            { tag: "drive letter", url: "file:///C:/fw/x.dfu",               accept: true,  path: "C:/fw/x.dfu",
+              folder: "file:///C:/fw" },
+            { tag: "local file",   url: "file:///home/user/fw/x.dfu",        accept: true,  path: "/home/user/fw/x.dfu",
+              folder: "file:///home/user/fw" },
+            { tag: "escaped name", url: "file:///home/user/my%20fw/x%23.dfu", accept: true, path: "/home/user/my fw/x#.dfu",
+              folder: "file:///home/user/my fw" },
+            // (Qt's own dialog browses no network share: where it opens next is its affair.)
             { tag: "network share", url: "file://server/share/x.dfu",        accept: true,  path: "//server/share/x.dfu" },
             { tag: "cancelled",    url: "file:///C:/fw/x.dfu",               accept: false, path: "" },
         ]
@@ -226,6 +232,14 @@ TestCase {
             dialog.accept()
             tryCompare(spy, "count", 1, 5000)
             compare(spy.signalArguments[0][0], data.path)
+            // The next time, in the folder of the file picked.
+            if (data.folder) {
+                tryVerify(function() { return !dialog.visible }, 10000)
+                mouseClick(findChild(page, "updateButton"))
+                tryVerify(function() { return dialog.visible }, 10000)
+                compare(String(dialog.folder), data.folder)
+                dialog.reject()
+            }
         } else {
             dialog.reject()
             compare(spy.count, 0)

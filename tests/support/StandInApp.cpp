@@ -90,6 +90,12 @@ QUrl StandInApp::supportUrl() const
     return QUrl(QString::fromLatin1(Settings::kSupportUrl));
 }
 
+// None: the dialog opens in the home folder until a file is picked.
+QUrl StandInApp::downloadsFolder() const
+{
+    return QUrl();
+}
+
 QUrl StandInApp::accessHelpUrl() const
 {
     return QUrl(QString::fromLatin1(Settings::kAccessHelpUrl));

@@ -27,6 +27,8 @@ class StandInApp : public QObject {
         int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
     Q_PROPERTY(QUrl accessHelpUrl READ accessHelpUrl CONSTANT FINAL)
+    // The user's downloads folder, where the file dialog first opens; empty when there is none.
+    Q_PROPERTY(QUrl downloadsFolder READ downloadsFolder CONSTANT FINAL)
     Q_PROPERTY(QUrl lastOpenedUrl READ lastOpenedUrl NOTIFY urlOpened)
     Q_PROPERTY(QObject* appExtension READ nullObject CONSTANT FINAL)
     Q_PROPERTY(QObject* firmwareUpdateMediator READ firmwareUpdateMediator CONSTANT FINAL)
@@ -48,6 +50,7 @@ public:
     void setKeyboardModifiers(int modifiers);
     QUrl supportUrl() const;
     QUrl accessHelpUrl() const;
+    QUrl downloadsFolder() const;
     QUrl lastOpenedUrl() const;
     QObject* nullObject() const;
     QObject* firmwareUpdateMediator() const;

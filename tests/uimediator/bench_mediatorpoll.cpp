@@ -1,3 +1,4 @@
+#include "BenchmarkGoal.h"
 #include "SimulatedBus.h"
 
 #include "uimediator/UIFirmwareUpdateMediator.h"
@@ -32,7 +33,8 @@ void poll(UIFirmwareUpdateMediator& mediator, DeviceType type)
 } // namespace
 
 // Prints the cost of one poll of the interface with both devices and a realistic number of other
-// HID interfaces present. A figure to watch, not a pass/fail limit.
+// HID interfaces present. The time is a figure to watch; the goal is that a poll answered from
+// the watched list never enumerates or opens a device (the GUI thread never calls into hidapi).
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     }
     bus.plugUnrelated(kUnrelatedInterfaces - kUnrelatedInterfaces / 2);
     UIFirmwareUpdateMediator mediator(bus.context, bus.scanner);
+    BenchmarkGoal goal;
 
     // First as a scanner without its watch answers (an enumeration and a version exchange per
     // poll), then as the program's does: from the watched list and the versions read beforehand.
@@ -65,12 +68,25 @@ int main(int argc, char** argv)
                 poll(mediator, type);
             }
             const double ms = double(clock.nsecsElapsed()) / 1e6 / kPolls;
+            const double enumerations = double(SimulatedBus::sim().count(Event::Enumerate))
+                / kPolls;
+            const double opens = double(SimulatedBus::sim().count(Event::Open)) / kPolls;
             std::printf("%s poll, %s, %d unrelated interfaces, 1 ms USB link: %.3f ms, %.2f "
                         "enumerations, %.2f opens\n",
                         type == DeviceType::TessolinReceiver ? "receiver" : "headset",
                         watching ? "watched list" : "no watch", kUnrelatedInterfaces, ms,
-                        double(SimulatedBus::sim().count(Event::Enumerate)) / kPolls,
-                        double(SimulatedBus::sim().count(Event::Open)) / kPolls);
+                        enumerations, opens);
+            if (watching) {
+                const QString device = type == DeviceType::TessolinReceiver
+                    ? QStringLiteral("receiver")
+                    : QStringLiteral("headset");
+                goal.check(QStringLiteral("%1 poll from the watched list: enumerations per poll")
+                               .arg(device),
+                           enumerations, BenchmarkGoal::Bound::AtMost, 0, 0);
+                goal.check(
+                    QStringLiteral("%1 poll from the watched list: opens per poll").arg(device),
+                    opens, BenchmarkGoal::Bound::AtMost, 0, 0);
+            }
         }
-    return 0;
+    return goal.exitCode();
 }
