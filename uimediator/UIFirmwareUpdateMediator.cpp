@@ -80,7 +80,7 @@ bool sameDevices(const IoDeviceInfoList& a, const IoDeviceInfoList& b)
 UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared context,
                                                    Io::IoDeviceScanner::Shared scanner,
                                                    QObject* parent)
-    : IUIMediator(parent)
+    : QObject(parent)
     , m_ioContext(std::move(context))
     , m_deviceScanner(std::move(scanner))
     , m_protocol(m_ioContext, m_deviceScanner, m_cachedDevices)

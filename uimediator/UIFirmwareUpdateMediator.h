@@ -7,13 +7,13 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
-#include "uimediator/IUIMediator.h"
 #include "uimediator/OperationJournal.h"
 #include "uimediator/OperationRunner.h"
 #include "uimediator/UpdateOffer.h"
 #include "uimediator/VersionCache.h"
 #include "uimediator/WorkerContext.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -26,8 +26,9 @@ namespace UIMediator {
 // The one object through which QML sees the headset and the receiver: how many of each are
 // plugged in, their mode and firmware version, the version the catalogue could install, and the
 // state of the running operation. Queries with `_from_cache` false enumerate once and keep the
-// result; with `_from_cache` true they work on that kept list.
-class UIFirmwareUpdateMediator : public IUIMediator {
+// result; with `_from_cache` true they work on that kept list. Native code owns it: whoever hands
+// it to a QML engine marks it so (QQmlEngine::CppOwnership), and the engine never deletes it.
+class UIFirmwareUpdateMediator : public QObject {
     Q_OBJECT
     // One translated line on why the last operation failed, when that is known; empty otherwise.
     // Set before the operation's final status is emitted, emptied when an operation starts.

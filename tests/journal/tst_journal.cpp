@@ -5,10 +5,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+
+#include <atomic>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -363,8 +364,12 @@ void TestJournal::pickedImageKeptUntilTheEnd()
     const QString sha =
         QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
 
+    // Counted as emitted, on the journal's thread.
+    std::atomic<int> changes{0};
     Journal::JournalService service(folders);
-    QSignalSpy changed(&service, &Journal::JournalService::changed);
+    QObject::connect(
+        &service, &Journal::JournalService::changed, &service, [&changes] { ++changes; },
+        Qt::DirectConnection);
     // An update that a kill cut short, and the one that finishes it.
     Record first = recordFor("RX-1");
     first.image = QStringLiteral("Receiver_T1.42.0.dfu");
@@ -380,7 +385,7 @@ void TestJournal::pickedImageKeptUntilTheEnd()
     QVERIFY(kept.imageCopy.endsWith(QStringLiteral("-Receiver_T1.42.0.dfu")));
     QCOMPARE(readAll(kept.imageCopy), image);
     QFile::remove(picked); // the user's file may go: the copy is the journal's
-    QVERIFY(!changed.isEmpty());
+    QVERIFY(changes.load() > 0);
 
     Record second = recordFor("RX-1");
     second.mode = QStringLiteral("update");
