@@ -30,12 +30,8 @@ void SimulatedHost::release()
 void SimulatedHost::adopt(std::unique_ptr<HidSim::SimDevice> device, int position)
 {
     device->setModeSwitchDelayMs(m_modeSwitchDelayMs);
-    // Kept before it is plugged: a device plugged from another thread (a case's scheduled
-    // arrival) is then in the list before any thread can find it on the bus and go on to the
-    // list, which that thread would otherwise read while this one still writes it.
-    HidSim::SimDevice& plugged = *device;
+    device->plug(position);
     m_models.push_back(std::move(device));
-    plugged.plug(position);
 }
 
 HidSim::SimDevice* SimulatedHost::model(HidSim::DeviceId device) const
