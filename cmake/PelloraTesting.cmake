@@ -6,7 +6,9 @@ function(pellora_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     # The simulated devices come as the chosen backend, which stands after every layer that calls it.
     list(TRANSFORM T_LIBS REPLACE "^pellora_hidsim$" pellora_hid_access)
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_test_headers pellora_keep_libraries ${T_LIBS})
+    # The Linux test programs keep their libraries loaded (tests/support/KeepLoadedLibraries.cpp).
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test pellora_test_headers
+        $<TARGET_NAME_IF_EXISTS:pellora_keep_libraries> ${T_LIBS})
     pellora_hid_backend(${T_NAME} simulated)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
