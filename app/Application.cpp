@@ -12,7 +12,10 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QWindow>
@@ -179,6 +182,41 @@ Qt::KeyboardModifiers Application::getKeyboardModifiers() const
 QString Application::getOSType() const
 {
     return QSysInfo::productType();
+}
+
+int Application::nameFileDialogButtons() const
+{
+    // The symbols of Qt's fallback file dialog (QtQuick.Dialogs' DefaultFileDialog.qml).
+    const QHash<QString, QString> names{
+        {QStringLiteral("\ue810"), tr("Up to the folder containing this one")},
+        {QStringLiteral("\ue83e"), tr("Add this folder to the favourites")},
+        {QStringLiteral("\u25e7"), tr("Show or hide the side bar")},
+    };
+    int named = 0;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick) {
+            continue;
+        }
+        QList<QQuickItem*> items{quick->contentItem()};
+        for (int i = 0; i < items.size(); ++i) {
+            items += items[i]->childItems();
+        }
+        for (QQuickItem* item : items) {
+            const auto found = names.constFind(item->property("text").toString());
+            if (found == names.constEnd()) {
+                continue;
+            }
+            // The item's Accessible attached object: its name is read from it.
+            for (QObject* child : item->children()) {
+                if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
+                    && child->setProperty("name", *found)) {
+                    ++named;
+                }
+            }
+        }
+    }
+    return named;
 }
 
 QString Application::getOSKernelVersion() const

@@ -48,6 +48,9 @@ public:
     Q_INVOKABLE Qt::KeyboardModifiers getKeyboardModifiers() const;
     Q_INVOKABLE QString getOSType() const;
     Q_INVOKABLE QString getOSKernelVersion() const;
+    // Qt's own file dialog labels three of its buttons with symbols of its icon font, which screen
+    // readers would read out as such: they get names in words. Returns how many were named.
+    Q_INVOKABLE int nameFileDialogButtons() const;
 
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;

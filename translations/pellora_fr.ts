@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>Application</name>
+    <message>
+        <source>Up to the folder containing this one</source>
+        <translation>Vers le dossier parent</translation>
+    </message>
+    <message>
+        <source>Add this folder to the favourites</source>
+        <translation>Ajouter ce dossier aux favoris</translation>
+    </message>
+    <message>
+        <source>Show or hide the side bar</source>
+        <translation>Afficher ou masquer le panneau latéral</translation>
+    </message>
+</context>
+<context>
     <name>BackHeader</name>
     <message>
         <source>Back</source>

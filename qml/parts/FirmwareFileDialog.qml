@@ -18,6 +18,20 @@ FileDialog {
     function openAtHome() {
         folder = FileUrls.startFolder(App.downloadsFolder, shortcuts.home)
         open()
+        namer.start()
+    }
+
+    // Qt's own dialog makes its buttons when it first shows: they are named once they are there.
+    property Timer namer: Timer {
+        interval: 50
+        repeat: true
+        property int tries: 0
+        onTriggered: {
+            if ((App.nameFileDialogButtons && App.nameFileDialogButtons() > 0) || ++tries > 40) {
+                stop()
+                tries = 0
+            }
+        }
     }
 
     title: qsTr("Please choose a file")

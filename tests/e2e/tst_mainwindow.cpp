@@ -1202,6 +1202,33 @@ void TestMainWindow::installLinkOpensTheDialog()
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Please choose a file"));
+    // Where the dialog is Qt's own, its symbol buttons have names in words for screen readers.
+    const auto symbolNamed = [] {
+        QStringList names;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(window);
+            if (!quick) {
+                continue;
+            }
+            QList<QQuickItem*> items{quick->contentItem()};
+            for (int i = 0; i < items.size(); ++i) {
+                items += items[i]->childItems();
+            }
+            for (QQuickItem* item : items) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+                const QString name = face ? face->text(QAccessible::Name) : QString();
+                if (name == QStringLiteral("\ue810") || name == QStringLiteral("\ue83e")
+                    || name == QStringLiteral("\u25e7")
+                    || name == QLatin1String("Up to the folder containing this one")) {
+                    names << name;
+                }
+            }
+        }
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(symbolNamed(),
+                              QStringList{QStringLiteral("Up to the folder containing this one")},
+                              kPageTimeoutMs);
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPageTimeoutMs);
     QCOMPARE(pageName(), QStringLiteral("receiverPage"));
