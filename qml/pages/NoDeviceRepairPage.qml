@@ -15,11 +15,13 @@ KesPage {
     defaultButton: tryAgainButton
     background: RepairBackground { id: picture }
 
-    // Beside the ear cup, all of it: the texts, TRY AGAIN and the support link.
+    // Beside the ear cup, all of it: the texts, TRY AGAIN and the support link. Six pixels more
+    // room than the re-pair page: 30 in, the message's lines would end within a pixel of the edge,
+    // and font engines that differ by that much (Windows' and Linux') would break it apart unalike.
     ColumnLayout {
         anchors.fill: parent
         anchors.leftMargin: picture.pictureRight
-        anchors.rightMargin: 30
+        anchors.rightMargin: 24
         spacing: Theme.layoutSpacing
 
         Item { Layout.fillHeight: true; Layout.preferredHeight: 40; Layout.maximumHeight: 40 }

@@ -3,7 +3,9 @@ import QtQuick.Layouts 1.12
 import Kestrova.Theme 1.0
 import "../controls"
 
-// One numbered instruction of the re-pair page.
+// One numbered instruction of the re-pair page. The numbers stand in a column of a set width, wider
+// than any of them: the instructions begin at one place and have one width whatever the font engine
+// makes of a number's width (Windows' and Linux' differ by a pixel).
 RowLayout {
     property alias number: numberLabel.text
     property alias instruction: textLabel.text
@@ -13,6 +15,7 @@ RowLayout {
     KesLabel {
         id: numberLabel
         Layout.alignment: Qt.AlignTop
+        Layout.minimumWidth: 24
         font.family: Theme.fontFamilyTitle
         font.pixelSize: Theme.fontSizeLarge
         font.bold: true

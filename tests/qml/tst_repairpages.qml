@@ -55,6 +55,40 @@ TestCase {
         compare(findChild(page, "helpLink").text, "Help me")
     }
 
+    // Every wrapped text breaks into as many lines with two pixels more or less room: the font
+    // engines of Windows and Linux differ by about that much, and both must lay the page out alike.
+    function test_wrapsClearOfTheEdge_data() {
+        return [
+            { tag: "re-pair", url: "qrc:/pages/RepairPage.qml" },
+            { tag: "re-pair failure", url: "qrc:/pages/NoDeviceRepairPage.qml" },
+        ]
+    }
+
+    function wrappedLabels(item, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (child.visible && child.wrapMode === Text.WordWrap && child.text.length > 0)
+                found.push(child)
+            wrappedLabels(child, found)
+        }
+        return found
+    }
+
+    function test_wrapsClearOfTheEdge(data) {
+        var page = createPage(data.url)
+        waitForRendering(page)
+        var labels = wrappedLabels(page.contentItem, [])
+        verify(labels.length >= 2)
+        labels.forEach(function(label) {
+            [-2, 2].forEach(function(change) {
+                var probe = createTemporaryObject(probeComponent, testCase, {
+                    text: label.text, font: label.font, width: label.width + change })
+                compare(probe.lineCount, label.lineCount,
+                        JSON.stringify(label.text) + " at " + label.width + " pixels, " + change + " more")
+            })
+        })
+    }
+
     // The ear cup stays at its own size at the top left, 30 pixels in, behind the header too.
     function test_background_data() {
         return [
@@ -184,6 +218,11 @@ TestCase {
         verify(String(App.supportUrl).length > 0)
         compare(spies[0].count, 0)
         compare(spies[1].count, 0)
+    }
+
+    Component {
+        id: probeComponent
+        Text { wrapMode: Text.WordWrap }
     }
 
     Component {
