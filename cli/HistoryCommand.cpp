@@ -6,31 +6,9 @@
 #include <QStringList>
 #include <QVector>
 
-#include <algorithm>
-
 namespace Cli {
 
 namespace {
-
-QString alignedTable(const QVector<QStringList>& rows)
-{
-    QVector<int> widths;
-    for (const QStringList& row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (int i = 0; i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], row[i].size());
-        }
-    }
-    QStringList lines;
-    for (const QStringList& row : rows) {
-        QString line;
-        for (int i = 0; i < row.size(); ++i) {
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
-        }
-        lines << line.trimmed();
-    }
-    return lines.join(QLatin1Char('\n'));
-}
 
 QString orDash(const QString& text)
 {
@@ -82,7 +60,7 @@ ExitCode HistoryCommand::run(const QString& serial, const QDateTime& since)
                                  orDash(r.user),
                                  r.cause};
         }
-        m_output.say(alignedTable(table));
+        m_output.say(Output::alignedTable(table));
     }
     // Journals that are there but cannot be read, and nothing else: the history is not known.
     if (records.isEmpty() && !history.problems().isEmpty()) {

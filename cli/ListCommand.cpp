@@ -33,26 +33,6 @@ struct Row {
     bool offered = false;
 };
 
-QString alignedTable(const QVector<QStringList>& rows)
-{
-    QVector<int> widths;
-    for (const QStringList& row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (int i = 0; i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], row[i].size());
-        }
-    }
-    QStringList lines;
-    for (const QStringList& row : rows) {
-        QString line;
-        for (int i = 0; i < row.size(); ++i) {
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
-        }
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 ListCommand::ListCommand(CommandSession& session, Output& output, const QString& busyBecause)
@@ -157,7 +137,7 @@ ExitCode ListCommand::run()
                              row.available.isEmpty() ? QStringLiteral("-") : row.available,
                              row.offered ? tr("offered") : QStringLiteral("-")};
     }
-    m_output.say(alignedTable(table));
+    m_output.say(Output::alignedTable(table));
     if (noAccess) {
         m_output.say(
             tr("No access: Pellora cannot open the device. On Linux, install the udev rule "

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <cstdio>
 
@@ -35,6 +37,10 @@ public:
     void progress(const QString& line);
     // A question on the terminal, without a line break.
     void ask(const QString& question);
+
+    // Rows of cells as lines for people: each column as wide as its widest cell and two spaces,
+    // the last one as it is; no line ends in spaces.
+    static QString alignedTable(const QVector<QStringList>& rows);
 
 private:
     void endProgress();

@@ -43,11 +43,15 @@ JournalService::JournalService(const JournalFolders& folders, int recordLimit, Q
 JournalService::~JournalService()
 {
     {
-        const std::lock_guard<std::mutex> lock(m_queueMutex);
+        std::unique_lock<std::mutex> lock(m_queueMutex);
         m_stopping = true;
+        m_queueChanged.notify_all();
+        // What was asked is written before the program ends: the end of an operation above all.
+        // Waiting for the thread's last word under the queue's lock also orders everything it did
+        // before this object's memory is given back (a thread's end alone does not say so to the
+        // thread checker).
+        m_queueChanged.wait(lock, [this] { return m_finished || !m_thread->isRunning(); });
     }
-    m_queueChanged.notify_all();
-    // What was asked is written before the program ends: the end of an operation above all.
     m_thread->wait();
 }
 
@@ -70,6 +74,8 @@ void JournalService::run()
             m_queueChanged.notify_all();
             m_queueChanged.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty()) {
+                m_finished = true;
+                m_queueChanged.notify_all();
                 return;
             }
             task = std::move(m_queue.front());

@@ -84,6 +84,8 @@ private:
     std::deque<Task> m_queue;
     bool m_busy = false;
     bool m_stopping = false;
+    // Set by the journal's thread, under the queue's lock, as the last thing it does.
+    bool m_finished = false;
 
     mutable QMutex m_stateMutex;
     QHash<QString, Record> m_last; // by serial number

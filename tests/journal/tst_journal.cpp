@@ -367,6 +367,9 @@ void TestJournal::pickedImageKeptUntilTheEnd()
     // Counted as emitted, on the journal's thread.
     std::atomic<int> changes{0};
     Journal::JournalService service(folders);
+    // Connected once the journal's thread is idle: the queue's lock then orders the connection
+    // before every later emission.
+    QVERIFY(service.flush(10000));
     QObject::connect(
         &service, &Journal::JournalService::changed, &service, [&changes] { ++changes; },
         Qt::DirectConnection);
