@@ -112,10 +112,27 @@ TestCase {
         })
     }
 
+    // The page's texts once their places stay put: a wrapped text's height reaches the layout
+    // after the frame that first shows it, and on a loaded machine a frame may show it first.
+    function settledTexts(page) {
+        waitForRendering(page)
+        var places = function(texts) {
+            return JSON.stringify(texts.map(function(t) { return [t.text, t.x, t.y, t.width, t.height] }))
+        }
+        var texts = paintedTexts(page, page, [])
+        for (var i = 0; i < 50; ++i) {
+            wait(20)
+            var again = paintedTexts(page, page, [])
+            if (places(again) === places(texts))
+                return again
+            texts = again
+        }
+        fail("the texts never stayed in place: " + places(texts))
+    }
+
     function checkFits(data, language) {
         var page = createPage(data.page, data.properties)
-        waitForRendering(page)
-        var texts = paintedTexts(page, page, [])
+        var texts = settledTexts(page)
         verify(texts.length > 0)
         var stretched = texts.filter(function(t) { return /[áéíöü]/.test(t.text) })
         verify(language !== "pseudo" || stretched.length > 0, "no text was pseudo-translated")
