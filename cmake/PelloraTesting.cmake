@@ -1,8 +1,9 @@
-# pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...])
+# pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
+#                  [ARGS ...])
 # Builds one QtTest executable over the simulated devices and registers it as one CTest with a
-# pinned environment.
+# pinned environment; ARGS go to the program (QtTest: the names of the test functions to run).
 function(pellora_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # The simulated devices come as the chosen backend, which stands after every layer that calls it.
     list(TRANSFORM T_LIBS REPLACE "^pellora_hidsim$" pellora_hid_access)
@@ -12,7 +13,7 @@ function(pellora_add_test)
     pellora_hid_backend(${T_NAME} simulated)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

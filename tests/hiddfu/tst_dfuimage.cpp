@@ -43,8 +43,10 @@ SuffixReport dfuSuffixCheck(const QString& path)
 {
     SuffixReport report;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("dfu-suffix"));
-    if (tool.isEmpty())
+    if (tool.isEmpty()) {
+        report.output = QStringLiteral("dfu-suffix (Debian package dfu-util) is needed");
         return report;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool, {QStringLiteral("--check"), path});
@@ -92,6 +94,8 @@ private slots:
     void writtenFilesPassTheIndependentCheck();
     void builtInImages_data();
     void builtInImages();
+    void builtInImagesPassTheIndependentCheck_data();
+    void builtInImagesPassTheIndependentCheck();
     void generatorIsDeterministic();
     void generatorRejectsBadArguments_data();
     void generatorRejectsBadArguments();
@@ -117,8 +121,6 @@ QString TstDfuImage::writeCaseFile(const QString& prefix, const QByteArray& byte
 
 void TstDfuImage::initTestCase()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("dfu-suffix")).isEmpty(),
-             "dfu-suffix (Debian package dfu-util) is needed");
     QVERIFY(m_dir.isValid());
 }
 
@@ -255,7 +257,20 @@ void TstDfuImage::builtInImages()
     QCOMPARE(image.bcdDevice(), quint16(0x0141));
     QCOMPARE(image.idVendor(), Settings::kVendorId);
     QCOMPARE(image.idProduct(), product);
+}
 
+void TstDfuImage::builtInImagesPassTheIndependentCheck_data()
+{
+    builtInImages_data();
+}
+
+void TstDfuImage::builtInImagesPassTheIndependentCheck()
+{
+    QFETCH(QString, resource);
+    QFETCH(quint16, product);
+
+    const QByteArray bytes = readFile(resource);
+    QVERIFY(!bytes.isEmpty());
     const QString copy = writeCaseFile(QStringLiteral("builtin-"), bytes);
     QVERIFY(!copy.isEmpty());
     const SuffixReport report = dfuSuffixCheck(copy);

@@ -1,6 +1,8 @@
 #include "LanguageSwitch.h"
 #include "StandInApp.h"
 #include "app/Registration.h"
+#include "app/Startup.h"
+#include "app/TintedImageProvider.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -8,10 +10,10 @@
 #include <QStandardPaths>
 #include <QtQuickTest>
 
-// The pages' view of the native side: the application's QML types (the mediator's enumerations
-// among them), an "App" whose system and keyboard answers each test sets (and resets with
-// `App.reset()`), and "Language", which switches the translation (`Language.use("de")`,
-// `Language.use("")`).
+// The pages' view of the native side, in the program's fonts: the application's QML types (the
+// mediator's enumerations among them), an "App" whose system and keyboard answers each test sets
+// (and resets with `App.reset()`), and "Language", which switches the translation
+// (`Language.use("de")`, `Language.use("")`).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,8 @@ public slots:
     void applicationAvailable()
     {
         registerTypes();
+        // The pages in the program's own fonts, not whatever the system finds in their place.
+        loadPageFonts();
         // The fallback file dialog keeps its state in settings: not in the user's.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
@@ -27,6 +31,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("App"), &m_app);
+        // The pictures the program tints itself where Qt's graphical effects are missing.
+        engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider());
         m_language.setEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("Language"), &m_language);
     }

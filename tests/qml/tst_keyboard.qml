@@ -83,7 +83,9 @@ TestCase {
               enter: "doneClicked", escape: "backClicked", signals: ["updateClicked", "doneClicked", "backClicked"] },
             { tag: "receiver it cannot open", page: "ReceiverPage",
               properties: { access: UIFirmwareUpdateMediator.NoAccess, availableVersion: "1.41" },
-              first: "secondDoneButton", order: ["backButton", "secondDoneButton", "accessHelpLink"],
+              // The access help is the Linux program's (its access rule).
+              first: "secondDoneButton",
+              order: ["backButton", "secondDoneButton"].concat(Qt.platform.os === "linux" ? ["accessHelpLink"] : []),
               enter: "doneClicked", escape: "backClicked",
               signals: ["updateClicked", "repairClicked", "doneClicked", "backClicked"] },
             { tag: "install from a file", page: "InstallFilePage",

@@ -3,23 +3,20 @@
 #include "uimediator/FirmwareCatalogue.h"
 #include "uimediator/FirmwareFileCheck.h"
 
+#include "SpecialPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using UIMediator::FirmwareFileCheck;
 using UIMediator::FirmwareFileFacts;
 using Problem = FirmwareFileFacts::Problem;
 
-Q_DECLARE_METATYPE(Problem)
 Q_DECLARE_METATYPE(DeviceKind)
 Q_DECLARE_METATYPE(FirmwareFileFacts::Change)
 
@@ -115,11 +112,7 @@ FirmwareFileFacts TestFirmwareFileCheck::checkPromptly(const IoDeviceId& target,
     });
     *prompt = QTest::qWaitFor([&] { return done.load(); }, kPromptMs);
     if (!*prompt) {
-        // A check that waits on a pipe for a writer is woken by one.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        SpecialPaths::wake(path);
     }
     worker.join();
     return facts;
@@ -209,12 +202,8 @@ void TestFirmwareFileCheck::refusedUnread_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<Problem>("problem");
 
-    const QString fifo = m_dir.filePath(QStringLiteral("pipe.dfu"));
-    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    const QString zeroLink = m_dir.filePath(QStringLiteral("zero.dfu"));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
-    const QString pipeLink = m_dir.filePath(QStringLiteral("pipe-link.dfu"));
-    QVERIFY(QFile::link(fifo, pipeLink));
+    // The platform's pipes, devices and links (SpecialPaths_*.cpp).
+    QVERIFY(SpecialPaths::addRows(m_dir.path()));
     const QString folder = m_dir.filePath(QStringLiteral("folder.dfu"));
     QVERIFY(QDir().mkpath(folder));
     // Sparse: 3 GiB that take no room on the disk, and would take 3 GiB of memory read whole.
@@ -223,19 +212,11 @@ void TestFirmwareFileCheck::refusedUnread_data()
     QVERIFY(sparse.open(QIODevice::WriteOnly));
     QVERIFY(sparse.resize(qint64(3) << 30));
     sparse.close();
-    const QString dangling = m_dir.filePath(QStringLiteral("dangling.dfu"));
-    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone.dfu")), dangling));
 
-    QTest::newRow("pipe") << fifo << Problem::NotAFile;
-    QTest::newRow("link to a pipe") << pipeLink << Problem::NotAFile;
-    QTest::newRow("/dev/zero") << "/dev/zero" << Problem::NotAFile;
-    QTest::newRow("/dev/urandom") << "/dev/urandom" << Problem::NotAFile;
-    QTest::newRow("link to /dev/zero") << zeroLink << Problem::NotAFile;
     QTest::newRow("folder") << folder << Problem::NotAFile;
     QTest::newRow("sparse file larger than the device") << huge << Problem::TooLarge;
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.dfu"))
                              << Problem::Unreadable;
-    QTest::newRow("dangling link") << dangling << Problem::Unreadable;
     QTest::newRow("empty path") << QString() << Problem::Unreadable;
     // Cut at the NUL, the name would be a good image's: refused, never read.
     const QString good = write(QStringLiteral("cut_T1.41.0.dfu"), receiverImage());
