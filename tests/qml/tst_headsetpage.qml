@@ -58,6 +58,9 @@ TestCase {
     }
 
     function test_versions(data) {
+        // A Linux system's case: the Windows build runs on Windows alone.
+        if (data.os !== "windows" && Qt.platform.os !== "linux")
+            skip("a Linux system under the Windows build")
         App.osType = data.os
         App.osKernelVersion = data.kernel
         var page = createPage({ dfu: data.dfu, version: data.version, availableVersion: data.available })
@@ -109,6 +112,9 @@ TestCase {
     }
 
     function test_clicks(data) {
+        // The Linux program's own file dialog; Windows' is the system's (tst_windowsdesktop).
+        if (data.alt && Qt.platform.os !== "linux")
+            skip("the Linux program's file dialog")
         if (data.alt)
             App.keyboardModifiers = Qt.AltModifier
         var page = createPage({ version: "2.10", availableVersion: data.available })

@@ -47,6 +47,9 @@ TestCase {
     }
 
     function test_devices(data) {
+        // A Linux system's case: the Windows build runs on Windows alone.
+        if (data.os !== "windows" && Qt.platform.os !== "linux")
+            skip("a Linux system under the Windows build")
         App.osType = data.os
         var page = createPage({ receiverButtonEnabled: data.receiver, headsetButtonEnabled: data.headset })
         var receiverButton = findChild(page, "receiverButton")
