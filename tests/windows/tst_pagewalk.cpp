@@ -220,8 +220,9 @@ void TestPageWalk::updateStallsAndFails()
                 percents = now;
                 still.start();
             }
-            // Longer than the transfer's progress interval (500 ms), shorter than its time limit.
-            return still.elapsed() >= 900;
+            // Where the device fell silent (a pause of the memory before it is no stop), for
+            // longer than the transfer's progress interval (500 ms), shorter than its time limit.
+            return percents >= faults.silentFromPercent - 1 && still.elapsed() >= 900;
         }(),
         kRunTimeoutMs);
     QVERIFY(shoot(QStringLiteral("progress-updating"), 100));
