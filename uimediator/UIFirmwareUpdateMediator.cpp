@@ -93,6 +93,11 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
     for (const DeviceFamily& family : kDeviceFamilies) {
         watched << updateModeId(family);
     }
+    // Queued to this object: dropped if it is gone by then.
+    connect(this, &UIFirmwareUpdateMediator::deviceListNoted, this,
+            &UIFirmwareUpdateMediator::devicesChanged, Qt::QueuedConnection);
+    connect(this, &UIFirmwareUpdateMediator::versionNoted, this,
+            &UIFirmwareUpdateMediator::versionsChanged, Qt::QueuedConnection);
     m_versions = std::make_unique<VersionCache>(
         watched,
         [this](const IoDeviceId& id, const QByteArray& path) {
@@ -110,11 +115,7 @@ UIFirmwareUpdateMediator::UIFirmwareUpdateMediator(Io::IIoContext::Shared contex
                                                        : VersionCache::Access::NoAccess;
             return reading;
         },
-        [this] {
-            // Queued to this object: dropped if it is gone by then.
-            QMetaObject::invokeMethod(
-                this, [this] { emit versionsChanged(); }, Qt::QueuedConnection);
-        });
+        [this] { emit versionNoted(QPrivateSignal()); });
     VersionCache* cache = m_versions.get();
     m_versionListener = m_deviceScanner->addListener([this, cache](const IoDeviceInfoList& list) {
         cache->track(list);
@@ -158,8 +159,7 @@ void UIFirmwareUpdateMediator::noteDeviceList(const IoDeviceInfoList& list, quin
     // must not find the old one there.
     m_cachedDevices.offer(ours, generation);
     m_devicesSeen = std::move(ours);
-    QMetaObject::invokeMethod(
-        this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
+    emit deviceListNoted(QPrivateSignal());
 }
 
 IoDeviceInfoList UIFirmwareUpdateMediator::freshDevicesOf(const DeviceFamily& family,

@@ -182,6 +182,11 @@ signals:
     // (after an operation): getVersionString and getDeviceAccess may answer otherwise now. On the
     // GUI thread.
     void versionsChanged();
+    // Emitted on the watch's or the version reader's thread and queued to the two above, so that
+    // the hand-over is a queued signal: nothing the receiving thread reads was written by the
+    // sender outside of Qt's posted event.
+    void deviceListNoted(QPrivateSignal);
+    void versionNoted(QPrivateSignal);
 
 private:
     using StatusSignal = void (UIFirmwareUpdateMediator::*)(Status, DeviceType);
