@@ -22,8 +22,11 @@ public:
     static constexpr int kSchemaVersion = 1;
     // PRAGMA application_id of our journals ("PLRJ"), which tells a journal from another database.
     static constexpr int kApplicationId = 0x504c524a;
-    // How long a write waits while another process writes the same journal.
-    static constexpr int kBusyTimeoutMs = 3000;
+    // How long a write waits while another process writes the same journal. Writes run on the
+    // journal's own thread, so the wait holds up no window or command; it is long because a
+    // record given up is lost, and on a loaded machine each commit's flush to disk can take long
+    // while the other process writes several in a row.
+    static constexpr int kBusyTimeoutMs = 10000;
 
     enum class Access { ReadWrite, ReadOnly };
     // Who may write a journal this program creates: everybody the folder lets in (the group of a

@@ -21,10 +21,7 @@ class Told : public QObject {
     Q_OBJECT
 
 public:
-    Told()
-    {
-        connect(this, &Told::noted, this, &Told::changed, Qt::QueuedConnection);
-    }
+    Told() { connect(this, &Told::noted, this, &Told::changed, Qt::QueuedConnection); }
 
 signals:
     void changed();
