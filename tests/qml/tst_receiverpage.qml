@@ -22,6 +22,14 @@ TestCase {
         FileUrls.forgetFolder()
     }
 
+    // The system a row names, whole: Windows, or a Linux distribution (the platform its product is
+    // on), whichever build the test runs in.
+    function setSystem(os, kernel) {
+        App.osType = os
+        App.osKernelVersion = kernel
+        App.platform = os === "windows" ? "windows" : "linux"
+    }
+
     function createPage(properties) {
         var component = Qt.createComponent("qrc:/pages/ReceiverPage.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -92,8 +100,8 @@ TestCase {
         ]
     }
 
-    // Where the headset is offered; the tests run on Linux, so the other platforms are asked
-    // directly. Which systems may update is the mediator's rule (tst_uimediator, updateOfferedAlike).
+    // Where the headset is offered; the welcome page asks with the build's platform, so the other
+    // platforms are asked directly. Which systems may update is the mediator's rule (tst_uimediator, updateOfferedAlike).
     function test_systemSupport_data() {
         return [
             { tag: "windows 9200",       os: "windows", platform: "windows", headset: true },
@@ -109,8 +117,7 @@ TestCase {
     }
 
     function test_versions(data) {
-        App.osType = data.os
-        App.osKernelVersion = data.kernel
+        setSystem(data.os, data.kernel)
         var page = createPage({ dfu: data.dfu, version: data.version, availableVersion: data.available })
         compare(findChild(page, "title").text, "Receiver")
         compare(findChild(page, "message").text, data.message)
@@ -125,6 +132,8 @@ TestCase {
 
     // A receiver Pellora cannot talk to: what to do instead of UPDATE and RE-PAIR, the link to how
     // to give Pellora access where the fix is a udev rule, the support link where it does not answer.
+    // The access help is the Linux program's (the page asks Qt.platform.os, not the system set),
+    // so the Windows build shows the other message and no link.
     function test_access_data() {
         return [
             { tag: "no access", access: UIFirmwareUpdateMediator.NoAccess, dfu: false,
@@ -144,7 +153,7 @@ TestCase {
     }
 
     function test_access(data) {
-        App.osType = "debian"
+        setSystem("debian", "6.1.0-28-amd64")
         var page = createPage({ access: data.access, dfu: data.dfu, version: "", availableVersion: "1.41" })
         compare(findChild(page, "message").text, data.message)
         compare(findChild(page, "versionLabel").text, "Firmware Version: Unknown")
@@ -206,6 +215,9 @@ TestCase {
     }
 
     function test_altUpdate(data) {
+        // The Linux program's own file dialog; Windows' is the system's (tst_windowsdesktop).
+        if (Qt.platform.os !== "linux")
+            skip("the Linux program's file dialog")
         App.keyboardModifiers = Qt.AltModifier
         var page = createPage({ version: "1.40", availableVersion: "1.41" })
         var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "updateClicked" })
@@ -259,8 +271,7 @@ TestCase {
     // "Install from a file…" wherever an update could go at all, up to date or not (that it
     // opens Alt+UPDATE's dialog: the end-to-end tests).
     function test_installLink(data) {
-        App.osType = data.os
-        App.osKernelVersion = data.os === "windows" ? "6.1.9199" : "6.1.0"
+        setSystem(data.os, data.os === "windows" ? "6.1.9199" : "6.1.0")
         var page = createPage({ version: data.version, availableVersion: "1.41", access: data.access })
         var link = findChild(page, "installFromFileLink")
         compare(link.text, "Install from a file\u2026")

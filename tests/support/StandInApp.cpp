@@ -65,6 +65,18 @@ void StandInApp::setOSKernelVersion(const QString& version)
     emit changed();
 }
 
+QString StandInApp::platform() const
+{
+    return m_platform;
+}
+
+void StandInApp::setPlatform(const QString& platform)
+{
+    m_platform = platform;
+    tellSystem();
+    emit changed();
+}
+
 int StandInApp::keyboardModifiers() const
 {
     return m_keyboardModifiers;
@@ -79,9 +91,10 @@ void StandInApp::setKeyboardModifiers(int modifiers)
 void StandInApp::tellSystem()
 {
     // The pages' update rule asks the mediator, which asks the system this stands in for.
-    UIMediator::UpdateOffer::System system = UIMediator::UpdateOffer::System::current();
+    UIMediator::UpdateOffer::System system;
     system.osType = m_osType;
     system.kernelVersion = m_osKernelVersion;
+    system.platform = m_platform;
     m_firmwareUpdateMediator->setSystem(system);
 }
 
@@ -120,6 +133,7 @@ void StandInApp::reset()
 {
     m_osType = QStringLiteral("windows");
     m_osKernelVersion = QStringLiteral("6.2.9200");
+    m_platform = UIMediator::UpdateOffer::System::current().platform;
     tellSystem();
     m_keyboardModifiers = Qt::NoModifier;
     m_lastOpenedUrl = QUrl();

@@ -15,14 +15,18 @@ class UIFirmwareUpdateMediator;
 } // namespace UIMediator
 
 // Takes the place of the application object ("App") where the interface runs without devices: the
-// operating system, the kernel version and the keyboard modifiers are whatever the caller sets, and
-// web addresses handed to the desktop are recorded instead of opened. The mediator is the real one,
-// over whatever the simulated bus holds (nothing, unless the caller plugs devices in).
+// operating system, the kernel version, the platform the mediator's update rule sees and the
+// keyboard modifiers are whatever the caller sets, and web addresses handed to the desktop are
+// recorded instead of opened. The mediator is the real one, over whatever the simulated bus holds
+// (nothing, unless the caller plugs devices in).
 class StandInApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString osType READ getOSType WRITE setOSType NOTIFY changed)
     Q_PROPERTY(
         QString osKernelVersion READ getOSKernelVersion WRITE setOSKernelVersion NOTIFY changed)
+    // The platform of the system stood in for ("linux", "windows"; Qt.platform.os's names); the
+    // build's own after reset(). The pages' own platform checks read Qt.platform.os, not this.
+    Q_PROPERTY(QString platform READ platform WRITE setPlatform NOTIFY changed)
     Q_PROPERTY(
         int keyboardModifiers READ keyboardModifiers WRITE setKeyboardModifiers NOTIFY changed)
     Q_PROPERTY(QUrl supportUrl READ supportUrl CONSTANT FINAL)
@@ -46,6 +50,8 @@ public:
 
     void setOSType(const QString& type);
     void setOSKernelVersion(const QString& version);
+    QString platform() const;
+    void setPlatform(const QString& platform);
     int keyboardModifiers() const;
     void setKeyboardModifiers(int modifiers);
     QUrl supportUrl() const;
@@ -55,7 +61,8 @@ public:
     QObject* nullObject() const;
     QObject* firmwareUpdateMediator() const;
 
-    // Back to a Windows system of build 9200 with no key held and nothing opened.
+    // Back to a Windows system of build 9200 on the build's platform, with no key held and nothing
+    // opened.
     Q_INVOKABLE void reset();
 
 signals:
@@ -70,6 +77,7 @@ private:
 
     QString m_osType;
     QString m_osKernelVersion;
+    QString m_platform;
     int m_keyboardModifiers = Qt::NoModifier;
     QUrl m_lastOpenedUrl;
     std::shared_ptr<Io::IoContext> m_ioContext;
