@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QWindow>
+#include <QtMath>
 
 namespace {
 
@@ -217,6 +218,54 @@ int Application::nameFileDialogButtons() const
         }
     }
     return named;
+}
+
+int Application::fitFileDialogNames() const
+{
+    int lists = 0;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isVisible()) {
+            continue;
+        }
+        QList<QQuickItem*> items{quick->contentItem()};
+        for (int i = 0; i < items.size(); ++i) {
+            items += items[i]->childItems();
+        }
+        for (QQuickItem* view : items) {
+            // Qt Quick Controls 1's TableView, whose first column holds the names.
+            QVariant first;
+            if (view->metaObject()->indexOfMethod("getColumn(QVariant)") < 0
+                || !QMetaObject::invokeMethod(view, "getColumn", Q_RETURN_ARG(QVariant, first),
+                                              Q_ARG(QVariant, 0))) {
+                continue;
+            }
+            QObject* column = first.value<QObject*>();
+            if (!column || column->property("role").toString() != QLatin1String("fileName")) {
+                continue;
+            }
+            ++lists;
+            // A name's cell: the text beside the symbol of a file or folder (an icon glyph).
+            qreal needed = 0;
+            QList<QQuickItem*> inside{view};
+            for (int i = 0; i < inside.size(); ++i) {
+                QQuickItem* cell = inside[i];
+                inside += cell->childItems();
+                bool hasGlyph = false;
+                for (QQuickItem* child : cell->childItems()) {
+                    hasGlyph = hasGlyph || child->metaObject()->indexOfProperty("unicode") >= 0;
+                }
+                if (hasGlyph && cell->isVisible()) {
+                    needed = qMax(needed, cell->implicitWidth());
+                }
+            }
+            const int width = qCeil(needed);
+            if (width > column->property("width").toInt()) {
+                column->setProperty("width", width);
+            }
+        }
+    }
+    return lists;
 }
 
 QString Application::getOSKernelVersion() const

@@ -51,6 +51,10 @@ public:
     // Qt's own file dialog labels three of its buttons with symbols of its icon font, which screen
     // readers would read out as such: they get names in words. Returns how many were named.
     Q_INVOKABLE int nameFileDialogButtons() const;
+    // Its list sizes the file name column to its names once, to whole pixels below their width, so
+    // that the longest name loses its last letter, and a folder opened later keeps that width: the
+    // column is widened to every name it shows. Returns how many lists it found.
+    Q_INVOKABLE int fitFileDialogNames() const;
 
     QObject* appExtension() const;
     QObject* firmwareUpdateMediator() const;

@@ -3,7 +3,7 @@
 namespace DisplayCheck {
 
 // A Windows session always has its desktop to draw on.
-bool displayNamed(const QStringList&)
+bool displayReachable(const QStringList&)
 {
     return true;
 }

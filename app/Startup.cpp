@@ -122,11 +122,12 @@ int runPelloraWindow(int& argc, char** argv)
     NativeNames::install();
 
     // Without a display the platform plugin would abort the program with a text of its own.
-    if (!DisplayCheck::displayNamed(Cli::CommandLine::argumentsOf(argc, argv))) {
+    if (!DisplayCheck::displayReachable(Cli::CommandLine::argumentsOf(argc, argv))) {
         // In English, as the command line's texts are.
-        std::fputs("pellora: the window needs a display, and none is set. Without one, use a "
-                   "command: pellora list, update, repair or history (see pellora --help).\n",
-                   stderr);
+        std::fputs(
+            "pellora: the window needs a display, and none can be reached. Without one, use a "
+            "command: pellora list, update, repair or history (see pellora --help).\n",
+            stderr);
         return static_cast<int>(Cli::ExitCode::Usage);
     }
 

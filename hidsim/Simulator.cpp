@@ -301,7 +301,9 @@ DeviceSpec Simulator::spec(DeviceId device) const
 QVector<DeviceId> Simulator::devices() const
 {
     std::lock_guard<std::mutex> guard(d->mutex);
-    return d->order;
+    // A copy of its own: with a shared one, only Qt's reference count would order the caller's
+    // reads after the lock before a later plug's change in place, and it does not.
+    return QVector<DeviceId>(d->order.begin(), d->order.end());
 }
 
 QByteArray Simulator::path(DeviceId device, int interfaceIndex) const

@@ -19,7 +19,10 @@ FileDialog {
         folder = FileUrls.startFolder(App.downloadsFolder, shortcuts.home)
         open()
         namer.start()
+        fitter.again()
     }
+
+    onFolderChanged: if (visible) fitter.again()
 
     // Qt's own dialog makes its buttons when it first shows: they are named once they are there.
     property Timer namer: Timer {
@@ -31,6 +34,25 @@ FileDialog {
                 stop()
                 tries = 0
             }
+        }
+    }
+
+    // Its list of files is filled as the folder is read: its names are fitted a while after it opens
+    // or changes folder.
+    property Timer fitter: Timer {
+        interval: 100
+        repeat: true
+        property int tries: 0
+        onTriggered: {
+            if (App.fitFileDialogNames && ++tries <= 20) {
+                App.fitFileDialogNames()
+            } else {
+                stop()
+            }
+        }
+        function again() {
+            tries = 0
+            restart()
         }
     }
 

@@ -1,7 +1,12 @@
 #include "CommandProcess.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The production program's options and a command over ssh, with no display and no platform
 // plugin to fall back on; and the commands on a terminal, which `script` gives them.
@@ -13,7 +18,9 @@ private slots:
     void options();
     void usageErrors_data();
     void usageErrors();
+    void windowWithoutADisplay_data();
     void windowWithoutADisplay();
+    void closeReachesTheWindow_data();
     void closeReachesTheWindow();
     void onATerminal_data();
     void onATerminal();
@@ -32,6 +39,39 @@ QStringList runtimeFiles(const CommandProcess& fixture)
 {
     return QDir(fixture.runtimeDir())
         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// An X display number no server on this machine has, neither as a file nor as an abstract socket.
+int unusedDisplayNumber()
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    const QByteArray listening = sockets.open(QIODevice::ReadOnly) ? sockets.readAll()
+                                                                   : QByteArray();
+    for (int number = 4700;; ++number) {
+        const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        if (!QFileInfo::exists(path) && !listening.contains(path.toLatin1() + '\n')) {
+            return number;
+        }
+    }
+}
+
+// A socket file that no one listens on any more, as a server that died leaves it.
+bool makeStaleSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof(address.sun_path)) {
+        return false;
+    }
+    qstrcpy(address.sun_path, name.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0
+        && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return bound;
 }
 
 } // namespace
@@ -142,16 +182,61 @@ void TestCliOptions::usageErrors()
     QVERIFY(result.value(QStringLiteral("message")).toString().contains(why));
 }
 
-// The window over ssh: one line that it needs a display and which commands work without one,
-// and the usage error's exit code, not the platform plugin's abort.
+// The window over ssh, or with a display that names no server: one line that it needs a display
+// and which commands work without one, and the usage error's exit code, not the platform
+// plugin's abort. In `environment`, RUNTIME stands for the runtime folder.
+void TestCliOptions::windowWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("staleSocket"); // made in the runtime folder first, if named
+
+    const QString n = QString::number(unusedDisplayNumber());
+    QTest::newRow("none named") << QStringList() << QString();
+    QTest::newRow("an X display with no server") << QStringList{"DISPLAY=:" + n} << QString();
+    QTest::newRow("its screen, through unix")
+        << QStringList{"DISPLAY=unix:" + n + ".0"} << QString();
+    QTest::newRow("a host that refuses") << QStringList{"DISPLAY=127.0.0.1:" + n} << QString();
+    QTest::newRow("a socket path with nothing there")
+        << QStringList{"DISPLAY=RUNTIME/missing/X0"} << QString();
+    QTest::newRow("a socket its server left behind") << QStringList{"DISPLAY=RUNTIME/X0.0"} << "X0";
+    QTest::newRow("an X display option with no server")
+        << QStringList{"DISPLAY=", "ARG=-display", "ARG=:" + n} << QString();
+    QTest::newRow("a Wayland socket that does not exist")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-7"} << QString();
+    QTest::newRow("the default Wayland socket, left behind")
+        << QStringList{"QT_QPA_PLATFORM=wayland"} << "wayland-0";
+    QTest::newRow("a Wayland socket path that does not exist")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=RUNTIME/missing/wayland-0"}
+        << QString();
+    QTest::newRow("neither of two platforms")
+        << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:" + n} << QString();
+}
+
 void TestCliOptions::windowWithoutADisplay()
 {
+    QFETCH(QStringList, environment);
+    QFETCH(QString, staleSocket);
+
     CommandProcess fixture;
     QProcessEnvironment env = fixture.environment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!staleSocket.isEmpty()) {
+        QVERIFY(makeStaleSocket(QDir(fixture.runtimeDir()).filePath(staleSocket)));
+    }
+    QStringList arguments;
+    for (QString setting : environment) {
+        setting.replace(QLatin1String("RUNTIME"), fixture.runtimeDir());
+        const QString name = setting.section(QLatin1Char('='), 0, 0);
+        const QString value = setting.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("ARG")) {
+            arguments << value;
+        } else {
+            env.insert(name, value);
+        }
+    }
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(CommandProcess::productionProgram(), QStringList{});
+    process.start(CommandProcess::productionProgram(), arguments);
     const CommandProcess::Result r = CommandProcess::collect(process);
     QVERIFY2(!r.crashed && r.exitCode == 1, qPrintable(describe(r)));
     const QString err = QString::fromUtf8(r.err);
@@ -162,11 +247,29 @@ void TestCliOptions::windowWithoutADisplay()
     QVERIFY(r.out.isEmpty());
 }
 
-// A window in the user's session, and --close from a login without a display.
+// A window in the user's session, and --close from a login without a display. The session's X
+// display as it names it, and through "unix", with its screen.
+void TestCliOptions::closeReachesTheWindow_data()
+{
+    QTest::addColumn<QString>("display"); // empty: the session's own
+
+    QTest::newRow("the session's") << QString();
+    const QRegularExpressionMatch local = QRegularExpression(QStringLiteral("^:(\\d+)(\\.\\d+)?$"))
+                                              .match(qEnvironmentVariable("DISPLAY"));
+    if (local.hasMatch()) {
+        QTest::newRow("its screen, through unix") << "unix:" + local.captured(1) + ".0";
+    }
+}
+
 void TestCliOptions::closeReachesTheWindow()
 {
+    QFETCH(QString, display);
+
     CommandProcess fixture;
     QProcessEnvironment windowEnv = fixture.windowEnvironment();
+    if (!display.isEmpty()) {
+        windowEnv.insert(QStringLiteral("DISPLAY"), display);
+    }
     QProcess window;
     window.setProcessEnvironment(windowEnv);
     window.start(CommandProcess::productionProgram(), QStringList{});

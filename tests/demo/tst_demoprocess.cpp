@@ -19,7 +19,7 @@ private slots:
 
 private:
     void start(QProcess& process, const QStringList& arguments,
-               const QString& envScenario = QString());
+               const QString& envScenario = QString(), const QStringList& runUnder = {});
 
     // Every process gets a runtime folder of its own, so it meets no instance of another test.
     QTemporaryDir m_runtimeRoot;
@@ -28,7 +28,7 @@ private:
 };
 
 void TestDemoProcess::start(QProcess& process, const QStringList& arguments,
-                            const QString& envScenario)
+                            const QString& envScenario, const QStringList& runUnder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -42,7 +42,12 @@ void TestDemoProcess::start(QProcess& process, const QStringList& arguments,
         env.insert(QStringLiteral("PELLORA_DEMO_SCENARIO"), envScenario);
     }
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PELLORA_DEMO_EXECUTABLE), arguments);
+    if (runUnder.isEmpty()) {
+        process.start(QStringLiteral(PELLORA_DEMO_EXECUTABLE), arguments);
+    } else {
+        process.start(runUnder.first(),
+                      runUnder.mid(1) + QStringList{PELLORA_DEMO_EXECUTABLE} + arguments);
+    }
 }
 
 void TestDemoProcess::startsWithScenario_data()
@@ -109,44 +114,55 @@ void TestDemoProcess::badScenario_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    // The command the program runs under, if any.
+    QTest::addColumn<QStringList>("runUnder");
 
     QTest::newRow("missing file") << QStringList{"--scenario", "/nonexistent/scenario.json"}
-                                  << "cannot read";
-    QTest::newRow("no file name") << QStringList{"--scenario"} << "--scenario needs a file name";
+                                  << "cannot read" << QStringList();
+    QTest::newRow("no file name") << QStringList{"--scenario"} << "--scenario needs a file name"
+                                  << QStringList();
     QTest::newRow("not a scenario")
         << QStringList{"--scenario", QStringLiteral(PELLORA_SCENARIO_DIR "/../main.cpp")}
-        << "not valid JSON";
+        << "not valid JSON" << QStringList();
     // Refused at once, never waited on nor read without end.
     const QString fifo = m_files.filePath(QStringLiteral("scenario.json"));
     QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     QTest::newRow("a pipe as the scenario")
-        << QStringList{"--scenario", fifo} << "is not a regular file";
+        << QStringList{"--scenario", fifo} << "is not a regular file" << QStringList();
     QTest::newRow("a pipe as the state")
-        << QStringList{"--state", fifo, "list"} << "is not a regular file";
+        << QStringList{"--state", fifo, "list"} << "is not a regular file" << QStringList();
     QTest::newRow("a device as the scenario")
-        << QStringList{"--scenario", "/dev/zero"} << "is not a regular file";
+        << QStringList{"--scenario", "/dev/zero"} << "is not a regular file" << QStringList();
     QTest::newRow("a device as the state")
-        << QStringList{"--state=/dev/zero", "list"} << "is not a regular file";
-    // A state that could not be kept would lose what the run did: it does not start.
-    if (::geteuid() != 0) {
-        const QString locked = m_files.filePath(QStringLiteral("read-only.json"));
-        QFile state(locked);
-        QVERIFY(state.open(QIODevice::WriteOnly));
-        state.write(R"({ "devices": [ { "kind": "receiver" } ] })");
-        state.close();
-        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
-        QTest::newRow("a state that cannot be written")
-            << QStringList{"--state", locked, "list"} << "cannot write";
+        << QStringList{"--state=/dev/zero", "list"} << "is not a regular file" << QStringList();
+    // A state that could not be kept would lose what the run did: it does not start. Root passes
+    // every permission check, so as root the program runs without the capabilities that let it
+    // write what its mode forbids.
+    const QString locked = m_files.filePath(QStringLiteral("read-only.json"));
+    QFile state(locked);
+    QVERIFY(state.open(QIODevice::WriteOnly));
+    state.write(R"({ "devices": [ { "kind": "receiver" } ] })");
+    state.close();
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    QStringList runUnder;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to test as root");
+        const QString overrides = QStringLiteral("-dac_override,-dac_read_search");
+        runUnder = QStringList{setpriv, "--inh-caps=" + overrides, "--bounding-set=" + overrides};
     }
+    QTest::newRow("a state that cannot be written")
+        << QStringList{"--state", locked, "list"} << "cannot write" << runUnder;
 }
 
 void TestDemoProcess::badScenario()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(QStringList, runUnder);
 
     QProcess process;
-    start(process, arguments);
+    start(process, arguments, QString(), runUnder);
     QVERIFY2(process.waitForFinished(20000), "the program waits on what it was given");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);

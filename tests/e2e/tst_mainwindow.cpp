@@ -119,6 +119,7 @@ private slots:
     void installFromAFile();
     void cancelLeavesTheDeviceAlone();
     void installLinkOpensTheDialog();
+    void dialogShowsALongNameWhole();
     void deviceLeftInUpdateModeIsOfferedItsUpdate();
     void interruptedUpdateFinishedFromItsPage();
     void repairMeetsItsTimeLimit();
@@ -1249,6 +1250,73 @@ void TestMainWindow::installLinkOpensTheDialog()
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPageTimeoutMs);
     QCOMPARE(pageName(), QStringLiteral("receiverPage"));
+}
+
+// A file name of 60 characters shows whole in the file dialog at its own size: not elided, and
+// inside the list's visible part, with no scrolling.
+void TestMainWindow::dialogShowsALongNameWhole()
+{
+    QTemporaryDir folder;
+    const QString name =
+        QStringLiteral("Receiver firmware for the meeting room headsets, 1.41.00.dfu");
+    QCOMPARE(name.size(), 60);
+    QFile file(QDir(folder.path()).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    addReceiver(version(1, 40));
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    clickItem("installFromFileLink");
+    QObject* dialog = item("updateButton")->findChild<QObject*>(QStringLiteral("fileDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kPageTimeoutMs);
+    QVERIFY(dialog->setProperty("folder", QUrl::fromLocalFile(folder.path())));
+
+    // The text that shows the name, where Qt's own dialog draws it.
+    const auto nameText = [&name]() -> QQuickItem* {
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(window);
+            if (!quick || !quick->isVisible()) {
+                continue;
+            }
+            QList<QQuickItem*> items{quick->contentItem()};
+            for (int i = 0; i < items.size(); ++i) {
+                items += items[i]->childItems();
+            }
+            for (QQuickItem* item : items) {
+                if (item->isVisible() && item->property("text").toString() == name
+                    && item->inherits("QQuickText")) {
+                    return item;
+                }
+            }
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(nameText() != nullptr, kPageTimeoutMs);
+    QQuickItem* text = nameText();
+    const auto described = [text] {
+        return QStringLiteral("text %1 px wide for %2 px of name")
+            .arg(text->width())
+            .arg(text->implicitWidth());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!text->property("truncated").toBool()
+                                  && text->implicitWidth() <= text->width(),
+                              qPrintable(described()), kPageTimeoutMs);
+    // The list's visible part: the nearest scrolling view's viewport.
+    QQuickItem* viewport = nullptr;
+    for (QQuickItem* up = text->parentItem(); up && !viewport; up = up->parentItem()) {
+        viewport = up->property("viewport").value<QQuickItem*>();
+    }
+    QVERIFY(viewport);
+    const QRectF shown = text->mapRectToItem(viewport, QRectF(0, 0, text->implicitWidth(), 1));
+    QVERIFY2(shown.left() >= 0 && shown.right() <= viewport->width(),
+             qPrintable(QStringLiteral("name from x %1 to %2 in a list %3 px wide")
+                            .arg(shown.left())
+                            .arg(shown.right())
+                            .arg(viewport->width())));
+
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPageTimeoutMs);
 }
 
 // An update that failed with the device left in update mode: the error page says what broke, and

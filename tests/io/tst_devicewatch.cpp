@@ -10,9 +10,11 @@
 #include "io/KnownDevices.h"
 #include "tests/support/LogCapture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace HidSim;
@@ -111,17 +113,37 @@ void TestDeviceWatch::oneEnumerationPerChange()
 
 void TestDeviceWatch::lostNotificationCaughtBySafetyEnumeration()
 {
-    auto w = watch(timing(400));
+    // Every enumeration after the first, which start() makes, is held as it begins until the case
+    // has read the list: nothing but the safety look asks for one here.
+    std::atomic<int> begun{0};
+    std::atomic<bool> go{false};
+    auto scanner = m_scanner;
+    auto w = std::make_unique<Io::DeviceWatch>(
+        [scanner, &begun, &go] {
+            if (begun.fetch_add(1) > 0) {
+                // Waits for the case, not for a time: the limit only ends a case that broke.
+                const QDeadlineTimer limit(10000);
+                while (!go.load() && !limit.hasExpired())
+                    QThread::msleep(1);
+            }
+            return scanner->scan();
+        },
+        timing(400));
     w->start();
     Simulator::instance().setNotificationsLost(true);
     SimReceiver receiver(QStringLiteral("RX-1"), Version(Version::makeNumber(1, 40, 0), 0));
+    QElapsedTimer clock;
+    clock.start();
     receiver.plug();
     // No notification: the list is wrong until the safety enumeration, and right after it.
-    QTest::qWait(100);
+    while (begun.load() < 2 && clock.elapsed() < 3000)
+        QThread::msleep(1);
+    const qint64 took = begun.load() < 2 ? -1 : clock.elapsed();
     QVERIFY(w->current().isEmpty());
-    const qint64 took = waitForReceivers(*w, 1, 3000);
+    go = true;
     QVERIFY2(took >= 0, "the safety enumeration never came");
     QVERIFY2(took < 1000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    QVERIFY(waitForReceivers(*w, 1, 3000) >= 0);
 }
 
 void TestDeviceWatch::pollsWithoutNotifications()

@@ -128,20 +128,25 @@ void WorkerRig::checkRefused()
 
 std::shared_ptr<std::atomic<bool>> WorkerRig::holdReport(HidSim::SimDevice& device,
                                                          HidSim::Mode mode, int interfaceIndex,
-                                                         const QByteArray& prefix, Status released)
+                                                         const QByteArray& prefix, Status released,
+                                                         Held outcome)
 {
     const HidSim::WriteHandler own = device.writeHandler(mode, interfaceIndex);
     const Mediator* watched = mediator.get();
     auto held = std::make_shared<std::atomic<bool>>(false);
+    const bool lost = outcome == Held::Lost;
     device.setWriteHandler(
         mode, interfaceIndex,
-        [own, watched, prefix, released, held](HidSim::Port& port, const QByteArray& report) {
+        [own, watched, prefix, released, held, lost](HidSim::Port& port, const QByteArray& report) {
             if (report.startsWith(prefix)) {
                 held->store(true);
                 // Waits for the state, not for a time: the limit only ends a case that broke.
                 const QDeadlineTimer limit(kRunTimeoutMs);
                 while (watched->getLastStatus() != released && !limit.hasExpired()) {
                     QThread::msleep(1);
+                }
+                if (lost) {
+                    return;
                 }
             }
             if (own) {

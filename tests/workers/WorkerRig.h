@@ -76,13 +76,19 @@ public:
     // the interface once the events are served.
     void checkRefused();
 
+    // What the device makes of the held report once the hold ends.
+    enum class Held {
+        Taken, // as its own handler says
+        Lost,  // nothing: it never reaches the device
+    };
     // Holds the worker in its write of the report starting with `prefix` to that interface of the
-    // device until the mediator's status reads `released` (the case's stop request stored); behind
-    // the hold the device answers as its own handler says. The flag turns true once the worker is
-    // held, so that a case can wait for it instead of sleeping.
+    // device until the mediator's status reads `released` (the case's stop request stored); then
+    // the device takes the report or loses it, as `held` says, and answers the later ones as its
+    // own handler says. The flag turns true once the worker is held, so that a case can wait for it
+    // instead of sleeping.
     std::shared_ptr<std::atomic<bool>> holdReport(HidSim::SimDevice& device, HidSim::Mode mode,
                                                   int interfaceIndex, const QByteArray& prefix,
-                                                  Status released);
+                                                  Status released, Held held = Held::Taken);
 
     static QString name(Status status);
     // Output reports that reached an interface of a device, as written.

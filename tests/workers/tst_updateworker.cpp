@@ -32,6 +32,8 @@ namespace {
 const QByteArray kReceiverSwitch = QByteArray::fromHex("020200");
 const QByteArray kHeadsetPostUpdate = QByteArray::fromHex("00ce022d00");
 constexpr char kDfuReset = 0x05;
+// The check of the whole image, as written to the update-mode interface (no report IDs: a 0 first).
+const QByteArray kDfuVerify = QByteArray::fromHex("0004");
 constexpr int kSmallImage = 40000;
 
 // What a case does to the run before update() is called.
@@ -660,11 +662,15 @@ void TestUpdateWorker::contradictoryImageRefusedByTheWorkerToo()
 void TestUpdateWorker::cancelDuringTransfer()
 {
     HidSim::SimHeadset& headset = m_rig->addHeadset(Mode::Update);
-    SimDfuTarget::Faults faults;
-    faults.flashMsPerBlock = 2; // a transfer of many seconds
-    headset.dfuTarget().setFaults(faults);
-    QVERIFY(m_rig->mediator->update(DeviceType::TessolinHeadset,
-                                    m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, 200000)));
+    // The transfer is held in its last step, the check of the whole image, until the stop request
+    // has been stored; that check never reaches the device, so the transfer cannot end on its own
+    // before the worker sees the request.
+    const auto held = m_rig->holdReport(headset, Mode::Update, 0, kDfuVerify, Status::Canceled,
+                                        WorkerRig::Held::Lost);
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinHeadset,
+                                m_rig->writeImage(WorkerRig::kHeadsetUpdateProduct, kSmallImage)));
+    QTRY_VERIFY_WITH_TIMEOUT(held->load(), WorkerRig::kRunTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
 
     QVERIFY(m_rig->mediator->cancel());
@@ -707,11 +713,13 @@ void TestUpdateWorker::cancelWhileWaitingForUpdateModeIsOverwritten()
 void TestUpdateWorker::destroyedDuringTransfer()
 {
     HidSim::SimReceiver& receiver = m_rig->addReceiver(Mode::Update);
-    SimDfuTarget::Faults faults;
-    faults.flashMsPerBlock = 2;
-    receiver.dfuTarget().setFaults(faults);
-    QVERIFY(m_rig->mediator->update(DeviceType::TessolinReceiver,
-                                    m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, 200000)));
+    // Held as a cancel holds it: the mediator's end stores the same stop request.
+    const auto held = m_rig->holdReport(receiver, Mode::Update, 0, kDfuVerify, Status::Canceled,
+                                        WorkerRig::Held::Lost);
+    QVERIFY(
+        m_rig->mediator->update(DeviceType::TessolinReceiver,
+                                m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    QTRY_VERIFY_WITH_TIMEOUT(held->load(), WorkerRig::kRunTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->progress.isEmpty(), WorkerRig::kRunTimeoutMs);
 
     m_rig->mediator.reset();
@@ -722,22 +730,30 @@ void TestUpdateWorker::destroyedDuringTransfer()
 void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch_data()
 {
     QTest::addColumn<int>("otherAt");
-    QTest::newRow("other one enumerated first") << 0;
-    QTest::newRow("other one enumerated last") << -1;
+    QTest::addColumn<int>("chosenBackAt");
+    QTest::newRow("other one enumerated first") << 0 << -1;
+    QTest::newRow("other one enumerated last") << -1 << 0;
 }
 
 void TestUpdateWorker::otherDeviceInUpdateModeDuringTheSwitch()
 {
     QFETCH(int, otherAt);
+    QFETCH(int, chosenBackAt);
     HidSim::SimReceiver& chosen = m_rig->addReceiver(Mode::Normal);
-    chosen.setModeSwitchDelayMs(300);
+    // The chosen receiver leaves the bus for its update mode and stays away until the case plugs
+    // it back, so that the second one turns up while it is away whatever the threads' pace.
+    chosen.setModeSwitchDelayMs(-1);
     QVERIFY(
         m_rig->mediator->update(DeviceType::TessolinReceiver,
                                 m_rig->writeImage(WorkerRig::kReceiverUpdateProduct, kSmallImage)));
+    QTRY_VERIFY_WITH_TIMEOUT(!chosen.isPlugged(), WorkerRig::kRunTimeoutMs);
+    QCOMPARE(chosen.mode(), Mode::Update);
     // While the chosen receiver is off the bus switching over, a second one turns up in update
-    // mode.
+    // mode; then the chosen one comes back, before or after it in enumeration order.
     HidSim::SimReceiver& other = m_rig->addReceiver(Mode::Update, WorkerRig::version(1, 30),
                                                     otherAt);
+    chosen.plug(chosenBackAt);
+    QCOMPARE(WorkerRig::sim().devices().indexOf(other.id()), otherAt == 0 ? 0 : 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->ended(), WorkerRig::kRunTimeoutMs);
 
     QCOMPARE(m_rig->final, Status::Finished);
