@@ -131,9 +131,7 @@ QByteArray NativeNameCodec::convertFromUnicode(const QChar* in, int length,
     bytes.reserve(size * 3);
     int run = 0; // where the current run of ordinary text (whole pairs included) began
     int i = 0;
-    const auto flush = [&] {
-        bytes.append(QStringView(chars).mid(run, i - run).toUtf8());
-    };
+    const auto flush = [&] { bytes.append(QStringView(chars).mid(run, i - run).toUtf8()); };
     while (i < size) {
         const QChar c = chars.at(i);
         if (!c.isSurrogate()) {

@@ -3,6 +3,8 @@
 namespace NativeNames {
 
 // Windows names are UTF-16, as QString is: nothing to keep.
-void install() {}
+void install()
+{
+}
 
 } // namespace NativeNames

@@ -44,12 +44,11 @@ void TestNativeNames::roundTrip_data()
     QTest::newRow("ASCII") << QByteArray("Rx_T1.41.0.dfu") << QStringLiteral("Rx_T1.41.0.dfu")
                            << QStringLiteral("Rx_T1.41.0.dfu") << QStringLiteral("Rx_T1.41.0.dfu");
     QTest::newRow("valid UTF-8, two to four bytes")
-        << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7")
-        << QStringLiteral("é€\U0001F3A7") << QStringLiteral("é€\U0001F3A7")
-        << QStringLiteral("é€\U0001F3A7");
-    QTest::newRow("the highest code point") << QByteArray("\xf4\x8f\xbf\xbf")
-                                            << units({0xDBFF, 0xDFFF}) << units({0xDBFF, 0xDFFF})
-                                            << units({0xDBFF, 0xDFFF});
+        << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7") << QStringLiteral("é€\U0001F3A7")
+        << QStringLiteral("é€\U0001F3A7") << QStringLiteral("é€\U0001F3A7");
+    QTest::newRow("the highest code point")
+        << QByteArray("\xf4\x8f\xbf\xbf") << units({0xDBFF, 0xDFFF}) << units({0xDBFF, 0xDFFF})
+        << units({0xDBFF, 0xDFFF});
     QTest::newRow("bytes that start nothing")
         << QByteArray("Rx_\xff\xfe_T1.41.0.dfu")
         << QStringLiteral("Rx_") + units({0xDCFF, 0xDCFE}) + QStringLiteral("_T1.41.0.dfu")
@@ -61,22 +60,20 @@ void TestNativeNames::roundTrip_data()
     QTest::newRow("overlong slash, two and three bytes")
         << QByteArray("\xc0\xaf\xe0\x80\xaf") << units({0xDCC0, 0xDCAF, 0xDCE0, 0xDC80, 0xDCAF})
         << QString(5, QChar::ReplacementCharacter) << QStringLiteral("\\xc0\\xaf\\xe0\\x80\\xaf");
-    QTest::newRow("overlong four bytes") << QByteArray("\xf0\x8f\xbf\xbf")
-                                         << units({0xDCF0, 0xDC8F, 0xDCBF, 0xDCBF})
-                                         << QString(4, QChar::ReplacementCharacter)
-                                         << QStringLiteral("\\xf0\\x8f\\xbf\\xbf");
+    QTest::newRow("overlong four bytes")
+        << QByteArray("\xf0\x8f\xbf\xbf") << units({0xDCF0, 0xDC8F, 0xDCBF, 0xDCBF})
+        << QString(4, QChar::ReplacementCharacter) << QStringLiteral("\\xf0\\x8f\\xbf\\xbf");
     // Encoded surrogates, the escapes' own among them: taken byte by byte, not as the character.
-    QTest::newRow("an encoded escape") << QByteArray("\xed\xb3\xbf")
-                                       << units({0xDCED, 0xDCB3, 0xDCBF})
-                                       << QString(3, QChar::ReplacementCharacter)
-                                       << QStringLiteral("\\xed\\xb3\\xbf");
-    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80")
-                                    << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80})
-                                    << QString(4, QChar::ReplacementCharacter)
-                                    << QStringLiteral("\\xf4\\x90\\x80\\x80");
+    QTest::newRow("an encoded escape")
+        << QByteArray("\xed\xb3\xbf") << units({0xDCED, 0xDCB3, 0xDCBF})
+        << QString(3, QChar::ReplacementCharacter) << QStringLiteral("\\xed\\xb3\\xbf");
+    QTest::newRow("above U+10FFFF")
+        << QByteArray("\xf4\x90\x80\x80") << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80})
+        << QString(4, QChar::ReplacementCharacter) << QStringLiteral("\\xf4\\x90\\x80\\x80");
     QTest::newRow("cut short, then valid")
-        << QByteArray("\xe2\x82" "a\xc3\xa9\xe2") << units({0xDCE2, 0xDC82}) + QStringLiteral("aé")
-            + units({0xDCE2})
+        << QByteArray("\xe2\x82"
+                      "a\xc3\xa9\xe2")
+        << units({0xDCE2, 0xDC82}) + QStringLiteral("aé") + units({0xDCE2})
         << fffd + fffd + QStringLiteral("aé") + fffd << QStringLiteral("\\xe2\\x82aé\\xe2");
 }
 
@@ -143,8 +140,7 @@ void TestNativeNames::opensByItsBytes()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(file.readAll(), QByteArray("image"));
     // The folder lists it under the same name.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-             QStringList{QFileInfo(path).fileName()});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestNativeNames)
