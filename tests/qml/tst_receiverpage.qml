@@ -216,6 +216,8 @@ TestCase {
         var dialog = findChild(page, "fileDialog")
         verify(dialog)
         tryVerify(function() { return dialog.visible }, 10000)
+        // Its file list is built in the background: closed before that, it would leak it.
+        tryVerify(function() { return App.fileDialogListed() }, 10000)
         compare(spy.count, 0)
         compare(dialog.title, "Please choose a file")
         compare(dialog.nameFilters, ["DFU files (*.dfu)"])
@@ -237,6 +239,7 @@ TestCase {
                 tryVerify(function() { return !dialog.visible }, 10000)
                 mouseClick(findChild(page, "updateButton"))
                 tryVerify(function() { return dialog.visible }, 10000)
+                tryVerify(function() { return App.fileDialogListed() }, 10000)
                 compare(String(dialog.folder), data.folder)
                 dialog.reject()
             }
