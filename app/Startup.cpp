@@ -8,6 +8,7 @@
 #include "app/SceneGraphLeakCheck.h"
 #include "app/TintedImageProvider.h"
 #include "app/Translations.h"
+#include "base/NativeNames.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandRunner.h"
 #include "cli/ExitCode.h"
@@ -117,6 +118,8 @@ int runPelloraWindow(int& argc, char** argv)
 {
     registerTypes();
     enableHighDpiScaling();
+    // Before the arguments are read: a file's name need not be UTF-8.
+    NativeNames::install();
 
     // Without a display the platform plugin would abort the program with a text of its own.
     if (!DisplayCheck::displayReachable(Cli::CommandLine::argumentsOf(argc, argv))) {

@@ -1,5 +1,6 @@
 #include "cli/Program.h"
 
+#include "base/NativeNames.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandRunner.h"
 #include "cli/WindowModule.h"
@@ -11,6 +12,8 @@
 int runPellora(int& argc, char** argv)
 {
     UIMediator::MetaTypes::registerAll();
+    // Before the arguments are read: a file's name need not be UTF-8.
+    NativeNames::install();
 
     // Decided before any application object exists: only the window needs a display.
     Cli::CommandLine commandLine(Cli::CommandLine::argumentsOf(argc, argv));

@@ -1,5 +1,6 @@
 #include "cli/UpdateCommand.h"
 
+#include "base/NativeNames.h"
 #include "cli/DeviceProbe.h"
 #include "cli/Output.h"
 #include "io/KnownDevices.h"
@@ -128,9 +129,12 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
                              : from > to ? QStringLiteral("downgrade")
                                          : QStringLiteral("reinstall"));
         }
+        // Here a name that is not UTF-8 shows its bytes, which the page shows as U+FFFD.
+        facts.insert(QStringLiteral("fileName"), NativeNames::escaped(QFileInfo(file).fileName()));
         if (!facts.value(QStringLiteral("usable")).toBool()) {
             return end(ExitCode::FileRefused, QStringLiteral("file-refused"),
-                       tr("%1: %2").arg(file, facts.value(QStringLiteral("cause")).toString()));
+                       tr("%1: %2").arg(NativeNames::escaped(file),
+                                        facts.value(QStringLiteral("cause")).toString()));
         }
         image.path = file;
         image.size = QFileInfo(file).size();

@@ -1,5 +1,6 @@
 #include "uimediator/FirmwareFileFacts.h"
 
+#include "base/NativeNames.h"
 #include "uimediator/DeviceReports.h"
 #include "uimediator/FirmwareCatalogue.h"
 
@@ -56,7 +57,7 @@ FirmwareFileFacts::Change FirmwareFileFacts::changeFrom(const Version& running) 
 
 QString FirmwareFileFacts::fileName() const
 {
-    return QFileInfo(path).fileName();
+    return NativeNames::readable(QFileInfo(path).fileName());
 }
 
 QString FirmwareFileFacts::problemText() const

@@ -56,7 +56,7 @@ public:
     // One translated line that names the problem for the user; empty when there is none.
     QString problemText() const;
     Change changeFrom(const Version& running) const;
-    // The file's name without its folder.
+    // The file's name without its folder, readable: a byte that is not UTF-8 shows as U+FFFD.
     QString fileName() const;
 };
 

@@ -1,5 +1,6 @@
 #include "uimediator/OperationJournal.h"
 
+#include "base/NativeNames.h"
 #include "uimediator/MediatorLogging.h"
 
 #include <chrono>
@@ -46,7 +47,8 @@ OperationJournal::Entry OperationJournal::beginUpdate(const UpdateStart& start)
     record.firmwareBefore = start.firmwareBefore;
     record.firmwareAsked = start.firmwareAsked;
     record.image = start.imageName;
-    record.imagePath = start.picked ? start.imageFile : QString();
+    // The name as the pages show it; the file itself is read by its exact name.
+    record.imagePath = start.picked ? NativeNames::readable(start.imageFile) : QString();
     return entryOf(record, m_service->begin(record, start.imageFile));
 }
 

@@ -1,5 +1,6 @@
 #include "uimediator/UIFirmwareUpdateMediator.h"
 
+#include "base/NativeNames.h"
 #include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
 #include "uimediator/FirmwareCatalogue.h"
@@ -298,7 +299,7 @@ bool UIFirmwareUpdateMediator::startUpdateWorker(
         start.imageFile = firmwarePath.isEmpty() ? this->firmwarePath(updateId) : firmwarePath;
         start.picked = !firmwarePath.isEmpty();
         start.imageName = !start.picked ? QStringLiteral("built-in")
-            : imageName.isEmpty()       ? QFileInfo(firmwarePath).fileName()
+            : imageName.isEmpty()       ? NativeNames::readable(QFileInfo(firmwarePath).fileName())
                                         : imageName;
         const ImageVersion sent = ImageVersion::fromFile(
             start.imageFile, imageName.isEmpty() ? start.imageFile : imageName);

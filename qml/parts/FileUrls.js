@@ -1,7 +1,82 @@
 .pragma library
 
+// The text that UTF-8 bytes spell, losing none: a byte of a sequence that is not UTF-8 (a stray
+// continuation byte, an overlong form, an encoded surrogate, a cut-off sequence) becomes the lone
+// surrogate U+DC80 + (byte - 0x80), which the program turns back into that byte when it opens
+// the file, as it does for names that come from the system.
+function textOfBytes(bytes) {
+    var text = ""
+    var i = 0
+    while (i < bytes.length) {
+        var lead = bytes[i]
+        var length = 0, low = 0x80, high = 0xbf
+        if (lead < 0x80) {
+            text += String.fromCharCode(lead)
+            ++i
+            continue
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3
+            low = lead === 0xe0 ? 0xa0 : 0x80
+            high = lead === 0xed ? 0x9f : 0xbf
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4
+            low = lead === 0xf0 ? 0x90 : 0x80
+            high = lead === 0xf4 ? 0x8f : 0xbf
+        }
+        var good = length > 0 && i + length <= bytes.length
+        for (var k = 1; good && k < length; ++k) {
+            var b = bytes[i + k]
+            good = b >= (k === 1 ? low : 0x80) && b <= (k === 1 ? high : 0xbf)
+        }
+        if (!good) {
+            // The lead byte alone is kept as it is; what follows is decoded afresh.
+            text += String.fromCharCode(0xdc00 + lead)
+            ++i
+            continue
+        }
+        var code = lead & (length === 2 ? 0x1f : length === 3 ? 0x0f : 0x07)
+        for (k = 1; k < length; ++k)
+            code = code * 64 + (bytes[i + k] & 0x3f)
+        if (code >= 0x10000) {
+            code -= 0x10000
+            text += String.fromCharCode(0xd800 + (code >> 10), 0xdc00 + (code & 0x3ff))
+        } else {
+            text += String.fromCharCode(code)
+        }
+        i += length
+    }
+    return text
+}
+
+// A part of a URL with its %XX escapes decoded as bytes of a name; null when an escape is
+// malformed.
+function decodePart(part) {
+    var text = ""
+    var i = 0
+    while (i < part.length) {
+        if (part.charAt(i) !== "%") {
+            text += part.charAt(i)
+            ++i
+            continue
+        }
+        var bytes = []
+        while (i < part.length && part.charAt(i) === "%") {
+            var hex = part.substring(i + 1, i + 3)
+            if (!/^[0-9A-Fa-f]{2}$/.test(hex))
+                return null
+            bytes.push(parseInt(hex, 16))
+            i += 3
+        }
+        text += textOfBytes(bytes)
+    }
+    return text
+}
+
 // The parts of a file URL: its host (empty or "localhost" for this computer) and its path, both
-// decoded; null for anything that is not a file URL or does not decode.
+// decoded (a name's bytes that are not UTF-8 kept, see textOfBytes); null for anything that is
+// not a file URL or does not decode.
 function fileUrlParts(url) {
     var text = String(url)
     var scheme = "file://"
@@ -10,14 +85,11 @@ function fileUrlParts(url) {
     var rest = text.substring(scheme.length)
     var slash = rest.indexOf("/")
     var host = slash < 0 ? rest : rest.substring(0, slash)
-    try {
-        return {
-            host: decodeURIComponent(host).toLowerCase(),
-            path: slash < 0 ? "" : decodeURIComponent(rest.substring(slash))
-        }
-    } catch (e) {
+    var hostText = decodePart(host)
+    var path = slash < 0 ? "" : decodePart(rest.substring(slash))
+    if (hostText === null || path === null)
         return null
-    }
+    return { host: hostText.toLowerCase(), path: path }
 }
 
 function isThisComputer(host) {
@@ -65,11 +137,29 @@ function refusal(url) {
 // The folder of the last file picked in this run (a URL), where the file dialog opens next.
 var lastFolder = ""
 
+// One part of a path escaped for a URL: a byte kept by textOfBytes as the byte it was.
+function encodePart(part) {
+    var out = ""
+    for (var i = 0; i < part.length; ++i) {
+        var c = part.charCodeAt(i)
+        var next = i + 1 < part.length ? part.charCodeAt(i + 1) : 0
+        if (c >= 0xd800 && c <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) {
+            out += encodeURIComponent(part.substring(i, i + 2))
+            ++i
+        } else if (c >= 0xdc80 && c <= 0xdcff) {
+            out += "%" + (c - 0xdc00).toString(16).toUpperCase()
+        } else if (c >= 0xd800 && c <= 0xdfff) {
+            out += "%EF%BF%BD"
+        } else {
+            out += encodeURIComponent(part.charAt(i))
+        }
+    }
+    return out.replace(/%3A/gi, ":")
+}
+
 // The URL of a local path: each part escaped, a drive letter kept as it is.
 function urlOf(path) {
-    var escaped = path.split("/").map(function(part) {
-        return encodeURIComponent(part).replace(/%3A/gi, ":")
-    }).join("/")
+    var escaped = path.split("/").map(encodePart).join("/")
     if (path.substring(0, 2) === "//")
         return "file:" + escaped
     return path.charAt(0) === "/" ? "file://" + escaped : "file:///" + escaped

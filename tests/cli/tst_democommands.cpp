@@ -1,4 +1,5 @@
 #include "CommandProcess.h"
+#include "base/NativeNames.h"
 #include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
 
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -22,6 +24,7 @@ class TestDemoCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void listJson_data();
     void listJson();
     void listTable();
@@ -31,6 +34,7 @@ private slots:
     void pickBySerial();
     void updateFromFile_data();
     void updateFromFile();
+    void fileNamedInBytes();
     void refusedPaths_data();
     void refusedPaths();
     void repair_data();
@@ -134,6 +138,13 @@ QString writeImage(const QTemporaryDir& dir, const QString& name, quint16 produc
 }
 
 } // namespace
+
+void TestDemoCommands::initTestCase()
+{
+    // The program's arguments are handed over as the bytes of their names, as the program reads
+    // them.
+    NativeNames::install();
+}
 
 void TestDemoCommands::listJson_data()
 {
@@ -457,6 +468,32 @@ void TestDemoCommands::updateFromFile()
         QVERIFY2(!r.out.contains("Started"), qPrintable(describe(r)));
     }
     QCOMPARE(machine(fixture), QStringList{after});
+}
+
+// A name that is not UTF-8 still names its file: installed, with its bytes shown as escapes on the
+// terminal and as U+FFFD in the journal.
+void TestDemoCommands::fileNamedInBytes()
+{
+    CommandProcess fixture;
+    fixture.writeState(scenario({kHeadset}));
+    QTemporaryDir files;
+    const QString written = writeImage(files, QStringLiteral("picked.dfu"),
+                                       knownInterface(DeviceKind::HeadsetDfu).id.productId(),
+                                       0x0142);
+    const QByteArray name = QFile::encodeName(files.path()) + "/Hs_\xff\xfe_T1.42.0.dfu";
+    QCOMPARE(std::rename(QFile::encodeName(written).constData(), name.constData()), 0);
+    // Handed to the process as these very bytes.
+    const Result r = fixture.run({"update", "headset", "--file", QFile::decodeName(name), "--yes"});
+    QVERIFY2(!r.crashed && r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.startsWith("Pellora installs Hs_\\xff\\xfe_T1.42.0.dfu (firmware 1.42 for the "
+                              "headset)"),
+             qPrintable(describe(r)));
+    QCOMPARE(machine(fixture), QStringList{"headset normal 1.42.0"});
+
+    const Result history = fixture.run({"history", "--json"});
+    QVERIFY2(!history.crashed && history.exitCode == 0, qPrintable(describe(history)));
+    QVERIFY2(history.out.contains("\"image\":\"Hs_\xef\xbf\xbd\xef\xbf\xbd_T1.42.0.dfu\""),
+             qPrintable(describe(history)));
 }
 
 void TestDemoCommands::refusedPaths_data()

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "base/NativeNames.h"
 #include "hiddfu/DfuImage.h"
 #include "hidsim/HidSim.h"
 #include "hidsim/SimHeadset.h"
@@ -192,6 +193,8 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_mediator);
+    // As the program does first: a name need not be UTF-8.
+    NativeNames::install();
     QString error;
     QVERIFY2(m_mock.startBus(&error), qPrintable(error));
     QVERIFY2(m_mock.startLogind(&error), qPrintable(error));
@@ -377,7 +380,9 @@ QString TestMainWindow::writeImage(const QString& name, DeviceKind kind, bool da
 void TestMainWindow::dropFile(const QString& path)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    // As a desktop sends it: the name's bytes escaped, whether they are UTF-8 or not.
+    data.setUrls({QUrl::fromEncoded("file://" + QFile::encodeName(path).toPercentEncoding("/"),
+                                    QUrl::StrictMode)});
     const QPoint at(m_ui.window()->width() / 2, m_ui.window()->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_ui.window(), &enter);
@@ -1099,18 +1104,28 @@ void TestMainWindow::installFromAFile_data()
     QTest::addColumn<bool>("drop"); // else picked in the dialog
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArray>("name");   // the file's name, bytes as the system keeps them
+    QTest::addColumn<QString>("shownName"); // as the page shows it
 
-    QTest::newRow("update, dropped") << DeviceType::TessolinReceiver << version(1, 40) << 0x0142
-                                     << true << "Firmware 1.42 for the receiver"
-                                     << "Your receiver runs 1.40: this is an update.";
+    const QByteArray plain("from-support.dfu");
+    QTest::newRow("update, dropped")
+        << DeviceType::TessolinReceiver << version(1, 40) << 0x0142 << true
+        << "Firmware 1.42 for the receiver"
+        << "Your receiver runs 1.40: this is an update." << plain << "from-support.dfu";
     QTest::newRow("reinstall on an up-to-date receiver, dropped")
         << DeviceType::TessolinReceiver << version(1, 41) << 0x0141 << true
         << "Firmware 1.41 for the receiver"
-        << "Your receiver runs 1.41 already: this installs it again.";
+        << "Your receiver runs 1.41 already: this installs it again." << plain
+        << "from-support.dfu";
     QTest::newRow("downgrade, headset, picked")
         << DeviceType::TessolinHeadset << version(1, 42) << 0x0141 << false
         << "Firmware 1.41 for the headset"
-        << "Your headset runs 1.42: this installs an older version.";
+        << "Your headset runs 1.42: this installs an older version." << plain << "from-support.dfu";
+    QTest::newRow("update, dropped, a name that is not UTF-8")
+        << DeviceType::TessolinReceiver << version(1, 40) << 0x0142 << true
+        << "Firmware 1.42 for the receiver"
+        << "Your receiver runs 1.40: this is an update." << QByteArray("Rx_\xff\xfe_T1.42.0.dfu")
+        << QStringLiteral("Rx_\uFFFD\uFFFD_T1.42.0.dfu");
 }
 
 // A file of the user's choice, dropped or picked: the confirmation says what it is and what it
@@ -1123,11 +1138,13 @@ void TestMainWindow::installFromAFile()
     QFETCH(bool, drop);
     QFETCH(QString, target);
     QFETCH(QString, change);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shownName);
 
     const bool receiver = type == DeviceType::TessolinReceiver;
     HidSim::SimDevice& device = receiver ? static_cast<HidSim::SimDevice&>(addReceiver(running))
                                          : static_cast<HidSim::SimDevice&>(addHeadset(running));
-    const QString file = writeImage(QStringLiteral("from-support.dfu"),
+    const QString file = writeImage(QFile::decodeName(name),
                                     receiver ? DeviceKind::ReceiverDfu : DeviceKind::HeadsetDfu,
                                     false, quint16(fileBcd));
     QVERIFY(openDevicePage(type));
@@ -1143,7 +1160,7 @@ void TestMainWindow::installFromAFile()
     }
     QCOMPARE(pageName(), QStringLiteral("installFilePage"));
     QCOMPARE(text("title"), QStringLiteral("Install from a file"));
-    QCOMPARE(text("fileName"), QStringLiteral("from-support.dfu"));
+    QCOMPARE(text("fileName"), shownName);
     QCOMPARE(text("target"), target);
     QCOMPARE(text("change"), change);
     QVERIFY(!shown("cause"));

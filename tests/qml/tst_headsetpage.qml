@@ -130,6 +130,8 @@ TestCase {
         if (data.alt) {
             verify(dialog)
             tryVerify(function() { return dialog.visible }, 10000)
+            // Its file list is built in the background: closed before that, it would leak it.
+            tryVerify(function() { return App.fileDialogListed() }, 10000)
             dialog.selectExisting = false
             dialog.clearSelection()
             verify(dialog.addSelection("file:///home/user/headset.dfu"))

@@ -228,6 +228,8 @@ TestCase {
         var dialog = findChild(page, "fileDialog")
         verify(dialog)
         tryVerify(function() { return dialog.visible }, 10000)
+        // Its file list is built in the background: closed before that, it would leak it.
+        tryVerify(function() { return App.fileDialogListed() }, 10000)
         compare(spy.count, 0)
         compare(dialog.title, "Please choose a file")
         compare(dialog.nameFilters, ["DFU files (*.dfu)"])
@@ -249,6 +251,7 @@ TestCase {
                 tryVerify(function() { return !dialog.visible }, 10000)
                 mouseClick(findChild(page, "updateButton"))
                 tryVerify(function() { return dialog.visible }, 10000)
+                tryVerify(function() { return App.fileDialogListed() }, 10000)
                 compare(String(dialog.folder), data.folder)
                 dialog.reject()
             }
@@ -289,6 +292,14 @@ TestCase {
             { tag: "an escaped name", url: "file:///home/user/fw%2Edfu", path: "/home/user/fw.dfu" },
             { tag: "a drive letter", url: "file:///C:/fw/x.dfu", path: "C:/fw/x.dfu" },
             { tag: "a NUL in the name", url: "file:///home/user/a%00.dfu", path: null, refused: "name" },
+            // File names are bytes: those that are not UTF-8 are kept, as the program reads names.
+            { tag: "bytes that are not UTF-8", url: "file:///home/user/Rx_%FF%FE_T1.41.0.dfu",
+              path: "/home/user/Rx_\uDCFF\uDCFE_T1.41.0.dfu" },
+            { tag: "an overlong slash, a cut-off sequence", url: "file:///home/user/%C0%AF%E2%82.dfu",
+              path: "/home/user/\uDCC0\uDCAF\uDCE2\uDC82.dfu" },
+            { tag: "UTF-8 beside a stray byte", url: "file:///home/user/%C3%A9%80%F0%9F%8E%A7.dfu",
+              path: "/home/user/\u00e9\uDC80\uD83C\uDFA7.dfu" },
+            { tag: "a malformed escape", url: "file:///home/user/a%G0.dfu", path: null },
             { tag: "another computer", url: "file://server/share/x.dfu", path: null, refused: "remote",
               host: "server" },
         ]
@@ -297,8 +308,11 @@ TestCase {
     // Which dropped URLs the page takes (the drop itself: the end-to-end tests).
     function test_drop(data) {
         compare(FileUrls.isFirmwareFile(data.url), data.path !== null)
-        if (data.path !== null)
+        if (data.path !== null) {
             compare(FileUrls.localPath(data.url), data.path)
+            // And back: the folder the file dialog opens in next is the same.
+            compare(FileUrls.localPath(FileUrls.urlOf(data.path)), data.path)
+        }
         else if (data.refused === "name")
             compare(FileUrls.localPath(data.url), "")
         var refusal = FileUrls.refusal(data.url)

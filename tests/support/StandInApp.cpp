@@ -7,7 +7,10 @@
 #include "PelloraSettings.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 
@@ -144,4 +147,25 @@ void StandInApp::openUrl(const QUrl& url)
 {
     m_lastOpenedUrl = url;
     emit urlOpened(url);
+}
+
+bool StandInApp::fileDialogListed() const
+{
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isVisible()) {
+            continue;
+        }
+        QList<QQuickItem*> items{quick->contentItem()};
+        for (int i = 0; i < items.size(); ++i) {
+            QQuickItem* item = items[i];
+            items += item->childItems();
+            // Qt Quick Controls 1's TableView, the dialog's file list.
+            if (item->metaObject()->indexOfMethod("getColumn(QVariant)") >= 0
+                && item->property("model").value<QObject*>()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -64,6 +64,10 @@ public:
     // Back to a Windows system of build 9200 on the build's platform, with no key held and nothing
     // opened.
     Q_INVOKABLE void reset();
+    // Whether Qt's own file dialog has the model of its file list: it builds that asynchronously
+    // when first shown, and a dialog that goes before it is built leaves the model behind, which
+    // the leak check then finds. A test that shows the dialog waits for it before it closes.
+    Q_INVOKABLE bool fileDialogListed() const;
 
 signals:
     void changed();

@@ -1,4 +1,5 @@
 #include "WorkerRig.h"
+#include "base/NativeNames.h"
 
 #include "hiddfu/DfuImage.h"
 #include "hiddfu/HidDfu.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -44,6 +46,7 @@ enum class Setup {
     ErrorHalfway,
     ResetFails,
     UpdateModeOpenFails,
+    PickedNameNotUtf8,
 };
 
 // Where QDir::tempPath() points: TMPDIR on Linux, TMP and TEMP on Windows.
@@ -105,6 +108,8 @@ private:
 void TestUpdateWorker::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
+    // As the program does first.
+    NativeNames::install();
     // The worker's temporary copies land in a folder of their own, so the cases can see that
     // they are gone.
     QVERIFY(QDir(m_tmp.path()).mkpath(copies()));
@@ -183,6 +188,12 @@ void TestUpdateWorker::runEnds_data()
         << H << Mode::Normal << Setup::Nothing << Status::Finished << rebooting << true << "";
     QTest::newRow("success, headset in update mode")
         << H << Mode::Update << Setup::Nothing << Status::Finished << rebooting << true << "";
+#ifndef Q_OS_WIN
+    // Names are bytes on Linux, UTF-8 or not; on Windows they are UTF-16.
+    QTest::newRow("success, a picked name that is not UTF-8")
+        << R << Mode::Normal << Setup::PickedNameNotUtf8 << Status::Finished << rebooting << true
+        << "";
+#endif
 }
 
 void TestUpdateWorker::runEnds()
@@ -230,6 +241,13 @@ void TestUpdateWorker::runEnds()
     case Setup::UpdateModeOpenFails:
         WorkerRig::sim().addFault(id, 0, HidSim::Fault{HidSim::Fault::OpenFails, 0, -1});
         break;
+    case Setup::PickedNameNotUtf8: {
+        const QByteArray name = QFile::encodeName(m_rig->folder()) + "/Rx_\xff\xfe_T1.41.0.dfu";
+        QCOMPARE(std::rename(QFile::encodeName(picked).constData(), name.constData()), 0);
+        picked = QFile::decodeName(name);
+        QVERIFY(picked.endsWith(QStringLiteral("Rx_\xdcff\xdcfe_T1.41.0.dfu")));
+        break;
+    }
     }
     device.dfuTarget().setFaults(faults);
 
@@ -286,7 +304,7 @@ void TestUpdateWorker::runEnds()
     if (!transferred) {
         QCOMPARE(device.dfuTarget().memory().size(), 0); // no byte of an image reached it
     }
-    if (setup == Setup::Nothing) {
+    if (setup == Setup::Nothing || setup == Setup::PickedNameNotUtf8) {
         QVERIFY(device.dfuTarget().verified());
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Normal, WorkerRig::kRunTimeoutMs);
         QCOMPARE(WorkerRig::text(device.firmware()), QStringLiteral("1.41"));
