@@ -2,6 +2,7 @@
 
 #include "PelloraSettings.h"
 #include "app/WindowAppExtension.h"
+#include "app/WindowItems.h"
 #include "cli/ConsolePlatform.h"
 #include "common/AppIdentity.h"
 #include "io/IoContext.h"
@@ -194,26 +195,16 @@ int Application::nameFileDialogButtons() const
         {QStringLiteral("\u25e7"), tr("Show or hide the side bar")},
     };
     int named = 0;
-    for (QWindow* window : QGuiApplication::allWindows()) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (!quick) {
+    for (QQuickItem* item : windowItems(false)) {
+        const auto found = names.constFind(item->property("text").toString());
+        if (found == names.constEnd()) {
             continue;
         }
-        QList<QQuickItem*> items{quick->contentItem()};
-        for (int i = 0; i < items.size(); ++i) {
-            items += items[i]->childItems();
-        }
-        for (QQuickItem* item : items) {
-            const auto found = names.constFind(item->property("text").toString());
-            if (found == names.constEnd()) {
-                continue;
-            }
-            // The item's Accessible attached object: its name is read from it.
-            for (QObject* child : item->children()) {
-                if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
-                    && child->setProperty("name", *found)) {
-                    ++named;
-                }
+        // The item's Accessible attached object: its name is read from it.
+        for (QObject* child : item->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
+                && child->setProperty("name", *found)) {
+                ++named;
             }
         }
     }
@@ -223,46 +214,36 @@ int Application::nameFileDialogButtons() const
 int Application::fitFileDialogNames() const
 {
     int lists = 0;
-    for (QWindow* window : QGuiApplication::allWindows()) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (!quick || !quick->isVisible()) {
+    for (QQuickItem* view : windowItems(true)) {
+        // Qt Quick Controls 1's TableView, whose first column holds the names.
+        QVariant first;
+        if (view->metaObject()->indexOfMethod("getColumn(QVariant)") < 0
+            || !QMetaObject::invokeMethod(view, "getColumn", Q_RETURN_ARG(QVariant, first),
+                                          Q_ARG(QVariant, 0))) {
             continue;
         }
-        QList<QQuickItem*> items{quick->contentItem()};
-        for (int i = 0; i < items.size(); ++i) {
-            items += items[i]->childItems();
+        QObject* column = first.value<QObject*>();
+        if (!column || column->property("role").toString() != QLatin1String("fileName")) {
+            continue;
         }
-        for (QQuickItem* view : items) {
-            // Qt Quick Controls 1's TableView, whose first column holds the names.
-            QVariant first;
-            if (view->metaObject()->indexOfMethod("getColumn(QVariant)") < 0
-                || !QMetaObject::invokeMethod(view, "getColumn", Q_RETURN_ARG(QVariant, first),
-                                              Q_ARG(QVariant, 0))) {
-                continue;
+        ++lists;
+        // A name's cell: the text beside the symbol of a file or folder (an icon glyph).
+        qreal needed = 0;
+        QList<QQuickItem*> inside{view};
+        for (int i = 0; i < inside.size(); ++i) {
+            QQuickItem* cell = inside[i];
+            inside += cell->childItems();
+            bool hasGlyph = false;
+            for (QQuickItem* child : cell->childItems()) {
+                hasGlyph = hasGlyph || child->metaObject()->indexOfProperty("unicode") >= 0;
             }
-            QObject* column = first.value<QObject*>();
-            if (!column || column->property("role").toString() != QLatin1String("fileName")) {
-                continue;
+            if (hasGlyph && cell->isVisible()) {
+                needed = qMax(needed, cell->implicitWidth());
             }
-            ++lists;
-            // A name's cell: the text beside the symbol of a file or folder (an icon glyph).
-            qreal needed = 0;
-            QList<QQuickItem*> inside{view};
-            for (int i = 0; i < inside.size(); ++i) {
-                QQuickItem* cell = inside[i];
-                inside += cell->childItems();
-                bool hasGlyph = false;
-                for (QQuickItem* child : cell->childItems()) {
-                    hasGlyph = hasGlyph || child->metaObject()->indexOfProperty("unicode") >= 0;
-                }
-                if (hasGlyph && cell->isVisible()) {
-                    needed = qMax(needed, cell->implicitWidth());
-                }
-            }
-            const int width = qCeil(needed);
-            if (width > column->property("width").toInt()) {
-                column->setProperty("width", width);
-            }
+        }
+        const int width = qCeil(needed);
+        if (width > column->property("width").toInt()) {
+            column->setProperty("width", width);
         }
     }
     return lists;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/WindowItems.h"
 #include "base/NativeNames.h"
 #include "hiddfu/DfuImage.h"
 #include "hidsim/HidSim.h"
@@ -1223,23 +1224,13 @@ void TestMainWindow::installLinkOpensTheDialog()
     // Where the dialog is Qt's own, its symbol buttons have names in words for screen readers.
     const auto symbolNamed = [] {
         QStringList names;
-        for (QWindow* window : QGuiApplication::allWindows()) {
-            auto* quick = qobject_cast<QQuickWindow*>(window);
-            if (!quick) {
-                continue;
-            }
-            QList<QQuickItem*> items{quick->contentItem()};
-            for (int i = 0; i < items.size(); ++i) {
-                items += items[i]->childItems();
-            }
-            for (QQuickItem* item : items) {
-                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
-                const QString name = face ? face->text(QAccessible::Name) : QString();
-                if (name == QStringLiteral("\ue810") || name == QStringLiteral("\ue83e")
-                    || name == QStringLiteral("\u25e7")
-                    || name == QLatin1String("Up to the folder containing this one")) {
-                    names << name;
-                }
+        for (QQuickItem* item : windowItems(false)) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+            const QString name = face ? face->text(QAccessible::Name) : QString();
+            if (name == QStringLiteral("\ue810") || name == QStringLiteral("\ue83e")
+                || name == QStringLiteral("\u25e7")
+                || name == QLatin1String("Up to the folder containing this one")) {
+                names << name;
             }
         }
         return names;
@@ -1274,20 +1265,10 @@ void TestMainWindow::dialogShowsALongNameWhole()
 
     // The text that shows the name, where Qt's own dialog draws it.
     const auto nameText = [&name]() -> QQuickItem* {
-        for (QWindow* window : QGuiApplication::allWindows()) {
-            auto* quick = qobject_cast<QQuickWindow*>(window);
-            if (!quick || !quick->isVisible()) {
-                continue;
-            }
-            QList<QQuickItem*> items{quick->contentItem()};
-            for (int i = 0; i < items.size(); ++i) {
-                items += items[i]->childItems();
-            }
-            for (QQuickItem* item : items) {
-                if (item->isVisible() && item->property("text").toString() == name
-                    && item->inherits("QQuickText")) {
-                    return item;
-                }
+        for (QQuickItem* item : windowItems(true)) {
+            if (item->isVisible() && item->property("text").toString() == name
+                && item->inherits("QQuickText")) {
+                return item;
             }
         }
         return nullptr;

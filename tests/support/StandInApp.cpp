@@ -1,5 +1,6 @@
 #include "StandInApp.h"
 
+#include "app/WindowItems.h"
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "uimediator/UIFirmwareUpdateMediator.h"
@@ -7,10 +8,8 @@
 #include "PelloraSettings.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 namespace {
 
@@ -151,20 +150,11 @@ void StandInApp::openUrl(const QUrl& url)
 
 bool StandInApp::fileDialogListed() const
 {
-    for (QWindow* window : QGuiApplication::allWindows()) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (!quick || !quick->isVisible()) {
-            continue;
-        }
-        QList<QQuickItem*> items{quick->contentItem()};
-        for (int i = 0; i < items.size(); ++i) {
-            QQuickItem* item = items[i];
-            items += item->childItems();
-            // Qt Quick Controls 1's TableView, the dialog's file list.
-            if (item->metaObject()->indexOfMethod("getColumn(QVariant)") >= 0
-                && item->property("model").value<QObject*>()) {
-                return true;
-            }
+    for (QQuickItem* item : windowItems(true)) {
+        // Qt Quick Controls 1's TableView, the dialog's file list.
+        if (item->metaObject()->indexOfMethod("getColumn(QVariant)") >= 0
+            && item->property("model").value<QObject*>()) {
+            return true;
         }
     }
     return false;
