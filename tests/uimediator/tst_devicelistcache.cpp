@@ -3,10 +3,10 @@
 #include "io/KnownDevices.h"
 #include "uimediator/DeviceListCache.h"
 
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 using UIMediator::DeviceListCache;
 
@@ -73,7 +73,10 @@ void TestDeviceListCache::concurrentRefreshAndRead()
 
     std::atomic<bool> stop{false};
     std::atomic<int> inconsistent{0};
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    // Joined as a std::thread, so that ThreadSanitizer sees its end before the program's: a
+    // QThread's wait() is Qt's own, invisible to it, and the known-device table the worker reads
+    // is freed at exit.
+    std::thread worker([&] {
         while (!stop.load()) {
             const int size =
                 cache.refresh(*bus.scanner).filteredByIds({idOfKind(DeviceKind::Receiver)}).size();
@@ -81,8 +84,7 @@ void TestDeviceListCache::concurrentRefreshAndRead()
                 inconsistent.fetch_add(1);
             }
         }
-    }));
-    worker->start();
+    });
 
     for (int round = 0; round < 200; ++round) {
         if (round % 20 == 0) {
@@ -100,7 +102,7 @@ void TestDeviceListCache::concurrentRefreshAndRead()
         }
     }
     stop.store(true);
-    QVERIFY(worker->wait(60000));
+    worker.join();
     QCOMPARE(inconsistent.load(), 0);
 }
 
