@@ -65,7 +65,9 @@ QHash<IoDeviceId, DeviceKind> buildTable()
     return table;
 }
 
-const QHash<IoDeviceId, DeviceKind> kKnownDevices = buildTable();
+// Never destroyed: a thread of ours that is still ending when the program ends may read it.
+const QHash<IoDeviceId, DeviceKind>& kKnownDevices =
+    *new QHash<IoDeviceId, DeviceKind>(buildTable());
 
 // The row of an identity, or null when it is not known.
 const KnownInterface* rowOf(const IoDeviceId& id)

@@ -33,16 +33,17 @@ QString firstImage(const QString& folder)
     return images.isEmpty() ? QString() : images.first().absoluteFilePath();
 }
 
-// The compiled-in images never change while the program runs: their folders are listed once.
+// The compiled-in images never change while the program runs: their folders are listed once,
+// into a table never destroyed (a worker still ending when the program ends may read it).
 QString builtInImage(const QString& folderName)
 {
-    static const QHash<QString, QString> images = [] {
-        QHash<QString, QString> found;
+    static const QHash<QString, QString>& images = *[] {
+        auto* found = new QHash<QString, QString>;
         const QDir root(kResourceRoot);
         for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString image = firstImage(kResourceRoot + QLatin1Char('/') + folder);
             if (!image.isEmpty())
-                found.insert(folder, image);
+                found->insert(folder, image);
         }
         return found;
     }();
