@@ -1,3 +1,38 @@
+# How many times longer than usual the tests may take, for a build whose every step is far slower
+# (AddressSanitizer unwinding the whole stack at each allocation, fast_unwind_on_malloc=0). It is
+# set here alone: the CTest time limits of every test are multiplied by it, and every test gets it
+# as PELLORA_TEST_TIME_FACTOR, by which the tests' own waits grow (tests/support/TestTime.h) and
+# the instance channel's waits of the programs they start. 1, the default, keeps all as they are.
+set(PELLORA_TEST_TIME_FACTOR 1 CACHE STRING
+    "How many times longer the tests' time limits and waits are (a whole number, 1 to 100)")
+if(NOT PELLORA_TEST_TIME_FACTOR MATCHES "^[1-9][0-9]?$|^100$")
+    message(FATAL_ERROR "PELLORA_TEST_TIME_FACTOR must be a whole number from 1 to 100, "
+                        "not '${PELLORA_TEST_TIME_FACTOR}'")
+endif()
+
+# Applies PELLORA_TEST_TIME_FACTOR to the tests of the calling directory once it has been read
+# (deferred to its end, so that limits set after a test was added count too). Any number of calls.
+function(pellora_scale_test_times)
+    get_directory_property(_scaled PELLORA_TEST_TIMES_SCALED)
+    if(NOT _scaled)
+        set_directory_properties(PROPERTIES PELLORA_TEST_TIMES_SCALED ON)
+        cmake_language(DEFER CALL _pellora_scale_directory_test_times)
+    endif()
+endfunction()
+
+function(_pellora_scale_directory_test_times)
+    get_directory_property(_tests TESTS)
+    foreach(_test IN LISTS _tests)
+        get_test_property(${_test} TIMEOUT _timeout)
+        if(_timeout)
+            math(EXPR _timeout "${_timeout} * ${PELLORA_TEST_TIME_FACTOR}")
+            set_tests_properties(${_test} PROPERTIES TIMEOUT ${_timeout})
+        endif()
+        set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
+                     "PELLORA_TEST_TIME_FACTOR=${PELLORA_TEST_TIME_FACTOR}")
+    endforeach()
+endfunction()
+
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
 #                  [ARGS ...])
 # Builds one QtTest executable over the simulated devices and registers it as one CTest with a
@@ -14,6 +49,7 @@ function(pellora_add_test)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+    pellora_scale_test_times()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -85,4 +121,5 @@ function(pellora_add_wine_test)
                  "echo 'FAIL: x86_64-w64-mingw32-g++ is not installed (scripts/install-deps test)'; exit 1")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 180 LABELS "no-asan;processes")
+    pellora_scale_test_times()
 endfunction()

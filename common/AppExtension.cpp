@@ -21,7 +21,23 @@ enum InstanceMessage : quint32 {
     kClose = 3,
 };
 constexpr qint64 kMessageSize = InstanceMessageReader::kMessageSize;
+// How long each step of the channel may take, either side.
 constexpr int kWaitMs = 1000;
+
+// The step's time limit. A test that starts our programs from a far slower build (the suite
+// under AddressSanitizer with full unwinding) may set PELLORA_INSTANCE_WAIT_FACTOR, a whole number
+// from 1 to 100, to multiply it by: a window started there answers later than a second. Unset, the
+// limit is what users get.
+int waitMs()
+{
+    static const int value = [] {
+        bool ok = false;
+        const int factor = qEnvironmentVariableIntValue("PELLORA_INSTANCE_WAIT_FACTOR", &ok);
+        return ok && factor >= 1 && factor <= 100 ? kWaitMs * factor : kWaitMs;
+    }();
+    return value;
+}
+
 // Clients served at once. Each one is dropped after at most two waits, so a crowd of idle ones
 // only delays the next for that long; past this many a new one is closed at once.
 constexpr int kMaxClients = 64;
@@ -81,7 +97,7 @@ void AppExtension::handleConnection(QLocalServer* server)
             socket->deleteLater();
             continue;
         }
-        auto* connection = new InstanceConnection(socket, kWaitMs, server);
+        auto* connection = new InstanceConnection(socket, waitMs(), server);
         connect(connection, &InstanceConnection::commandReceived, this,
                 &AppExtension::handleCommand);
     }
@@ -108,15 +124,15 @@ bool AppExtension::sendCommand(quint32 command)
     }
     QLocalSocket socket;
     socket.connectToServer(m_instanceMarker.channelName(), QIODevice::ReadWrite);
-    socket.waitForConnected(kWaitMs);
+    socket.waitForConnected(waitMs());
     if (socket.state() != QLocalSocket::ConnectedState
         || socket.write(InstanceMessageReader::encode(command)) != kMessageSize
-        || !socket.waitForBytesWritten(kWaitMs)) {
+        || !socket.waitForBytesWritten(waitMs())) {
         qCWarning(lcInstance).noquote()
             << "the running instance cannot be reached:" << socket.errorString();
         return false;
     }
-    if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(kWaitMs)) {
+    if (socket.bytesAvailable() < kMessageSize && !socket.waitForReadyRead(waitMs())) {
         qCWarning(lcInstance).noquote()
             << "the running instance did not answer:" << socket.errorString();
         return false;

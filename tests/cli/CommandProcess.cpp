@@ -1,5 +1,7 @@
 #include "CommandProcess.h"
 
+#include "tests/support/TestTime.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -71,6 +73,7 @@ QProcessEnvironment CommandProcess::environment() const
     env.insert(QStringLiteral("PELLORA_DEMO_STATE"), statePath());
     env.insert(QStringLiteral("PELLORA_MACHINE_JOURNAL_DIR"), machineJournalDir());
     env.insert(QStringLiteral("PELLORA_USER_JOURNAL_DIR"), userJournalDir());
+    TestTime::extendProgramWaits(env);
     return env;
 }
 
@@ -97,7 +100,7 @@ void CommandProcess::start(QProcess& process, const QStringList& arguments,
 CommandProcess::Result CommandProcess::collect(QProcess& process, int timeoutMs)
 {
     Result result;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(TestTime::scaled(timeoutMs))) {
         process.kill();
         process.waitForFinished();
     }

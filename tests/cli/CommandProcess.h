@@ -43,8 +43,10 @@ public:
     // Starts the demonstration program (or `program`) with `arguments`; does not wait.
     void start(QProcess& process, const QStringList& arguments,
                const QString& program = QString()) const;
+    // Runs and waits for the end, at most `timeoutMs` in a usual build (TestTime::scaled()).
     Result run(const QStringList& arguments, const QString& program = QString(),
                int timeoutMs = 60000) const;
+    // Waits for a started process as run() does.
     static Result collect(QProcess& process, int timeoutMs = 60000);
 
     static QString demoProgram();

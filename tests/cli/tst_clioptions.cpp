@@ -1,4 +1,5 @@
 #include "CommandProcess.h"
+#include "tests/support/TestTime.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -274,13 +275,13 @@ void TestCliOptions::closeReachesTheWindow()
     window.setProcessEnvironment(windowEnv);
     window.start(CommandProcess::productionProgram(), QStringList{});
     QTRY_VERIFY_WITH_TIMEOUT(runtimeFiles(fixture).join(' ').contains(QLatin1String(".socket")),
-                             30000);
+                             TestTime::scaled(30000));
 
     const CommandProcess::Result close = fixture.run({"--close"},
                                                      CommandProcess::productionProgram());
     QVERIFY2(close.exitCode == 0 && close.err.isEmpty() && close.out.isEmpty(),
              qPrintable(describe(close)));
-    QVERIFY(window.waitForFinished(30000));
+    QVERIFY(window.waitForFinished(TestTime::scaled(30000)));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
 }

@@ -2,6 +2,7 @@
 #include "base/NativeNames.h"
 #include "hiddfu/DfuImage.h"
 #include "io/KnownDevices.h"
+#include "tests/support/TestTime.h"
 
 #include <QJsonArray>
 #include <QLocalServer>
@@ -611,7 +612,7 @@ void TestDemoCommands::busy()
     fixture.start(running, {"repair", "--yes", "--json"});
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains("\"Repairing\""),
-                             30000);
+                             TestTime::scaled(30000));
 
     // A list still answers, and asks the devices nothing while another Pellora drives them.
     const QString holder = QStringLiteral("the command of user %1 (process %2)")
@@ -668,7 +669,7 @@ void TestDemoCommands::stateTakesTurns()
     fixture.start(first, {"update", "receiver", "--yes", "--json"});
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += first.readAllStandardOutput()).contains("\"Updating\""),
-                             30000);
+                             TestTime::scaled(30000));
 
     const CommandProcess elsewhere;
     QProcessEnvironment env = elsewhere.environment();
@@ -694,7 +695,7 @@ void TestDemoCommands::busyWhileTheWindowIsOpen()
                                  .entryList(QDir::System)
                                  .join(' ')
                                  .contains(QLatin1String(".socket")),
-                             30000);
+                             TestTime::scaled(30000));
 
     const QByteArray holder = QStringLiteral("the window of user %1 (process %2)")
                                   .arg(thisUser())
@@ -713,7 +714,7 @@ void TestDemoCommands::busyWhileTheWindowIsOpen()
     QVERIFY2(list.out.contains("receiver  normal  RX-1") && list.out.contains(holder),
              qPrintable(describe(list)));
     QCOMPARE(fixture.run({"--close"}).exitCode, 0);
-    QVERIFY(window.waitForFinished(30000));
+    QVERIFY(window.waitForFinished(TestTime::scaled(30000)));
     QCOMPARE(window.exitCode(), 0);
     QCOMPARE(machine(fixture), (QStringList{"receiver normal 1.40.0", "headset normal 1.40.0"}));
 }
@@ -759,7 +760,8 @@ void TestDemoCommands::interrupt()
     QProcess running;
     fixture.start(running, arguments);
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen),
+                             TestTime::scaled(30000));
     // The second Ctrl-C comes while the device is being restarted: it is ignored.
     ::kill(pid_t(running.processId()), SIGINT);
     QTest::qWait(30);
@@ -824,7 +826,8 @@ void TestDemoCommands::hangUp()
     QProcess running;
     fixture.start(running, arguments);
     QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen),
+                             TestTime::scaled(30000));
     ::kill(pid_t(running.processId()), SIGHUP);
     Result r = CommandProcess::collect(running);
     QVERIFY2(!r.crashed && r.exitCode == 0, qPrintable(describe(r)));
@@ -898,7 +901,7 @@ void TestDemoCommands::interruptAtTheQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(
         (said += running.readAllStandardOutput() + running.readAllStandardError())
             .contains(question),
-        30000);
+        TestTime::scaled(30000));
     ::kill(pid_t(running.processId()), SIGINT);
     Result r = CommandProcess::collect(running);
     ::close(master);
@@ -957,7 +960,7 @@ void TestDemoCommands::squattedRuntimeFolder()
     window.setProcessEnvironment(fixture.windowEnvironment());
     window.start(CommandProcess::demoProgram(), QStringList{});
     // Served meanwhile, so that the silent channel takes the connection.
-    QTRY_VERIFY_WITH_TIMEOUT(window.state() == QProcess::NotRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.state() == QProcess::NotRunning, TestTime::scaled(30000));
     const Result started = CommandProcess::collect(window);
     QVERIFY2(!started.crashed && started.exitCode == windowExit, qPrintable(describe(started)));
     QVERIFY2(started.err.contains(windowSays), qPrintable(describe(started)));

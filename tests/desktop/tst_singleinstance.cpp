@@ -2,6 +2,7 @@
 #include "common/AppExtension.h"
 #include "common/DeviceLock.h"
 #include "common/InstanceMarker.h"
+#include "tests/support/TestTime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ private:
 namespace {
 const QString kKey = QString::fromLatin1(Settings::kInstanceKey);
 const char kOtherUser[] = "pellora-test";
-constexpr int kProcessWaitMs = 60000;
+const int kProcessWaitMs = TestTime::scaled(60000);
 } // namespace
 
 void TestSingleInstance::initTestCase()
@@ -92,6 +93,7 @@ QProcessEnvironment TestSingleInstance::environment() const
     // The window needs no OpenGL; the platform is the suite's (an X server), since the offscreen
     // platform leaks its screen when the application object goes.
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    TestTime::extendProgramWaits(env);
     return env;
 }
 

@@ -9,6 +9,7 @@
 #include "io/IoContext.h"
 #include "io/IoDeviceScanner.h"
 #include "io/KnownDevices.h"
+#include "tests/support/TestTime.h"
 
 #include <QtTest>
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr quint16 kReceiverProductId = knownInterface(DeviceKind::Receiver).id.productId();
-constexpr int kWaitMs = 5000;
+const int kWaitMs = TestTime::scaled(5000);
 
 QList<QByteArray> receiverDescriptors()
 {
@@ -77,7 +78,15 @@ void TestKernelMonitor::watchFollowsPlugAndUnplug()
     auto scanner = std::make_shared<Io::IoDeviceScanner>(context);
     std::atomic<int> enumerations{0};
     scanner->addListener([&](const IoDeviceInfoList&) { ++enumerations; });
-    scanner->startWatching();
+    // One plug makes several notifications: umockdev sends "add" for each node as the testbed
+    // creates it, and announce() sends them again as udev would. The watch takes them as one change
+    // when each comes within its quiet time of the one before. A far slower build spends longer
+    // between them (creating the second node, then announcing), which would make each burst a
+    // change of its own: there the quiet time, and its limit, grow with the build's slowness.
+    Io::DeviceWatch::Timing timing;
+    timing.quietMs = TestTime::scaled(timing.quietMs);
+    timing.coalesceLimitMs = TestTime::scaled(timing.coalesceLimitMs);
+    scanner->startWatching(timing);
     QCOMPARE(enumerations.load(), 1);
     const auto receivers = [&] {
         return scanner->devices().filteredByIds({idOfKind(DeviceKind::Receiver)}).size();
@@ -89,7 +98,7 @@ void TestKernelMonitor::watchFollowsPlugAndUnplug()
     QVERIFY(device >= 0);
     testbed.announce(device, "add");
     QTRY_COMPARE_WITH_TIMEOUT(receivers(), 1, kWaitMs);
-    QTest::qWait(200);
+    QTest::qWait(TestTime::scaled(200));
     QCOMPARE(enumerations.load(), 2);
 
     testbed.announce(device, "remove");
