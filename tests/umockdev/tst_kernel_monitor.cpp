@@ -101,9 +101,12 @@ void TestKernelMonitor::watchFollowsPlugAndUnplug()
     QTest::qWait(TestTime::scaled(200));
     QCOMPARE(enumerations.load(), 2);
 
+    // umockdev can announce a removal only while the nodes are still there, so the enumeration
+    // the notification starts may still find them (2 runs in 19 here); the safety look, whose
+    // summary of the nodes has changed since, then finds them gone.
     testbed.announce(device, "remove");
     testbed.unplug(device);
-    QTRY_COMPARE_WITH_TIMEOUT(receivers(), 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receivers(), 0, timing.safetyMs + kWaitMs);
     scanner.reset();
 }
 
