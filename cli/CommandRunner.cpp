@@ -233,6 +233,11 @@ void CommandRunner::reportUnreachableWindow()
                          "--close, or its process)."));
 }
 
+void CommandRunner::reportInstanceProblem(const QString& problem)
+{
+    tellWindowRefused(tr("Pellora cannot start"), problem);
+}
+
 bool CommandRunner::refuseWindowWhileCommandRuns()
 {
     if (!CommandInstance::isCommandRunning(instanceKey())) {
