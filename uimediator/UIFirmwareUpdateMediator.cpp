@@ -461,6 +461,21 @@ bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
     return UpdateOffer::isOffered(*family, facts, m_system);
 }
 
+bool UIFirmwareUpdateMediator::offersUpdateTo(DeviceType type, bool updateMode,
+                                              const Version& current) const
+{
+    const DeviceFamily* family = familyOfType(type);
+    if (!family) {
+        return false;
+    }
+    UpdateOffer::Facts facts;
+    facts.available = firmwareVersion(availableImagePath(type));
+    facts.current = current;
+    facts.updateMode = updateMode;
+    facts.reachable = true;
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
 QString UIFirmwareUpdateMediator::devicePicture(DeviceType _device_type) const
 {
     const DeviceFamily* family = familyOfType(_device_type);
