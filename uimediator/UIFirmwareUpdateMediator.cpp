@@ -689,15 +689,15 @@ UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(cons
     return family ? static_cast<DeviceType>(family->id) : DeviceType::Unknown;
 }
 
-Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _from_cache)
+Version UIFirmwareUpdateMediator::deviceVersion(DeviceType type, bool fromCache)
 {
-    const DeviceFamily* family = familyOfType(_device_type);
+    const DeviceFamily* family = familyOfType(type);
     if (!family) {
         return Version();
     }
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
+        devices(fromCache).filteredByIds({normal, updateModeId(*family)});
     // With no device and with several of the type no version is shown.
     if (found.size() != 1) {
         return Version();
