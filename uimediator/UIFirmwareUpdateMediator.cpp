@@ -468,6 +468,21 @@ bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
     return UpdateOffer::isOffered(*family, facts, m_system);
 }
 
+bool UIFirmwareUpdateMediator::offersUpdateTo(DeviceType type, bool updateMode,
+                                              const Version& current) const
+{
+    const DeviceFamily* family = familyOfType(type);
+    if (!family) {
+        return false;
+    }
+    UpdateOffer::Facts facts;
+    facts.available = firmwareVersion(availableImagePath(type));
+    facts.current = current;
+    facts.updateMode = updateMode;
+    facts.reachable = true;
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
 QString UIFirmwareUpdateMediator::devicePicture(DeviceType _device_type) const
 {
     const DeviceFamily* family = familyOfType(_device_type);
@@ -681,15 +696,15 @@ UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(cons
     return family ? static_cast<DeviceType>(family->id) : DeviceType::Unknown;
 }
 
-Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _from_cache)
+Version UIFirmwareUpdateMediator::deviceVersion(DeviceType type, bool fromCache)
 {
-    const DeviceFamily* family = familyOfType(_device_type);
+    const DeviceFamily* family = familyOfType(type);
     if (!family) {
         return Version();
     }
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
+        devices(fromCache).filteredByIds({normal, updateModeId(*family)});
     // With no device and with several of the type no version is shown.
     if (found.size() != 1) {
         return Version();
