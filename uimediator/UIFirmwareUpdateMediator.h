@@ -155,7 +155,7 @@ public:
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
-    Version deviceVersion(DeviceType _device_type, bool _from_cache);
+    Version deviceVersion(DeviceType type, bool fromCache);
     // The image the catalogue offers for an update-mode identity, or an empty string.
     QString firmwarePath(const IoDeviceId& id) const;
     // The image the catalogue offers for the device type, or an empty string.
