@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.h"
 
+#include "utils/UniqueFd.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -35,26 +37,6 @@ QString optionValue(const QStringList& arguments, const QString& option)
     return QString();
 }
 
-class Socket {
-public:
-    explicit Socket(int family)
-        : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-    }
-    ~Socket()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Whether a server accepts on the local socket `path`; `abstract` for Linux's abstract namespace,
 // which has no file.
 bool unixSocketAnswers(const QByteArray& path, bool abstract)
@@ -68,9 +50,9 @@ bool unixSocketAnswers(const QByteArray& path, bool abstract)
     std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size())
                                   + (abstract ? 0 : 1));
-    const Socket socket(AF_UNIX);
-    return socket.fd() >= 0
-        && ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return socket.get() >= 0
+        && ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0;
 }
 
 enum class Answer { Accepts, Refuses, Unknown };
@@ -89,25 +71,25 @@ Answer tcpAnswers(const QByteArray& host, int port)
     }
     Answer answer = Answer::Refuses;
     for (const addrinfo* a = found; a != nullptr && answer != Answer::Accepts; a = a->ai_next) {
-        const Socket socket(a->ai_family);
-        if (socket.fd() < 0
-            || ::fcntl(socket.fd(), F_SETFL, ::fcntl(socket.fd(), F_GETFL) | O_NONBLOCK) != 0) {
+        const UniqueFd socket(::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (socket.get() < 0
+            || ::fcntl(socket.get(), F_SETFL, ::fcntl(socket.get(), F_GETFL) | O_NONBLOCK) != 0) {
             continue;
         }
-        if (::connect(socket.fd(), a->ai_addr, a->ai_addrlen) == 0) {
+        if (::connect(socket.get(), a->ai_addr, a->ai_addrlen) == 0) {
             answer = Answer::Accepts;
             break;
         }
         if (errno != EINPROGRESS) {
             continue;
         }
-        pollfd waiting{socket.fd(), POLLOUT, 0};
+        pollfd waiting{socket.get(), POLLOUT, 0};
         const int ready = ::poll(&waiting, 1, kTcpWaitMs);
         int error = 0;
         socklen_t size = sizeof(error);
         if (ready == 0) {
             answer = Answer::Unknown;
-        } else if (ready > 0 && ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0
+        } else if (ready > 0 && ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0
                    && error == 0) {
             answer = Answer::Accepts;
         }

@@ -141,8 +141,7 @@ int runPelloraWindow(int& argc, char** argv)
     auto* extension = qobject_cast<Common::IAppExtension*>(app.appExtension());
     const QString problem = extension->instanceProblem();
     if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(problem));
+        Cli::CommandRunner::reportInstanceProblem(problem);
         return 1;
     }
     if (extension->hasRunningInstance()) {

@@ -21,12 +21,10 @@ namespace Cli {
 class CommandInstance {
 public:
     enum class State {
-        Acquired,       // this process drives the devices
-        CommandRunning, // another command does
-        WindowRunning,  // the window does
-        NoLockFolder,   // there is no private folder for the markers, so no way to tell
-        DevicesBusy,    // another Pellora of the machine drives the devices: holder() says who
-        LockUnusable,   // the device lock cannot be taken at all: problem() says why
+        Acquired,     // this process drives the devices
+        NoLockFolder, // there is no private folder for the markers, so no way to tell
+        DevicesBusy,  // another Pellora of the machine drives the devices: holder() says who
+        LockUnusable, // the device lock cannot be taken at all: problem() says why
     };
 
     // `readsOnly`: a command that only reads the devices (`list`), which shares the device lock
@@ -57,7 +55,7 @@ private:
     Common::DeviceLock m_deviceLock;
     Common::InstanceMarker m_commandMarker;
     std::unique_ptr<Common::IAppExtension> m_extension;
-    State m_state = State::CommandRunning;
+    State m_state = State::DevicesBusy;
 };
 
 } // namespace Cli

@@ -103,14 +103,6 @@ int runCommand(const CommandLine& commandLine)
                                  "devices: %1")
                    .arg(instance.problem());
         break;
-    case CommandInstance::State::CommandRunning:
-        busy = CommandRunner::tr("Pellora is busy: another pellora command is using the devices. "
-                                 "Try again once it has finished.");
-        break;
-    case CommandInstance::State::WindowRunning:
-        busy = CommandRunner::tr("Pellora is busy: the Pellora window is open and drives the "
-                                 "devices. Close it (pellora --close) and try again.");
-        break;
     case CommandInstance::State::NoLockFolder:
         busy = instance.problem().isEmpty()
             ? CommandRunner::tr("Pellora cannot tell whether another Pellora drives the devices: "
@@ -158,10 +150,8 @@ int CommandRunner::run(CommandLine& commandLine)
     ConsolePlatform::useParentConsole();
     switch (commandLine.action()) {
     case CommandLine::Action::Standard:
-        return commandLine.runStandard();
     case CommandLine::Action::Help:
-        printTo(stdout, commandLine.helpText());
-        return toInt(ExitCode::Success);
+        return commandLine.runByItself();
     case CommandLine::Action::Usage:
         return reportUsage(commandLine);
     case CommandLine::Action::Close: {
@@ -231,6 +221,11 @@ void CommandRunner::reportUnreachableWindow()
                          "cannot be reached to bring it to the front: it may still be starting, "
                          "or hang. Try again in a moment; if it stays so, end it (pellora "
                          "--close, or its process)."));
+}
+
+void CommandRunner::reportInstanceProblem(const QString& problem)
+{
+    tellWindowRefused(tr("Pellora cannot start"), problem);
 }
 
 bool CommandRunner::refuseWindowWhileCommandRuns()

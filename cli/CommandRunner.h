@@ -28,6 +28,8 @@ public:
     static bool refuseWindowWithoutDevices(Common::DeviceLock& lock);
     // A second start that found a window running but could not reach it says so the same way.
     static void reportUnreachableWindow();
+    // So does a start whose single-instance lock cannot be taken at all (`problem` says why).
+    static void reportInstanceProblem(const QString& problem);
 };
 
 } // namespace Cli

@@ -3,7 +3,6 @@
 #include "cli/CommandSession.h"
 #include "cli/DeviceProbe.h"
 #include "cli/Output.h"
-#include "io/KnownDevices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,12 +68,8 @@ ExitCode ListCommand::run()
         } else if (sameType == 1) {
             row.offered = mediator.canUpdate(report.type);
         } else {
-            const DeviceFamily* family = familyById(static_cast<int>(report.type));
-            const Version available = family
-                ? mediator.firmwareVersion(mediator.firmwarePath(updateModeId(*family)))
-                : Version();
-            row.offered = sameSerial == 1 && available.isValid()
-                && (report.updateMode || available > report.firmware);
+            row.offered = sameSerial == 1
+                && mediator.offersUpdateTo(report.type, report.updateMode, report.firmware);
         }
         rows << row;
     }

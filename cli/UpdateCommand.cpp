@@ -156,7 +156,7 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
                        tr("Pellora has no firmware image for the %1.").arg(m_name));
         }
         const bool offered = serial.isEmpty() ? mediator.canUpdate(type, true)
-                                              : updateMode || image.version > running;
+                                              : mediator.offersUpdateTo(type, updateMode, running);
         if (!offered) {
             return end(
                 ExitCode::Success, QStringLiteral("up-to-date"),

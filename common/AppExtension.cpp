@@ -44,9 +44,9 @@ constexpr int kMaxClients = 64;
 
 } // namespace
 
-AppExtension::AppExtension(const QString& _instance_key)
-    : m_instanceKey(_instance_key)
-    , m_instanceMarker(_instance_key)
+AppExtension::AppExtension(const QString& instanceKey)
+    : m_instanceKey(instanceKey)
+    , m_instanceMarker(instanceKey)
 {
     m_runningInstanceFound = !m_instanceMarker.acquire();
     if (m_runningInstanceFound && !m_instanceMarker.channelName().isEmpty()

@@ -15,7 +15,7 @@ namespace Common {
 // that user may reach; a later one finds the marker held and sends its command there.
 class AppExtension : public IAppExtension {
 public:
-    explicit AppExtension(const QString& _instance_key);
+    explicit AppExtension(const QString& instanceKey);
     ~AppExtension() override;
 
     bool setSystemSleepEnabled(bool _enabled) override;

@@ -399,9 +399,16 @@ void UIFirmwareUpdateMediator::startWorker(std::function<void()> work, StatusSig
             emit versionsChanged();
             m_deviceScanner->refresh();
             const auto ended = static_cast<Status>(status);
-            m_journal.end(
-                entry, resultWord(signal == &UIFirmwareUpdateMediator::updateStatusChanged, ended),
-                ended == Status::Finished, ended == Status::Canceled, cause);
+            const bool update = signal == &UIFirmwareUpdateMediator::updateStatusChanged;
+            QString result = resultWord(update, ended);
+            // A re-pair that ends without a headset at its time limit is a timeout, as the
+            // command line words it.
+            if (!update && ended == Status::Failed && entry.clock
+                && entry.clock->elapsed() >= m_repairTimeLimitMs) {
+                result = QStringLiteral("timeout");
+            }
+            m_journal.end(entry, result, ended == Status::Finished, ended == Status::Canceled,
+                          cause);
             // The cause reaches QML before the status that shows it; a run that another one has
             // replaced meanwhile leaves the newer run's cause alone.
             if (ended != Status::Finished && latest) {
@@ -458,6 +465,21 @@ bool UIFirmwareUpdateMediator::offersUpdate(DeviceType _device_type, bool _dfu,
     facts.current = Version::fromText(_version);
     facts.updateMode = _dfu;
     facts.reachable = _access == static_cast<int>(DeviceAccess::Ok);
+    return UpdateOffer::isOffered(*family, facts, m_system);
+}
+
+bool UIFirmwareUpdateMediator::offersUpdateTo(DeviceType type, bool updateMode,
+                                              const Version& current) const
+{
+    const DeviceFamily* family = familyOfType(type);
+    if (!family) {
+        return false;
+    }
+    UpdateOffer::Facts facts;
+    facts.available = firmwareVersion(availableImagePath(type));
+    facts.current = current;
+    facts.updateMode = updateMode;
+    facts.reachable = true;
     return UpdateOffer::isOffered(*family, facts, m_system);
 }
 
@@ -674,15 +696,15 @@ UIFirmwareUpdateMediator::DeviceType UIFirmwareUpdateMediator::deviceTypeOf(cons
     return family ? static_cast<DeviceType>(family->id) : DeviceType::Unknown;
 }
 
-Version UIFirmwareUpdateMediator::deviceVersion(DeviceType _device_type, bool _from_cache)
+Version UIFirmwareUpdateMediator::deviceVersion(DeviceType type, bool fromCache)
 {
-    const DeviceFamily* family = familyOfType(_device_type);
+    const DeviceFamily* family = familyOfType(type);
     if (!family) {
         return Version();
     }
     const IoDeviceId normal = normalModeId(*family);
     const IoDeviceInfoList found =
-        devices(_from_cache).filteredByIds({normal, updateModeId(*family)});
+        devices(fromCache).filteredByIds({normal, updateModeId(*family)});
     // With no device and with several of the type no version is shown.
     if (found.size() != 1) {
         return Version();

@@ -106,6 +106,10 @@ public:
     // rule canUpdate decides by (UpdateOffer), on the page's texts and DeviceAccess value.
     Q_INVOKABLE bool offersUpdate(DeviceType _device_type, bool _dfu, const QString& _version,
                                   const QString& _available_version, int _access) const;
+    // The same rule for one device of the type that answers, chosen among several (the command
+    // line's --serial): whether the catalogue's image is offered to it, in update mode or running
+    // `current`, on this system.
+    bool offersUpdateTo(DeviceType type, bool updateMode, const Version& current) const;
     // The picture of a device of the type, as the family's row names it
     // ("qrc:/images/device/dongle.png"); empty for an unknown type.
     Q_INVOKABLE QString devicePicture(DeviceType _device_type) const;
@@ -151,7 +155,7 @@ public:
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
-    Version deviceVersion(DeviceType _device_type, bool _from_cache);
+    Version deviceVersion(DeviceType type, bool fromCache);
     // The image the catalogue offers for an update-mode identity, or an empty string.
     QString firmwarePath(const IoDeviceId& id) const;
     // The image the catalogue offers for the device type, or an empty string.

@@ -726,25 +726,32 @@ void TestDemoCommands::interrupt_data()
     QTest::addColumn<QByteArray>("runningWhen");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("signal"); // Ctrl-C, unless a termination request
 
     // Slow flash memory: the transfer is still going when Ctrl-C comes.
     QTest::newRow("update mid-transfer")
         << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
         << "the receiver restarted"
-        << "receiver update 1.40.0";
+        << "receiver update 1.40.0" << SIGINT;
+    // A termination request (a service manager's stop, a plain kill) stops it the same way.
+    QTest::newRow("update mid-transfer, terminated")
+        << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
+        << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
+        << "the receiver restarted"
+        << "receiver update 1.40.0" << SIGTERM;
     // Before the transfer there is nothing to stop yet: the stop waits for it to begin.
     QTest::newRow("update before the transfer")
         << scenario({device("receiver", "RX-1", "1.40",
                             "\"modeSwitchDelayMs\": 1000, \"update\": {\"flashMsPerBlock\": 2}")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"Started\"")
         << "the receiver restarted"
-        << "receiver update 1.40.0";
+        << "receiver update 1.40.0" << SIGINT;
     QTest::newRow("repair while pairing")
         << scenario({device("receiver", "RX-1", "1.41", "\"pairing\": {\"outcome\": \"forever\"}")})
         << QStringList{"repair", "--yes", "--json"} << QByteArray("\"Repairing\"")
         << "left pairing mode"
-        << "receiver normal 1.41.0";
+        << "receiver normal 1.41.0" << SIGINT;
 }
 
 void TestDemoCommands::interrupt()
@@ -754,6 +761,7 @@ void TestDemoCommands::interrupt()
     QFETCH(QByteArray, runningWhen);
     QFETCH(QString, message);
     QFETCH(QString, after);
+    QFETCH(int, signal);
 
     CommandProcess fixture;
     fixture.writeState(state);
@@ -762,10 +770,10 @@ void TestDemoCommands::interrupt()
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += running.readAllStandardOutput()).contains(runningWhen),
                              TestTime::scaled(30000));
-    // The second Ctrl-C comes while the device is being restarted: it is ignored.
-    ::kill(pid_t(running.processId()), SIGINT);
+    // The second one comes while the device is being restarted: it is ignored.
+    ::kill(pid_t(running.processId()), signal);
     QTest::qWait(30);
-    ::kill(pid_t(running.processId()), SIGINT);
+    ::kill(pid_t(running.processId()), signal);
     Result r = CommandProcess::collect(running);
     r.out.prepend(out);
     r = [&] {

@@ -109,6 +109,21 @@ void TestFleet::playbook_data()
                R"("desk-01","receiver","RX-1","1.41","1.41","up-to-date","")",
                R"("desk-02","headset","HS-2","1.40","1.41","updated","")",
                R"("desk-02","receiver","RX-2","","","skipped","no access")"};
+    const QString several =
+        QStringLiteral("\"skipped\",\"several devices of its kind carry this serial number\"");
+    QTest::newRow("several devices of one kind that no serial number tells apart")
+        << QStringList{device(rx, "RX-7", "1.40"), device(rx, "RX-7", "1.40"),
+                       device(hs, "HS-1", "1.40")}
+        << QStringList{device(hs, "", "1.40"), device(hs, "", "1.40"), device(rx, "RX-2", "1.40")}
+        << false << false << "1 0 1 0"
+        << "skipped receiver RX-7: another device of its kind carries the same serial number"
+        << QStringList{"1.40.0", "1.40.0", "1.41.0", "1.40.0", "1.40.0", "1.41.0"}
+        << QStringList{R"("desk-01","headset","HS-1","1.40","1.41","updated","")",
+                       R"("desk-01","receiver","RX-7","1.40","1.40",)" + several,
+                       R"("desk-01","receiver","RX-7","1.40","1.40",)" + several,
+                       R"("desk-02","receiver","RX-2","1.40","1.41","updated","")",
+                       R"("desk-02","headset","","1.40","1.40",)" + several,
+                       R"("desk-02","headset","","1.40","1.40",)" + several};
     QTest::newRow("a host busy with another command")
         << QStringList{device(rx, "RX-1", "1.40")} << QStringList{device(hs, "HS-2", "1.40")}
         << false << true << "1 0 0 1"

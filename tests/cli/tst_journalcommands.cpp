@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -26,6 +28,7 @@ private slots:
     void killedUpdateFinished_data();
     void killedUpdateFinished();
     void damagedJournalSetAside();
+    void unwritableMachineJournal_data();
     void unwritableMachineJournal();
 };
 
@@ -265,21 +268,83 @@ void TestJournalCommands::damagedJournalSetAside()
     QCOMPARE(history(fixture).size(), 1);
 }
 
+void TestJournalCommands::unwritableMachineJournal_data()
+{
+    QTest::addColumn<QString>("machine"); // what keeps this user from the machine's journal
+    QTest::newRow("no machine folder") << "missing";
+    QTest::newRow("a machine folder this user may not write") << "folder";
+    QTest::newRow("a machine journal this user may not write") << "file";
+}
+
+// A user who may not write the machine's journal (outside its group, or no package folder) keeps
+// a journal of their own, and history reads both.
 void TestJournalCommands::unwritableMachineJournal()
 {
+    QFETCH(QString, machine);
     CommandProcess fixture;
     fixture.writeState(machineWith());
-    // The package's folder is missing, or this user may not write it (as root the test cannot
-    // make a folder root may not write; a missing one takes the same way).
-    QVERIFY(QDir(fixture.machineJournalDir()).removeRecursively());
-    const Result updated = fixture.run({"update", "receiver", "--yes"});
+    const QString machineJournal = fixture.machineJournalDir() + QStringLiteral("/journal.sqlite");
+    int earlier = 0;
+    if (machine == QLatin1String("missing")) {
+        QVERIFY(QDir(fixture.machineJournalDir()).removeRecursively());
+    } else if (machine == QLatin1String("folder")) {
+        QVERIFY(QFile::setPermissions(fixture.machineJournalDir(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    } else {
+        // Another user's journal, in a folder this user may write.
+        const Result first = fixture.run({"update", "headset", "--yes"});
+        QVERIFY2(first.exitCode == 0, qPrintable(describe(first)));
+        earlier = 1;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QVERIFY(QFile::setPermissions(machineJournal + suffix,
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther));
+        }
+    }
+    const bool existed = QFile::exists(machineJournal);
+    QFile before(machineJournal);
+    const QByteArray machineBytes = before.open(QIODevice::ReadOnly) ? before.readAll() : "";
+
+    // Root passes over a file's mode: as root the commands run without the capabilities that let
+    // it, as any other user who may not write there.
+    const QString setpriv = ::geteuid() == 0
+        ? QStandardPaths::findExecutable(QStringLiteral("setpriv"))
+        : QString();
+    QStringList runUnder;
+    if (::geteuid() == 0) {
+        QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to test as root");
+        const QString overrides = QStringLiteral("-dac_override,-dac_read_search");
+        runUnder = QStringList{"--inh-caps=" + overrides, "--bounding-set=" + overrides,
+                               CommandProcess::demoProgram()};
+    }
+    const auto runAsUser = [&](const QStringList& arguments) {
+        return runUnder.isEmpty() ? fixture.run(arguments)
+                                  : fixture.run(runUnder + arguments, setpriv);
+    };
+    const Result updated = runAsUser({"update", "receiver", "--yes"});
     QVERIFY2(updated.exitCode == 0, qPrintable(describe(updated)));
+    if (machine == QLatin1String("file")) {
+        QVERIFY2(updated.err.contains("the machine's journal cannot be written"),
+                 qPrintable(describe(updated)));
+    }
     QVERIFY(QFile::exists(fixture.userJournalDir() + QStringLiteral("/journal.sqlite")));
     QCOMPARE(QFileInfo(fixture.userJournalDir()).permissions() & 0x0077,
              QFileDevice::Permissions());
-    const QVector<QJsonObject> records = history(fixture);
-    QCOMPARE(records.size(), 1);
-    QCOMPARE(records[0].value("result").toString(), QStringLiteral("updated"));
+    // The machine's journal is as it was.
+    QCOMPARE(QFile::exists(machineJournal), existed);
+    QFile after(machineJournal);
+    QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : "", machineBytes);
+
+    const Result read = runAsUser({"history", "--json"});
+    QVERIFY2(read.exitCode == 0, qPrintable(describe(read)));
+    QCOMPARE(read.json.size(), 1 + earlier);
+    QCOMPARE(read.json[0].value("device").toString(), QStringLiteral("receiver"));
+    QCOMPARE(read.json[0].value("result").toString(), QStringLiteral("updated"));
+    if (earlier) {
+        QCOMPARE(read.json[1].value("device").toString(), QStringLiteral("headset"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJournalCommands)

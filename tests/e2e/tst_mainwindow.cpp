@@ -180,6 +180,8 @@ private:
     // there is no close function, and sleep is held off.
     void checkHeldOff();
     void checkRestored();
+    // The device's newest record as the journal's file holds it, once all asked is written.
+    Journal::Record newestRecordOf(const QString& serial);
 
     Application& m_app;
     Mediator* m_mediator;
@@ -417,6 +419,25 @@ void TestMainWindow::checkRestored()
     QVERIFY(!m_mediator->isRunning());
     QVERIFY(closeButtonShown());
     QTRY_COMPARE_WITH_TIMEOUT(inhibitors(), QStringList(), 10000);
+}
+
+Journal::Record TestMainWindow::newestRecordOf(const QString& serial)
+{
+    Journal::JournalService* journal = m_mediator->journal();
+    if (!journal || !journal->flush(10000)) {
+        return Journal::Record();
+    }
+    Journal::JournalDatabase db;
+    if (!db.open(journal->path(), Journal::JournalDatabase::Access::ReadOnly,
+                 Journal::JournalDatabase::Sharing::Private)
+             .isOpen()) {
+        return Journal::Record();
+    }
+    Journal::JournalDatabase::Query query;
+    query.serial = serial;
+    query.limit = 1;
+    const QVector<Journal::Record> found = db.records(query);
+    return found.isEmpty() ? Journal::Record() : found.first();
 }
 
 void TestMainWindow::windowIsFixed()
@@ -755,6 +776,21 @@ void TestMainWindow::fullUpdate()
     // The page followed the run: each status line in turn, for the device being updated.
     const QString name = type == DeviceType::TessolinReceiver ? QStringLiteral("receiver")
                                                               : QStringLiteral("headset");
+    // The window's update is in the journal as the command line's would be.
+    const Journal::Record record = newestRecordOf(device.serialNumber());
+    QVERIFY(record.ended);
+    QCOMPARE(record.program, QStringLiteral("tst_mainwindow"));
+    QCOMPARE(record.command, QStringLiteral("update"));
+    QCOMPARE(record.device, name);
+    QCOMPARE(record.mode, QStringLiteral("normal"));
+    QCOMPARE(record.firmwareBefore + QLatin1Char(' ') + record.firmwareAsked + QLatin1Char(' ')
+                 + record.firmwareAfter,
+             QStringLiteral("1.40 1.41 1.41"));
+    QCOMPARE(record.image, QStringLiteral("built-in"));
+    QCOMPARE(record.imageSha256.size(), 64);
+    QCOMPARE(record.result, QStringLiteral("updated"));
+    QVERIFY(!record.stopped);
+    QVERIFY(record.durationMs > 0);
     QCOMPARE(m_statusLines,
              (QStringList{QStringLiteral("Getting started…"),
                           QStringLiteral("Updating your %1…").arg(name),
@@ -824,12 +860,15 @@ void TestMainWindow::repairEnds_data()
     QTest::addColumn<bool>("answers");
     QTest::addColumn<QString>("finalPage");
     QTest::addColumn<Status>("final");
+    QTest::addColumn<QString>("result"); // the journal's, in the command line's words
     QTest::newRow("paired") << int(SimReceiver::Pairing::Paired) << true
-                            << QStringLiteral("finalPage") << Status::Finished;
-    QTest::newRow("no headset found") << int(SimReceiver::Pairing::Failed) << true
-                                      << QStringLiteral("noDeviceRepairPage") << Status::Failed;
-    QTest::newRow("receiver stops answering") << int(SimReceiver::Pairing::Paired) << false
-                                              << QStringLiteral("errorPage") << Status::IOError;
+                            << QStringLiteral("finalPage") << Status::Finished << "paired";
+    QTest::newRow("no headset found")
+        << int(SimReceiver::Pairing::Failed) << true << QStringLiteral("noDeviceRepairPage")
+        << Status::Failed << "not-paired";
+    QTest::newRow("receiver stops answering")
+        << int(SimReceiver::Pairing::Paired) << false << QStringLiteral("errorPage")
+        << Status::IOError << "failed";
 }
 
 void TestMainWindow::repairEnds()
@@ -838,6 +877,7 @@ void TestMainWindow::repairEnds()
     QFETCH(bool, answers);
     QFETCH(QString, finalPage);
     QFETCH(Status, final);
+    QFETCH(QString, result);
     SimReceiver& receiver = addReceiver();
     SimReceiver::Pairing pairing;
     pairing.outcome = SimReceiver::Pairing::Outcome(outcome);
@@ -856,6 +896,17 @@ void TestMainWindow::repairEnds()
     QCOMPARE(m_mediator->getLastStatus(), final);
     QCOMPARE(receiver.pairingStarts(), 1);
     checkRestored();
+    const Journal::Record record = newestRecordOf(receiver.serialNumber());
+    QVERIFY(record.ended);
+    QCOMPARE(record.command, QStringLiteral("repair"));
+    QCOMPARE(record.device, QStringLiteral("receiver"));
+    QCOMPARE(record.firmwareBefore, QStringLiteral("1.40"));
+    QCOMPARE(record.result, result);
+    if (final == Status::Finished) {
+        QCOMPARE(record.cause, QString());
+    } else if (final == Status::IOError) {
+        QCOMPARE(record.cause, m_mediator->failureCause());
+    }
 
     if (final == Status::Failed) {
         // Trying again pairs anew.
@@ -928,6 +979,12 @@ void TestMainWindow::closeRequestStopsTheUpdateFirst()
     QCOMPARE(m_mediator->count(DeviceType::TessolinReceiver), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!m_mediator->isRunning(), kRunTimeoutMs);
     QVERIFY(m_mediator->canUpdate(DeviceType::TessolinReceiver));
+    // An update stopped is a record that ended, as stopped, not one cut short.
+    const Journal::Record record = newestRecordOf(receiver.serialNumber());
+    QVERIFY(record.ended);
+    QCOMPARE(record.result, QStringLiteral("stopped"));
+    QVERIFY(record.stopped);
+    QCOMPARE(record.firmwareAfter, QString());
 }
 
 void TestMainWindow::deviceThatCannotBeTalkedTo_data()
@@ -1422,6 +1479,11 @@ void TestMainWindow::repairMeetsItsTimeLimit()
                                                                      SimReceiver::kAuxInterface);
     QCOMPARE(ends.size(), 1);
     QVERIFY(ends.constFirst().data.startsWith(QByteArray::fromHex("03ce022200")));
+    // In the journal as the command line words it.
+    const Journal::Record record = newestRecordOf(receiver.serialNumber());
+    QCOMPARE(record.command, QStringLiteral("repair"));
+    QCOMPARE(record.result, QStringLiteral("timeout"));
+    QCOMPARE(record.cause, m_mediator->failureCause());
 }
 
 void TestMainWindow::refusedCloseIsExplained_data()

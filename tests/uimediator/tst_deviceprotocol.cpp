@@ -1,9 +1,11 @@
 #include "SimulatedBus.h"
 
 #include "io/KnownDevices.h"
+#include "tests/support/LogCapture.h"
 #include "uimediator/DeviceListCache.h"
 #include "uimediator/DeviceProtocol.h"
 
+#include <QLoggingCategory>
 #include <QtTest>
 
 using HidSim::Event;
@@ -152,23 +154,39 @@ void TestDeviceProtocol::versionFailures_data()
     QTest::addColumn<int>("fault"); // Fault::Kind
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("count");
+    // What the report protocol's log line ends with (hidapi's text where a call failed), and the
+    // call the device layer's line names (none where every call went through).
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("call");
 
     QTest::newRow("receiver does not open")
-        << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails) << 0 << 1;
+        << "R1.40" << DeviceKind::Receiver << int(Fault::OpenFails) << 0 << 1
+        << "Failed to open a device with path: permission denied"
+        << "open";
     QTest::newRow("receiver first write fails")
-        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << 1;
+        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << 1 << "Broken pipe"
+        << "write";
     QTest::newRow("receiver second write fails")
-        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << -2;
+        << "R1.40" << DeviceKind::Receiver << int(Fault::WriteFails) << 0 << -2 << "Broken pipe"
+        << "write";
     QTest::newRow("receiver short answer")
-        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength) << 6 << 1;
+        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadLength) << 6 << 1
+        << "an answer of 6 bytes, not 7"
+        << "";
     QTest::newRow("receiver does not answer")
-        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadTimeout) << 0 << 1;
-    QTest::newRow("headset short write")
-        << "H1.40" << DeviceKind::Headset << int(Fault::ShortWrite) << 63 << 1;
+        << "R1.40" << DeviceKind::Receiver << int(Fault::ReadTimeout) << 0 << 1
+        << "no answer within 1000 ms"
+        << "read";
+    QTest::newRow("headset short write") << "H1.40" << DeviceKind::Headset << int(Fault::ShortWrite)
+                                         << 63 << 1 << "the request was not taken"
+                                         << "";
     QTest::newRow("headset write fails")
-        << "H1.40" << DeviceKind::Headset << int(Fault::WriteFails) << 0 << 1;
+        << "H1.40" << DeviceKind::Headset << int(Fault::WriteFails) << 0 << 1 << "Broken pipe"
+        << "write";
     QTest::newRow("headset answer of 62")
-        << "H1.40" << DeviceKind::Headset << int(Fault::ReadLength) << 62 << 1;
+        << "H1.40" << DeviceKind::Headset << int(Fault::ReadLength) << 62 << 1
+        << "an answer of 62 bytes, not 63"
+        << "";
 }
 
 void TestDeviceProtocol::versionFailures()
@@ -178,6 +196,8 @@ void TestDeviceProtocol::versionFailures()
     QFETCH(int, fault);
     QFETCH(int, value);
     QFETCH(int, count);
+    QFETCH(QString, why);
+    QFETCH(QString, call);
 
     const HidSim::DeviceId id = m_bus->plugDevice(device, QStringLiteral("SN0"));
     QVERIFY(id >= 0);
@@ -191,10 +211,32 @@ void TestDeviceProtocol::versionFailures()
     }
     SimulatedBus::sim().clearEvents();
 
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("pellora.protocol.debug=true\npellora.io.debug=true"));
+    const LogCapture log;
     const Version read = m_protocol->readFirmwareVersion(idOfKind(kind), path);
+    QLoggingCategory::setFilterRules(QString());
     QVERIFY(!read.isValid());
     QCOMPARE(read.build(), 0u);
     QVERIFY(allOpensClosed());
+
+    // One line says which step failed on which device, and why.
+    const QString name = kind == DeviceKind::Receiver ? QStringLiteral("receiver")
+                                                      : QStringLiteral("headset");
+    const QStringList protocolLines = log.linesOf(QStringLiteral("pellora.protocol"));
+    QCOMPARE(protocolLines.size(), 1);
+    const QString line = protocolLines.first();
+    QVERIFY2(line.startsWith(QStringLiteral("reading the version of the %1 at %2 (%3): ")
+                                 .arg(name, QString::fromLatin1(path), idOfKind(kind).toString())),
+             qPrintable(line));
+    QVERIFY2(line.endsWith(why), qPrintable(line));
+    // The device layer names the call that failed, on which interface.
+    const QStringList ioLines = log.linesOf(QStringLiteral("pellora.io"));
+    QCOMPARE(ioLines.size(), call.isEmpty() ? 0 : 1);
+    if (!call.isEmpty()) {
+        QVERIFY2(ioLines.first().startsWith(call + QLatin1Char(' ')), qPrintable(ioLines.first()));
+        QVERIFY2(ioLines.first().contains(idOfKind(kind).toString()), qPrintable(ioLines.first()));
+    }
 }
 
 void TestDeviceProtocol::versionOfOtherIdentities_data()

@@ -273,6 +273,7 @@ void TestUIMediator::unknownDeviceType()
     QCOMPARE(m_mediator->isDFU(unknown), false);
     QCOMPARE(m_mediator->getVersionString(unknown), QString());
     QCOMPARE(m_mediator->canUpdate(unknown), false);
+    QCOMPARE(m_mediator->offersUpdateTo(unknown, true, Version()), false);
     QCOMPARE(m_mediator->getAvailableVersionString(unknown), QString());
     QVERIFY(!m_mediator->deviceVersion(unknown, false).isValid());
     QCOMPARE(SimulatedBus::sim().count(Event::Open), 0);
@@ -360,7 +361,8 @@ void TestUIMediator::nativeOwnership()
 }
 
 // One table for the window and the command line: canUpdate, which `pellora list` and `update`
-// read, and the page's own question on the texts it shows, answer alike on every system.
+// read for the one device of a type, the rule they read for a device that --serial chooses among
+// several, and the page's own question on the texts it shows, answer alike on every system.
 void TestUIMediator::updateOfferedAlike_data()
 {
     QTest::addColumn<QString>("os");
@@ -438,6 +440,7 @@ void TestUIMediator::updateOfferedAlike()
     QCOMPARE(m_mediator->canUpdate(type), offered);
     const bool dfu = m_mediator->isDFU(type, true);
     const QString version = m_mediator->getVersionString(type, true);
+    QCOMPARE(m_mediator->offersUpdateTo(type, dfu, m_mediator->deviceVersion(type, true)), offered);
     const bool page = m_mediator->offersUpdate(type, dfu, version,
                                                m_mediator->getAvailableVersionString(type),
                                                m_mediator->getDeviceAccess(int(type)));

@@ -81,6 +81,10 @@ struct KernelHidTestbed::Node {
     QByteArray interfacePath;
     UMockdevIoctlBase* handler = nullptr;
     NodeState state;
+    // A slave end of the unplugged node's pty, held until the testbed goes: while it is open the
+    // pty keeps its number, so that a device plugged later gets a pty of its own, not one the
+    // testbed still maps to this node.
+    int heldPeer = -1;
 };
 
 struct KernelHidTestbed::Device {
@@ -104,6 +108,8 @@ KernelHidTestbed::~KernelHidTestbed()
         for (const auto& node : device->nodes) {
             if (node->handler)
                 g_object_unref(node->handler);
+            if (node->heldPeer >= 0)
+                close(node->heldPeer);
         }
     }
 }
@@ -223,6 +229,8 @@ void KernelHidTestbed::unplug(int device)
         // Closing the pty's master end hangs up the program's open handle; /dev/null takes over the
         // descriptor number because the testbed owns it and closes it when it goes.
         const int master = umockdev_testbed_get_dev_fd(m_testbed, node.devnode.constData());
+        if (master >= 0)
+            node.heldPeer = ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC);
         const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
         if (master >= 0 && null >= 0)
             dup2(null, master);

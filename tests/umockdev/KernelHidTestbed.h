@@ -15,7 +15,8 @@ typedef struct _UMockdevTestbed UMockdevTestbed;
 //
 // Each node keeps every write() the program makes as one report, answers HIDIOCGRDESCSIZE from its
 // descriptor, and delivers injected input reports. An unplugged device fails its open handles the
-// way a vanished hidraw device does: writes with ENODEV, poll with a hang-up.
+// way a vanished hidraw device does: writes with ENODEV, poll with a hang-up. Devices may be
+// plugged and unplugged any number of times; each plug makes new nodes.
 //
 // umockdev does not wrap fstat(), so hidapi's lookups on an open handle (its device info and the
 // strings it derives from it) see the pty behind the node, not the node; the tests stay with
