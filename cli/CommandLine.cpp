@@ -294,6 +294,22 @@ int CommandLine::runStandard()
     return 0;
 }
 
+bool CommandLine::answersByItself() const
+{
+    return action() == Action::Standard || action() == Action::Help;
+}
+
+int CommandLine::runByItself()
+{
+    if (action() == Action::Standard) {
+        return runStandard();
+    }
+    const QByteArray help = helpText().toLocal8Bit();
+    std::fwrite(help.constData(), 1, static_cast<std::size_t>(help.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 QString CommandLine::helpText() const
 {
     return m_parser->helpText()

@@ -56,6 +56,11 @@ public:
     int runStandard();
     // Help: the parser's help followed by the commands.
     QString helpText() const;
+    // Standard and Help need nothing but this object and the application object: the program
+    // answers them before it loads the layers that the other commands run on.
+    bool answersByItself() const;
+    // Standard or Help: prints what it asks for and returns the exit code.
+    int runByItself();
 
 private:
     void addOptions();

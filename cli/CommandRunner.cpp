@@ -150,10 +150,8 @@ int CommandRunner::run(CommandLine& commandLine)
     ConsolePlatform::useParentConsole();
     switch (commandLine.action()) {
     case CommandLine::Action::Standard:
-        return commandLine.runStandard();
     case CommandLine::Action::Help:
-        printTo(stdout, commandLine.helpText());
-        return toInt(ExitCode::Success);
+        return commandLine.runByItself();
     case CommandLine::Action::Usage:
         return reportUsage(commandLine);
     case CommandLine::Action::Close: {

@@ -44,9 +44,11 @@ function(pellora_hid_backend target backend)
     set_target_properties(${target} PROPERTIES PELLORA_HID_BACKEND ${backend})
 endfunction()
 
-# The window's module (app/): where it is installed, a private folder of the multiarch library
-# folder as Debian keeps arch-dependent private files, and its path from the program's folder,
-# which the build tree keeps too (the programs are one folder deep there, as in bin/).
+# The program's modules, the window's (app/) and the commands' (the layers below it, which the
+# production program opens for every command but --version and --help): where they are installed,
+# a private folder of the multiarch library folder as Debian keeps arch-dependent private files,
+# and their paths from the program's folder, which the build tree keeps too (the programs are one
+# folder deep there, as in bin/).
 set(_libdir "${CMAKE_INSTALL_LIBDIR}")
 if(CMAKE_LIBRARY_ARCHITECTURE AND NOT _libdir MATCHES "/${CMAKE_LIBRARY_ARCHITECTURE}$")
     string(APPEND _libdir "/${CMAKE_LIBRARY_ARCHITECTURE}")
@@ -54,3 +56,5 @@ endif()
 set(PELLORA_WINDOW_MODULE_DIR "${_libdir}/pellora")
 file(RELATIVE_PATH PELLORA_WINDOW_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
      "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-window.so")
+file(RELATIVE_PATH PELLORA_COMMANDS_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-commands.so")

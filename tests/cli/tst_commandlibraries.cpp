@@ -11,6 +11,9 @@
 // (LD_DEBUG=files), the ones the program names and the ones it opens later alike. No command may
 // load the window's module, Qt Gui, QML, Qt Quick or the X and graphics libraries; the window
 // itself, asked for where it cannot be shown, loads them, which shows that the record sees them.
+// The production program's --version and --help load Qt Core alone: not the commands' module nor
+// the libraries of the layers the other commands run on (Qt Network, Qt D-Bus, the HID access,
+// SQLite), which those commands load.
 class TestCommandLibraries : public QObject {
     Q_OBJECT
 
@@ -24,6 +27,10 @@ namespace {
 // The libraries of the interface and what they bring in.
 const QRegularExpression kInterfaceLibrary(QStringLiteral(
     R"(^(pellora-window\.so|libQt5(Gui|Qml|QmlModels|Quick|Widgets|XcbQpa)\.so.*|lib(GL|GLX|EGL|GLdispatch|OpenGL|X11|X11-xcb|xcb|xcb-.*|xkbcommon.*|drm|gbm|LLVM.*)\.so.*)$)"));
+
+// The commands' module and the libraries of the layers below the window.
+const QRegularExpression kLayerLibrary(QStringLiteral(
+    R"(^(pellora-commands\.so|libQt5(Network|DBus)\.so.*|lib(hidapi-.*|udev|sqlite3|dbus-1)\.so.*)$)"));
 
 // The file names the loader reported loading, for every process the run started.
 QSet<QString> loadedLibraries(const QString& recordFolder)
@@ -54,6 +61,7 @@ void TestCommandLibraries::libraries_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("window"); // the window is asked for: its libraries are loaded
+    QTest::addColumn<bool>("layers"); // the layers' libraries are loaded
 
     QTest::addColumn<int>("exitCode"); // -1: whatever it is
 
@@ -74,13 +82,18 @@ void TestCommandLibraries::libraries_data()
     };
     for (const Command& command : commands) {
         const QString name = command.arguments.join(QLatin1Char(' '));
+        // The production program answers these two by itself; the demonstration program sets
+        // up its simulated devices, on the layers, before it reads its command line.
+        const bool answeredByItself = command.arguments == QStringList{"--version"}
+            || command.arguments == QStringList{"--help"};
         QTest::newRow(qPrintable(QStringLiteral("pellora ") + name))
-            << production << command.arguments << false << command.productionExitCode;
+            << production << command.arguments << false << !answeredByItself
+            << command.productionExitCode;
         QTest::newRow(qPrintable(QStringLiteral("pellora-demo ") + name))
-            << demo << command.arguments << false << command.demoExitCode;
+            << demo << command.arguments << false << true << command.demoExitCode;
     }
-    QTest::newRow("pellora, the window") << production << QStringList() << true << -1;
-    QTest::newRow("pellora-demo, the window") << demo << QStringList() << true << -1;
+    QTest::newRow("pellora, the window") << production << QStringList() << true << true << -1;
+    QTest::newRow("pellora-demo, the window") << demo << QStringList() << true << true << -1;
 }
 
 void TestCommandLibraries::libraries()
@@ -88,6 +101,7 @@ void TestCommandLibraries::libraries()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(bool, window);
+    QFETCH(bool, layers);
     QFETCH(int, exitCode);
 
     CommandProcess fixture;
@@ -115,12 +129,28 @@ void TestCommandLibraries::libraries()
     QVERIFY2(libraries.contains(QStringLiteral("libQt5Core.so.5")),
              qPrintable(QStringList(libraries.values()).join(QLatin1Char(' '))));
     QStringList interface;
+    QStringList layer;
     for (const QString& library : libraries) {
         if (kInterfaceLibrary.match(library).hasMatch()) {
             interface.append(library);
         }
+        if (kLayerLibrary.match(library).hasMatch()) {
+            layer.append(library);
+        }
     }
     interface.sort();
+    layer.sort();
+    if (layers) {
+        // The production program's come from its commands' module; the demonstration program
+        // names them itself.
+        QVERIFY2(layer.contains(QStringLiteral("libQt5Network.so.5"))
+                     && layer.contains(QStringLiteral("libsqlite3.so.0"))
+                     && (program != CommandProcess::productionProgram()
+                         || layer.contains(QStringLiteral("pellora-commands.so"))),
+                 qPrintable(layer.join(QLatin1Char(' '))));
+    } else {
+        QVERIFY2(layer.isEmpty(), qPrintable(layer.join(QLatin1Char(' '))));
+    }
     if (window) {
         QVERIFY2(interface.contains(QStringLiteral("pellora-window.so"))
                      && interface.contains(QStringLiteral("libQt5Gui.so.5")),

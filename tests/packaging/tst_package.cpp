@@ -61,6 +61,9 @@ namespace {
 const QString kAppId = QStringLiteral(PELLORA_APP_ID);
 // The window's code, which the program opens only to show the window.
 const QString kWindowModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR "/pellora-window.so");
+// The layers below the window, which the program opens for every command but --version and --help.
+const QString kCommandsModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR
+                                               "/pellora-commands.so");
 
 struct PackagedFile {
     QString path;
@@ -73,6 +76,7 @@ QVector<PackagedFile> expectedFiles()
     return {
         {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"), QString()},
         {kWindowModule, QStringLiteral("-rw-r--r--"), QString()},
+        {kCommandsModule, QStringLiteral("-rw-r--r--"), QString()},
         {QStringLiteral("lib/udev/rules.d/70-pellora.rules"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_UDEV_RULES_FILE)},
         {QStringLiteral("usr/share/applications/") + kAppId + QStringLiteral(".desktop"),
@@ -266,7 +270,7 @@ void TestPackage::holdsNoOtherFiles()
 
 // The program is this build's, stripped, and its debug symbols are in the package beside it,
 // under its build ID.
-// The package's two ELF files: the program and the window's module.
+// The package's ELF files: the program and its two modules.
 static void addBinaryRows()
 {
     QTest::addColumn<QString>("path");
@@ -275,6 +279,7 @@ static void addBinaryRows()
     QTest::newRow("program") << QStringLiteral("usr/bin/pellora")
                              << QStringLiteral(PELLORA_EXECUTABLE);
     QTest::newRow("window module") << kWindowModule << QStringLiteral(PELLORA_WINDOW_MODULE);
+    QTest::newRow("commands module") << kCommandsModule << QStringLiteral(PELLORA_COMMANDS_MODULE);
 }
 
 void TestPackage::programStrippedWithSymbolsApart_data()
@@ -325,7 +330,8 @@ void TestPackage::programStrippedWithSymbolsApart()
     QVERIFY(unpack(QStringLiteral("-e"), control));
     const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(sums.size(), 2);
+    // One for each ELF file of the package.
+    QCOMPARE(sums.size(), 3);
     QFile debugFile(debug);
     QVERIFY(debugFile.open(QIODevice::ReadOnly));
     const QByteArray md5 =
