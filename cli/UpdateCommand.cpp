@@ -106,6 +106,16 @@ ExitCode UpdateCommand::run(DeviceType type, const QString& file, const QString&
         return end(ExitCode::DeviceCount, QStringLiteral("no-device"),
                    tr("The %1 was unplugged.").arg(m_name));
     }
+    // Where the window offers neither UPDATE nor a file (Windows before the family's build), a
+    // command installs nothing either.
+    if (!mediator.systemAllowsUpdate(type)) {
+        const DeviceFamily* family = familyById(static_cast<int>(type));
+        return end(ExitCode::Failed, QStringLiteral("not-supported"),
+                   tr("Pellora cannot update the %1 on this system: it needs Windows build %2 or "
+                      "later.")
+                       .arg(m_name)
+                       .arg(family ? family->minimumWindowsBuild : 0));
+    }
     const QString current = running.toString(kVersionPattern, kVersionBase);
 
     Image image;

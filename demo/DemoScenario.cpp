@@ -219,6 +219,19 @@ DemoScenario DemoScenario::fromJson(const QByteArray& json, QString* error)
         return fail(QStringLiteral("\"repairTimeLimitMs\" must be a whole number from 0 to %1")
                         .arg(kMaxDelayMs));
     }
+    const QJsonValue system = doc.object().value(QStringLiteral("system"));
+    if (!system.isUndefined()) {
+        const QJsonObject o = system.toObject();
+        const QJsonValue osType = o.value(QStringLiteral("osType"));
+        const QJsonValue kernel = o.value(QStringLiteral("kernelVersion"));
+        const QJsonValue platform = o.value(QStringLiteral("platform"));
+        if (!system.isObject() || !osType.isString() || !kernel.isString()
+            || !platform.isString()) {
+            return fail(QStringLiteral("\"system\" must be an object with the texts \"osType\", "
+                                       "\"kernelVersion\" and \"platform\""));
+        }
+        scenario.m_system = System{osType.toString(), kernel.toString(), platform.toString()};
+    }
     QSet<QString> names;
     QHash<int, int> count;
     for (int i = 0; i < list.size(); ++i) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // Which simulated devices the demonstration program starts with. Read from a JSON file:
 //   { "devices": [ { "name": "receiver", "kind": "receiver", "serial": "RX-0001",
 //                    "firmware": "1.40", "mode": "normal", "plugged": true,
@@ -26,6 +28,9 @@
 //               "flashMsPerBlock": 2 }
 // "after" is the number of "still pairing" answers before the outcome; a failed pairing answers
 // 0x08 unless "failureCode" is 32 (0x20).
+// At the top level, "system": { "osType": "windows", "kernelVersion": "6.1.7601", "platform":
+// "windows" } is the system whose rule says whether an update is offered (all three texts), in
+// place of the one the program runs on.
 // "access": "denied" makes a device that cannot be opened (no udev rule applied), "no-answer" one
 // that opens but does not answer; "ok" is the default.
 // Firmware files to pick, written to a folder of their own when the program starts:
@@ -51,6 +56,13 @@ public:
         Access access = Access::Ok;
     };
 
+    // QSysInfo's names: productType() ("windows", "debian"), kernelVersion(); and Qt.platform.os's.
+    struct System {
+        QString osType;
+        QString kernelVersion;
+        QString platform;
+    };
+
     struct File {
         QString name;
         QString forDevice = QStringLiteral("receiver"); // a family's name, or "any"
@@ -70,6 +82,8 @@ public:
     int deviceWaitMs() const { return m_deviceWaitMs; }
     // How long a re-pair may take; -1: the program's own.
     int repairTimeLimitMs() const { return m_repairTimeLimitMs; }
+    // The system the update rule asks about, when the scenario names one.
+    const std::optional<System>& system() const { return m_system; }
 
     static QString kindName(Kind kind);
 
@@ -78,4 +92,5 @@ private:
     QVector<File> m_files;
     int m_deviceWaitMs = -1;
     int m_repairTimeLimitMs = -1;
+    std::optional<System> m_system;
 };

@@ -111,6 +111,12 @@ int main(int argc, char** argv)
             scenario.repairTimeLimitMs());
     }
 
+    if (scenario.system()) {
+        const DemoScenario::System& system = *scenario.system();
+        UIMediator::UIFirmwareUpdateMediator::setDefaultSystem(
+            {system.osType, system.kernelVersion, system.platform});
+    }
+
     // Nothing reads the simulator's record of traffic here: keeping none keeps the memory flat.
     HidSim::Simulator::instance().setRecordLimit(0);
     auto devices = std::make_unique<DemoDevices>(scenario);

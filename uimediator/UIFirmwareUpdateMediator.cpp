@@ -11,12 +11,14 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 
 namespace UIMediator {
@@ -624,6 +626,23 @@ void UIFirmwareUpdateMediator::setDefaultRepairTimeLimitMs(int limitMs)
 int UIFirmwareUpdateMediator::defaultRepairTimeLimitMs()
 {
     return gDefaultRepairTimeLimitMs;
+}
+
+namespace {
+QMutex gDefaultSystemLock;
+std::optional<UpdateOffer::System> gDefaultSystem;
+} // namespace
+
+void UIFirmwareUpdateMediator::setDefaultSystem(const UpdateOffer::System& system)
+{
+    const QMutexLocker locker(&gDefaultSystemLock);
+    gDefaultSystem = system;
+}
+
+UpdateOffer::System UIFirmwareUpdateMediator::defaultSystem()
+{
+    const QMutexLocker locker(&gDefaultSystemLock);
+    return gDefaultSystem ? *gDefaultSystem : UpdateOffer::System::current();
 }
 
 void UIFirmwareUpdateMediator::publishFailureCause(const QString& cause)

@@ -152,6 +152,9 @@ public:
     // The limit that mediators made from now on start with (the demonstration program's scenarios
     // shorten it); kRepairTimeLimitMs unless set.
     static void setDefaultRepairTimeLimitMs(int limitMs);
+    // The system that the update rule of mediators made from now on asks about, in place of the
+    // one the program runs on (the demonstration program's scenarios set another).
+    static void setDefaultSystem(const UpdateOffer::System& system);
 
     static DeviceType deviceTypeOf(const IoDeviceId& id);
     // The version of the single device of the type in normal mode, otherwise the invalid version.
@@ -238,7 +241,8 @@ private:
     static int defaultRepairTimeLimitMs();
     int m_repairTimeLimitMs = defaultRepairTimeLimitMs();
     OperationJournal m_journal;
-    UpdateOffer::System m_system = UpdateOffer::System::current();
+    static UpdateOffer::System defaultSystem();
+    UpdateOffer::System m_system = defaultSystem();
 };
 
 } // namespace UIMediator

@@ -36,6 +36,8 @@ private slots:
     void updateFromFile_data();
     void updateFromFile();
     void fileNamedInBytes();
+    void systemRule_data();
+    void systemRule();
     void refusedPaths_data();
     void refusedPaths();
     void repair_data();
@@ -469,6 +471,79 @@ void TestDemoCommands::updateFromFile()
         QVERIFY2(!r.out.contains("Started"), qPrintable(describe(r)));
     }
     QCOMPARE(machine(fixture), QStringList{after});
+}
+
+// The system's rule is the window's: on Windows before build 9200 the receiver is offered no update
+// in the list, and neither its built-in image nor a picked file is installed; the headset, which
+// has no such limit, is updated there.
+void TestDemoCommands::systemRule_data()
+{
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("offered"); // what list --json says of that kind
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList untouched{"receiver normal 1.40.0", "headset normal 1.40.0"};
+    QTest::newRow("receiver, build 7601")
+        << "6.1.7601"
+        << "receiver" << false << 4 << "not-supported" << false << untouched;
+    QTest::newRow("receiver from a file, build 7601")
+        << "6.1.7601"
+        << "receiver" << true << 4 << "not-supported" << false << untouched;
+    QTest::newRow("receiver, build 9200")
+        << "6.2.9200"
+        << "receiver" << false << 0 << "updated" << true
+        << QStringList{"receiver normal 1.41.0", "headset normal 1.40.0"};
+    QTest::newRow("headset, build 7601")
+        << "6.1.7601"
+        << "headset" << false << 0 << "updated" << true
+        << QStringList{"receiver normal 1.40.0", "headset normal 1.41.0"};
+}
+
+void TestDemoCommands::systemRule()
+{
+    QFETCH(QString, kernel);
+    QFETCH(QString, kind);
+    QFETCH(bool, fromFile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, result);
+    QFETCH(bool, offered);
+    QFETCH(QStringList, after);
+
+    CommandProcess fixture;
+    fixture.writeState(QStringLiteral("{ \"deviceWaitMs\": 3000, \"system\": { \"osType\": "
+                                      "\"windows\", \"kernelVersion\": \"%1\", \"platform\": "
+                                      "\"windows\" }, \"devices\": [ %2, %3 ] }")
+                           .arg(kernel, kReceiver, kHeadset)
+                           .toUtf8());
+    const Result list = fixture.run({"list", "--json"});
+    QVERIFY2(!list.crashed && list.exitCode == 0, qPrintable(describe(list)));
+    bool listed = false;
+    for (const QJsonValue& v : list.last().value(QStringLiteral("devices")).toArray()) {
+        if (v.toObject().value(QStringLiteral("kind")).toString() == kind) {
+            listed = true;
+            QCOMPARE(v.toObject().value(QStringLiteral("updateOffered")).toBool(), offered);
+        }
+    }
+    QVERIFY2(listed, qPrintable(describe(list)));
+
+    QStringList arguments{"update", kind, "--yes", "--json"};
+    QTemporaryDir files;
+    if (fromFile) {
+        arguments << QStringLiteral("--file")
+                  << writeImage(files, QStringLiteral("Receiver_T1.42.0.dfu"),
+                                knownInterface(DeviceKind::ReceiverDfu).id.productId(), 0x0142);
+    }
+    const Result r = fixture.run(arguments);
+    QVERIFY2(!r.crashed && r.exitCode == exitCode, qPrintable(describe(r)));
+    QCOMPARE(r.last().value(QStringLiteral("result")).toString(), result);
+    if (exitCode != 0) {
+        QVERIFY2(r.err.contains("needs Windows build 9200 or later"), qPrintable(describe(r)));
+    }
+    QCOMPARE(machine(fixture), after);
 }
 
 // A name that is not UTF-8 still names its file: installed, with its bytes shown as escapes on the
