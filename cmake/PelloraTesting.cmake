@@ -33,6 +33,69 @@ function(_pellora_scale_directory_test_times)
     endforeach()
 endfunction()
 
+# The tests' own code is compiled without optimisation: the test programs are most of what every
+# build of the suite compiles (and twice as slow to compile optimised, three times under
+# AddressSanitizer), while what they exercise is the libraries' code, compiled as the build says.
+# The benchmarks keep the build's flags: their own loops are part of what they measure.
+function(pellora_test_code target)
+    target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# QtTest (which brings all of Qt Core) precompiled once per build: reading it is half of what
+# compiling a test program takes. Its header reads Qt Gui's and Qt Network's test helpers when
+# QT_GUI_LIB or QT_NETWORK_LIB is defined, and the compiler takes a precompiled header only where
+# those are defined alike, so there is one for each pair a test program links.
+function(_pellora_precompiled_qttest_host name)
+    if(TARGET ${name})
+        return()
+    endif()
+    file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pellora_precompiled_qttest.cpp"
+         CONTENT "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL "${PROJECT_BINARY_DIR}/pellora_precompiled_qttest.cpp")
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARGN})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    pellora_warnings(${name})
+    pellora_test_code(${name})
+    target_precompile_headers(${name} PRIVATE <QtTest>)
+endfunction()
+
+# Which of Qt5::Gui and Qt5::Network pass their usage requirements on to TARGET.
+function(_pellora_qttest_modules target out)
+    get_target_property(_todo ${target} LINK_LIBRARIES)
+    set(_seen "")
+    set(_modules "")
+    while(_todo)
+        list(POP_FRONT _todo _library)
+        # A library linked privately into a static one passes on no usage requirements.
+        if(_library MATCHES "^\\$<LINK_ONLY:" OR _library IN_LIST _seen)
+            continue()
+        endif()
+        string(REGEX REPLACE "^\\$<TARGET_NAME_IF_EXISTS:(.*)>$" "\\1" _library "${_library}")
+        list(APPEND _seen "${_library}")
+        if(_library MATCHES "^Qt5::(Gui|Network)$")
+            list(APPEND _modules ${_library})
+        endif()
+        if(TARGET ${_library})
+            get_target_property(_more ${_library} INTERFACE_LINK_LIBRARIES)
+            if(_more)
+                list(APPEND _todo ${_more})
+            endif()
+        endif()
+    endwhile()
+    list(SORT _modules)
+    set(${out} ${_modules} PARENT_SCOPE)
+endfunction()
+
+# Gives TARGET, a test program whose libraries are linked, the precompiled QtTest that fits it.
+function(pellora_precompiled_qttest target)
+    _pellora_qttest_modules(${target} _modules)
+    string(REPLACE "Qt5::" "_" _suffix "${_modules}")
+    string(REPLACE ";" "" _suffix "${_suffix}")
+    string(TOLOWER "pellora_precompiled_qttest${_suffix}" _host)
+    _pellora_precompiled_qttest_host(${_host} ${_modules})
+    target_precompile_headers(${target} REUSE_FROM ${_host})
+endfunction()
+
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
 #                  [ARGS ...])
 # Builds one QtTest executable over the simulated devices and registers it as one CTest with a
@@ -48,6 +111,8 @@ function(pellora_add_test)
     pellora_hid_backend(${T_NAME} simulated)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
+    pellora_test_code(${T_NAME})
+    pellora_precompiled_qttest(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     pellora_scale_test_times()
     if(NOT T_TIMEOUT)
@@ -106,13 +171,18 @@ function(pellora_add_wine_test)
         endforeach()
         add_custom_command(
             OUTPUT "${_exe}"
-            COMMAND "${PELLORA_MINGW_CXX}" -std=c++17 -O1 -static
+            COMMAND "${PELLORA_MINGW_CXX}" -std=c++17 -O0 -static
                     -Wall -Wextra -Wpedantic -Wshadow -Werror
                     ${_includes} -o "${_exe}" ${T_SOURCES}
             DEPENDS ${T_SOURCES} ${T_DEPENDS}
             COMMENT "Cross-compiling ${T_WHAT}"
             VERBATIM)
-        add_custom_target(${T_NAME} ALL DEPENDS "${_exe}")
+        # The sanitizer builds never run it (no-asan): there it is built only when asked for.
+        if(PELLORA_SANITIZE)
+            add_custom_target(${T_NAME} DEPENDS "${_exe}")
+        else()
+            add_custom_target(${T_NAME} ALL DEPENDS "${_exe}")
+        endif()
         add_test(NAME ${T_NAME}
                  COMMAND "${CMAKE_SOURCE_DIR}/tests/desktop/win32/run-under-wine.sh" "${_exe}"
                          "${CMAKE_BINARY_DIR}/wine/${T_PREFIX}")
@@ -122,4 +192,27 @@ function(pellora_add_wine_test)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 180 LABELS "no-asan;processes")
     pellora_scale_test_times()
+endfunction()
+
+# A sanitizer build runs neither the benchmarks nor the tests labelled "no-asan" (scripts/test):
+# their programs (a test's own, named as the test is, and the benchmarks' helpers and floors, named
+# bench_* and *_floor) are left out of its default build, which saves a fifth of its compiling.
+# `cmake --build <dir> --target <name>` still builds one.
+function(pellora_leave_out_unrun_programs directory)
+    get_directory_property(_targets DIRECTORY "${directory}" BUILDSYSTEM_TARGETS)
+    list(FILTER _targets INCLUDE REGEX "^bench_|_floor$")
+    get_directory_property(_tests DIRECTORY "${directory}" TESTS)
+    foreach(_test IN LISTS _tests)
+        get_test_property(${_test} LABELS _labels)
+        if(TARGET ${_test} AND ("benchmark" IN_LIST _labels OR "no-asan" IN_LIST _labels))
+            list(APPEND _targets ${_test})
+        endif()
+    endforeach()
+    if(_targets)
+        set_target_properties(${_targets} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+    get_directory_property(_subdirectories DIRECTORY "${directory}" SUBDIRECTORIES)
+    foreach(_subdirectory IN LISTS _subdirectories)
+        pellora_leave_out_unrun_programs("${_subdirectory}")
+    endforeach()
 endfunction()

@@ -1,11 +1,12 @@
 # Configures and builds the program with the third family of ExtraFamily.h (SOURCE_DIR, BINARY_DIR,
 # FAMILY, GENERATOR; LAUNCHER: the compiler launcher of the build that runs it, if any), then runs
 # that build's tst_extrafamily. The build is unoptimised and without debugging information: what it
-# proves is where a family is declared, and it compiles a fifth faster so.
+# proves is where a family is declared, and it compiles a fifth faster so. Its one test program
+# is compiled without the precompiled QtTest, which would cost more than it saves there.
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
             -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0
-            -DPELLORA_EXTRA_FAMILY=${FAMILY}
+            -DPELLORA_EXTRA_FAMILY=${FAMILY} -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
             "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}" "-DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER}"
     RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
