@@ -58,3 +58,18 @@ file(RELATIVE_PATH PELLORA_WINDOW_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/$
      "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-window.so")
 file(RELATIVE_PATH PELLORA_COMMANDS_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
      "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-commands.so")
+file(RELATIVE_PATH PELLORA_DESKTOP_MODULE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${PELLORA_WINDOW_MODULE_DIR}/pellora-desktop.so")
+
+# The desktop's services (cli/DesktopServices.h: the single instance, sleep, the desktop notice,
+# on Qt Network and Qt D-Bus) are linked into every executable that links the command line, but
+# the production program's commands' module on Linux, which opens them from a module of their own
+# the first time it needs one.
+#
+# pellora_desktop_services(TARGET linked|module): TARGET's choice (linked unless told).
+function(pellora_desktop_services target kind)
+    if(NOT kind MATCHES "^(linked|module)$")
+        message(FATAL_ERROR "pellora_desktop_services: ${kind} is neither linked nor module")
+    endif()
+    set_target_properties(${target} PROPERTIES PELLORA_DESKTOP_SERVICES ${kind})
+endfunction()
