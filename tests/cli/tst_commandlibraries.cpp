@@ -15,7 +15,8 @@
 // alone; the device layer (the commands' module, the HID access) every other command; the desktop
 // services (their module, Qt Network and Qt D-Bus) only the commands that hold the instance or
 // sleep (update, repair, --close) and the window; the journal (SQLite) only what writes or reads
-// it. The demonstration program links them all.
+// it (update, repair, history, the window; their module and SQLite). The demonstration program
+// links them all.
 class TestCommandLibraries : public QObject {
     Q_OBJECT
 
@@ -26,6 +27,13 @@ private slots:
 
 namespace {
 
+// Whether a run loads a part's libraries.
+enum Loads : int {
+    No,
+    Yes,
+    Either, // when it finds what it needs (a journal to read)
+};
+
 // The libraries of the interface and what they bring in.
 const QRegularExpression kInterfaceLibrary(QStringLiteral(
     R"(^(pellora-window\.so|libQt5(Gui|Qml|QmlModels|Quick|Widgets|XcbQpa)\.so.*|lib(GL|GLX|EGL|GLdispatch|OpenGL|X11|X11-xcb|xcb|xcb-.*|xkbcommon.*|drm|gbm|LLVM.*)\.so.*)$)"));
@@ -35,8 +43,9 @@ const QRegularExpression kDeviceLibrary(
 // The desktop services' module and its libraries, with what Qt Network brings (Kerberos).
 const QRegularExpression kDesktopLibrary(QStringLiteral(
     R"(^(pellora-desktop\.so|libQt5(Network|DBus)\.so.*|lib(dbus-1|gssapi_krb5|krb5)\.so.*)$)"));
-// The journal's.
-const QRegularExpression kJournalLibrary(QStringLiteral(R"(^libsqlite3\.so.*$)"));
+// The journal's store and its library.
+const QRegularExpression kJournalLibrary(
+    QStringLiteral(R"(^(pellora-journal\.so|libsqlite3\.so.*)$)"));
 
 // The file names the loader reported loading, for every process the run started.
 QSet<QString> loadedLibraries(const QString& recordFolder)
@@ -66,10 +75,10 @@ void TestCommandLibraries::libraries_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("window");  // the interface's libraries are loaded
-    QTest::addColumn<bool>("devices"); // the device layer's
-    QTest::addColumn<bool>("desktop"); // the desktop services'
-    QTest::addColumn<bool>("journal"); // the journal's
+    QTest::addColumn<int>("window");   // Loads: the interface's libraries
+    QTest::addColumn<int>("devices");  // the device layer's
+    QTest::addColumn<int>("desktop");  // the desktop services'
+    QTest::addColumn<int>("journal");  // the journal's
     QTest::addColumn<int>("exitCode"); // -1: whatever it is
 
     const QString production = CommandProcess::productionProgram();
@@ -78,46 +87,49 @@ void TestCommandLibraries::libraries_data()
     // the demonstration program updates and re-pairs its simulated ones.
     struct Command {
         QStringList arguments;
-        bool devices;
-        bool desktop;
-        bool journal;
+        Loads devices;
+        Loads desktop;
+        Loads journal;
         int productionExitCode;
         int demoExitCode;
     };
     const QVector<Command> commands = {
-        {{"--version"}, false, false, false, 0, 0},
-        {{"--help"}, false, false, false, 0, 0},
-        {{"--close"}, true, true, true, 0, 0},
-        {{"list"}, true, false, true, 0, 0},
-        {{"list", "--json"}, true, false, true, 0, 0},
-        {{"update", "receiver", "--yes"}, true, true, true, 2, 0},
-        {{"repair", "--yes"}, true, true, true, 2, 0},
-        {{"history"}, true, false, true, -1, -1},
+        {{"--version"}, No, No, No, 0, 0},
+        {{"--help"}, No, No, No, 0, 0},
+        {{"--close"}, Yes, Yes, No, 0, 0},
+        {{"list"}, Yes, No, No, 0, 0},
+        {{"list", "--json"}, Yes, No, No, 0, 0},
+        {{"update", "receiver", "--yes"}, Yes, Yes, Yes, 2, 0},
+        {{"repair", "--yes"}, Yes, Yes, Yes, 2, 0},
+        // The fixture's journal folders hold no journal yet: there is none to open.
+        {{"history"}, Yes, No, Either, -1, -1},
     };
     for (const Command& command : commands) {
         const QString name = command.arguments.join(QLatin1Char(' '));
         QTest::newRow(qPrintable(QStringLiteral("pellora ") + name))
-            << production << command.arguments << false << command.devices << command.desktop
-            << command.journal << command.productionExitCode;
+            << production << command.arguments << int(No) << int(command.devices)
+            << int(command.desktop) << int(command.journal) << command.productionExitCode;
         // The demonstration program links every layer, and sets up its simulated devices on them
         // before it reads its command line.
         QTest::newRow(qPrintable(QStringLiteral("pellora-demo ") + name))
-            << demo << command.arguments << false << true << true << true << command.demoExitCode;
+            << demo << command.arguments << int(No) << int(Yes) << int(Yes) << int(Yes)
+            << command.demoExitCode;
     }
+    // Without a display the window ends before it opens the journal.
     QTest::newRow("pellora, the window")
-        << production << QStringList() << true << true << true << true << -1;
+        << production << QStringList() << int(Yes) << int(Yes) << int(Yes) << int(Either) << -1;
     QTest::newRow("pellora-demo, the window")
-        << demo << QStringList() << true << true << true << true << -1;
+        << demo << QStringList() << int(Yes) << int(Yes) << int(Yes) << int(Yes) << -1;
 }
 
 void TestCommandLibraries::libraries()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    QFETCH(bool, window);
-    QFETCH(bool, devices);
-    QFETCH(bool, desktop);
-    QFETCH(bool, journal);
+    QFETCH(int, window);
+    QFETCH(int, devices);
+    QFETCH(int, desktop);
+    QFETCH(int, journal);
     QFETCH(int, exitCode);
 
     CommandProcess fixture;
@@ -136,7 +148,7 @@ void TestCommandLibraries::libraries()
     process.closeWriteChannel();
     const CommandProcess::Result result = CommandProcess::collect(process, 120000);
     // Without a display the window ends as soon as Qt finds no screen; a command ends by itself.
-    QVERIFY2(window || !result.crashed, result.err.constData());
+    QVERIFY2(window == Yes || !result.crashed, result.err.constData());
     if (exitCode >= 0) {
         QVERIFY2(result.exitCode == exitCode, result.err.constData());
     }
@@ -150,7 +162,7 @@ void TestCommandLibraries::libraries()
     // devices are simulated, in the program).
     struct Part {
         const char* name;
-        bool expected;
+        int expected; // Loads
         const QRegularExpression& pattern;
         QStringList showing;
     };
@@ -161,7 +173,9 @@ void TestCommandLibraries::libraries()
         {"desktop services", desktop, kDesktopLibrary,
          production ? QStringList{"pellora-desktop.so", "libQt5Network.so.5", "libQt5DBus.so.5"}
                     : QStringList{"libQt5Network.so.5", "libQt5DBus.so.5"}},
-        {"journal", journal, kJournalLibrary, {"libsqlite3.so.0"}},
+        {"journal", journal, kJournalLibrary,
+         production ? QStringList{"pellora-journal.so", "libsqlite3.so.0"}
+                    : QStringList{"libsqlite3.so.0"}},
     };
     for (const Part& part : parts) {
         QStringList found;
@@ -173,11 +187,11 @@ void TestCommandLibraries::libraries()
         found.sort();
         const QString seen = QStringLiteral("%1: %2").arg(QLatin1String(part.name),
                                                           found.join(QLatin1Char(' ')));
-        if (part.expected) {
+        if (part.expected == Yes) {
             for (const QString& library : part.showing) {
                 QVERIFY2(found.contains(library), qPrintable(seen));
             }
-        } else {
+        } else if (part.expected == No) {
             QVERIFY2(found.isEmpty(), qPrintable(seen));
         }
     }
