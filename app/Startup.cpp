@@ -21,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QResource>
 #include <QSGRendererInterface>
 #include <QUrl>
 
@@ -64,12 +65,27 @@ bool usedByThePages(const QFileInfo& font)
     return used.contains(font.fileName());
 }
 
+// A cut stored uncompressed in the program's resources is read where it lies: the font engine
+// touches only the tables and glyphs it draws, and no copy of the file is made. A compressed one
+// (should the resource compiler ever choose to) is read into memory as any file would be.
+void addFontInPlace(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        && resource.data() != nullptr) {
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(resource.data()), static_cast<int>(resource.size())));
+        return;
+    }
+    QFontDatabase::addApplicationFont(path);
+}
+
 void loadFontsWhere(bool pages)
 {
     const QFileInfoList fonts = QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files);
     for (const QFileInfo& font : fonts) {
         if (font.suffix() == QLatin1String("ttf") && usedByThePages(font) == pages) {
-            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+            addFontInPlace(font.absoluteFilePath());
         }
     }
 }

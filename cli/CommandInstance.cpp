@@ -1,6 +1,6 @@
 #include "cli/CommandInstance.h"
 
-#include "common/AppExtension.h"
+#include "cli/DesktopServices.h"
 
 namespace Cli {
 
@@ -33,15 +33,22 @@ CommandInstance::CommandInstance(const QString& instanceKey, bool readsOnly)
     // held by another process of this user belongs to no Pellora that drives them (a window
     // would hold the device lock), so the command runs, only `pellora --close` may not reach it.
     m_commandMarker.acquire();
-    m_extension = std::make_unique<Common::AppExtension>(instanceKey);
-    m_state = State::Acquired;
+    m_extension = DesktopServices::appExtension(instanceKey, m_desktopProblem);
+    m_state = m_extension ? State::Acquired : State::NoDesktop;
 }
 
 CommandInstance::~CommandInstance() = default;
 
 QString CommandInstance::problem() const
 {
-    return m_state == State::LockUnusable ? m_deviceLock.problem() : m_commandMarker.problem();
+    switch (m_state) {
+    case State::LockUnusable:
+        return m_deviceLock.problem();
+    case State::NoDesktop:
+        return m_desktopProblem;
+    default:
+        return m_commandMarker.problem();
+    }
 }
 
 Common::IAppExtension* CommandInstance::extension() const

@@ -25,6 +25,7 @@ public:
         NoLockFolder, // there is no private folder for the markers, so no way to tell
         DevicesBusy,  // another Pellora of the machine drives the devices: holder() says who
         LockUnusable, // the device lock cannot be taken at all: problem() says why
+        NoDesktop,    // the desktop services cannot be loaded: problem() says why
     };
 
     // `readsOnly`: a command that only reads the devices (`list`), which shares the device lock
@@ -38,7 +39,8 @@ public:
     State state() const { return m_state; }
     // The desktop integration of this process (sleep, the --close request); only when Acquired.
     Common::IAppExtension* extension() const;
-    // For NoLockFolder: why there is no folder for the markers (one line for the user).
+    // For NoLockFolder: why there is no folder for the markers; for LockUnusable and NoDesktop,
+    // what failed (one line for the user).
     QString problem() const;
     // For DevicesBusy: who drives the devices ("the window of user alice (process 4242)"), and
     // whether that is this user's window, which `pellora --close` closes.
@@ -55,6 +57,7 @@ private:
     Common::DeviceLock m_deviceLock;
     Common::InstanceMarker m_commandMarker;
     std::unique_ptr<Common::IAppExtension> m_extension;
+    QString m_desktopProblem;
     State m_state = State::DevicesBusy;
 };
 

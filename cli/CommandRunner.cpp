@@ -5,14 +5,13 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/ConsolePlatform.h"
-#include "cli/DesktopNotice.h"
+#include "cli/DesktopServices.h"
 #include "cli/ExitCode.h"
 #include "cli/HistoryCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/Output.h"
 #include "cli/RepairCommand.h"
 #include "cli/UpdateCommand.h"
-#include "common/AppExtension.h"
 #include "common/DeviceLock.h"
 #include "journal/JournalService.h"
 
@@ -103,6 +102,14 @@ int runCommand(const CommandLine& commandLine)
                                  "devices: %1")
                    .arg(instance.problem());
         break;
+    case CommandInstance::State::NoDesktop:
+        output.warn(instance.problem());
+        output.emitJson(QJsonObject{{QStringLiteral("event"), QStringLiteral("result")},
+                                    {QStringLiteral("command"), commandName(commandLine.action())},
+                                    {QStringLiteral("result"), QStringLiteral("failed")},
+                                    {QStringLiteral("exitCode"), toInt(ExitCode::Failed)},
+                                    {QStringLiteral("message"), instance.problem()}});
+        return toInt(ExitCode::Failed);
     case CommandInstance::State::NoLockFolder:
         busy = instance.problem().isEmpty()
             ? CommandRunner::tr("Pellora cannot tell whether another Pellora drives the devices: "
@@ -155,16 +162,20 @@ int CommandRunner::run(CommandLine& commandLine)
     case CommandLine::Action::Usage:
         return reportUsage(commandLine);
     case CommandLine::Action::Close: {
-        Common::AppExtension extension(instanceKey());
-        const QString problem = extension.instanceProblem();
+        QString problem;
+        const std::unique_ptr<Common::IAppExtension> extension =
+            DesktopServices::appExtension(instanceKey(), problem);
+        if (extension) {
+            problem = extension->instanceProblem();
+        }
         if (!problem.isEmpty()) {
             printTo(stderr,
                     QCoreApplication::applicationName() + QStringLiteral(": ") + problem
                         + QLatin1Char('\n'));
             return toInt(ExitCode::Usage);
         }
-        if (extension.hasRunningInstance()) {
-            extension.closeRunningInstance();
+        if (extension->hasRunningInstance()) {
+            extension->closeRunningInstance();
         }
         return toInt(ExitCode::Success);
     }
@@ -191,7 +202,7 @@ void tellWindowRefused(const QString& title, const QString& why)
 {
     printTo(stderr, title + QStringLiteral(": ") + why + QLatin1Char('\n'));
     if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Error)) {
-        DesktopNotice::show(title, why);
+        DesktopServices::showNotice(title, why);
     }
 }
 
@@ -238,7 +249,7 @@ bool CommandRunner::refuseWindowWhileCommandRuns()
     printTo(stderr, tr("Pellora is busy: %1").arg(why) + QLatin1Char('\n'));
     // Started from the desktop's menu, nobody reads standard error.
     if (!ConsolePlatform::isTerminal(ConsolePlatform::Stream::Error)) {
-        DesktopNotice::show(tr("Pellora is busy"), why);
+        DesktopServices::showNotice(tr("Pellora is busy"), why);
     }
     return true;
 }

@@ -10,9 +10,11 @@ namespace Cli {
 class ProgramModule {
 public:
     enum class Symbols {
-        Private, // its symbols serve itself alone
-        Shared,  // its symbols serve the modules opened after it too; it must be linked with
-                 // every symbol it calls resolved (--no-undefined)
+        Private,   // its symbols serve itself alone
+        Shared,    // its symbols serve the modules opened after it too; it must be linked with
+                   // every symbol it calls resolved (--no-undefined)
+        Extending, // its symbols serve the modules opened after it too, and what it calls comes
+                   // from the program and the modules opened before it: bound at once
     };
 
     // Opens the module at `pathFromProgram`, runs its entry point `entry` (an
@@ -21,6 +23,12 @@ public:
     // that reason ("the window cannot be shown").
     static int run(const char* pathFromProgram, const char* entry, Symbols symbols,
                    const char* what, int& argc, char** argv);
+
+    // Opens the module at `pathFromProgram` (once: later calls find it open) and returns the
+    // address of its symbol `name`; nullptr, with the reason in `why`, when the module or the
+    // symbol cannot be found.
+    static void* symbol(const char* pathFromProgram, const char* name, Symbols symbols,
+                        std::string& why);
 
     // The folder of the running program; empty when it cannot be told.
     static std::string programFolder();

@@ -11,9 +11,12 @@
 // (LD_DEBUG=files), the ones the program names and the ones it opens later alike. No command may
 // load the window's module, Qt Gui, QML, Qt Quick or the X and graphics libraries; the window
 // itself, asked for where it cannot be shown, loads them, which shows that the record sees them.
-// The production program's --version and --help load Qt Core alone: not the commands' module nor
-// the libraries of the layers the other commands run on (Qt Network, Qt D-Bus, the HID access,
-// SQLite), which those commands load.
+// The production program loads what a command uses and no more: --version and --help Qt Core
+// alone; the device layer (the commands' module, the HID access) every other command; the desktop
+// services (their module, Qt Network and Qt D-Bus) only the commands that hold the instance or
+// sleep (update, repair, --close) and the window; the journal (SQLite) only what writes or reads
+// it (update, repair, history, the window; their module and SQLite). The demonstration program
+// links them all.
 class TestCommandLibraries : public QObject {
     Q_OBJECT
 
@@ -24,13 +27,25 @@ private slots:
 
 namespace {
 
+// Whether a run loads a part's libraries.
+enum Loads : int {
+    No,
+    Yes,
+    Either, // when it finds what it needs (a journal to read)
+};
+
 // The libraries of the interface and what they bring in.
 const QRegularExpression kInterfaceLibrary(QStringLiteral(
     R"(^(pellora-window\.so|libQt5(Gui|Qml|QmlModels|Quick|Widgets|XcbQpa)\.so.*|lib(GL|GLX|EGL|GLdispatch|OpenGL|X11|X11-xcb|xcb|xcb-.*|xkbcommon.*|drm|gbm|LLVM.*)\.so.*)$)"));
-
-// The commands' module and the libraries of the layers below the window.
-const QRegularExpression kLayerLibrary(QStringLiteral(
-    R"(^(pellora-commands\.so|libQt5(Network|DBus)\.so.*|lib(hidapi-.*|udev|sqlite3|dbus-1)\.so.*)$)"));
+// The commands' module and the device layer's libraries.
+const QRegularExpression kDeviceLibrary(
+    QStringLiteral(R"(^(pellora-commands\.so|lib(hidapi-.*|udev)\.so.*)$)"));
+// The desktop services' module and its libraries, with what Qt Network brings (Kerberos).
+const QRegularExpression kDesktopLibrary(QStringLiteral(
+    R"(^(pellora-desktop\.so|libQt5(Network|DBus)\.so.*|lib(dbus-1|gssapi_krb5|krb5)\.so.*)$)"));
+// The journal's store and its library.
+const QRegularExpression kJournalLibrary(
+    QStringLiteral(R"(^(pellora-journal\.so|libsqlite3\.so.*)$)"));
 
 // The file names the loader reported loading, for every process the run started.
 QSet<QString> loadedLibraries(const QString& recordFolder)
@@ -60,9 +75,10 @@ void TestCommandLibraries::libraries_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("window"); // the window is asked for: its libraries are loaded
-    QTest::addColumn<bool>("layers"); // the layers' libraries are loaded
-
+    QTest::addColumn<int>("window");   // Loads: the interface's libraries
+    QTest::addColumn<int>("devices");  // the device layer's
+    QTest::addColumn<int>("desktop");  // the desktop services'
+    QTest::addColumn<int>("journal");  // the journal's
     QTest::addColumn<int>("exitCode"); // -1: whatever it is
 
     const QString production = CommandProcess::productionProgram();
@@ -71,37 +87,49 @@ void TestCommandLibraries::libraries_data()
     // the demonstration program updates and re-pairs its simulated ones.
     struct Command {
         QStringList arguments;
+        Loads devices;
+        Loads desktop;
+        Loads journal;
         int productionExitCode;
         int demoExitCode;
     };
     const QVector<Command> commands = {
-        {{"--version"}, 0, 0},       {{"--help"}, 0, 0},
-        {{"--close"}, 0, 0},         {{"list"}, 0, 0},
-        {{"list", "--json"}, 0, 0},  {{"update", "receiver", "--yes"}, 2, 0},
-        {{"repair", "--yes"}, 2, 0}, {{"history"}, -1, -1},
+        {{"--version"}, No, No, No, 0, 0},
+        {{"--help"}, No, No, No, 0, 0},
+        {{"--close"}, Yes, Yes, No, 0, 0},
+        {{"list"}, Yes, No, No, 0, 0},
+        {{"list", "--json"}, Yes, No, No, 0, 0},
+        {{"update", "receiver", "--yes"}, Yes, Yes, Yes, 2, 0},
+        {{"repair", "--yes"}, Yes, Yes, Yes, 2, 0},
+        // The fixture's journal folders hold no journal yet: there is none to open.
+        {{"history"}, Yes, No, Either, -1, -1},
     };
     for (const Command& command : commands) {
         const QString name = command.arguments.join(QLatin1Char(' '));
-        // The production program answers these two by itself; the demonstration program sets
-        // up its simulated devices, on the layers, before it reads its command line.
-        const bool answeredByItself = command.arguments == QStringList{"--version"}
-            || command.arguments == QStringList{"--help"};
         QTest::newRow(qPrintable(QStringLiteral("pellora ") + name))
-            << production << command.arguments << false << !answeredByItself
-            << command.productionExitCode;
+            << production << command.arguments << int(No) << int(command.devices)
+            << int(command.desktop) << int(command.journal) << command.productionExitCode;
+        // The demonstration program links every layer, and sets up its simulated devices on them
+        // before it reads its command line.
         QTest::newRow(qPrintable(QStringLiteral("pellora-demo ") + name))
-            << demo << command.arguments << false << true << command.demoExitCode;
+            << demo << command.arguments << int(No) << int(Yes) << int(Yes) << int(Yes)
+            << command.demoExitCode;
     }
-    QTest::newRow("pellora, the window") << production << QStringList() << true << true << -1;
-    QTest::newRow("pellora-demo, the window") << demo << QStringList() << true << true << -1;
+    // Without a display the window ends before it opens the journal.
+    QTest::newRow("pellora, the window")
+        << production << QStringList() << int(Yes) << int(Yes) << int(Yes) << int(Either) << -1;
+    QTest::newRow("pellora-demo, the window")
+        << demo << QStringList() << int(Yes) << int(Yes) << int(Yes) << int(Yes) << -1;
 }
 
 void TestCommandLibraries::libraries()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    QFETCH(bool, window);
-    QFETCH(bool, layers);
+    QFETCH(int, window);
+    QFETCH(int, devices);
+    QFETCH(int, desktop);
+    QFETCH(int, journal);
     QFETCH(int, exitCode);
 
     CommandProcess fixture;
@@ -120,7 +148,7 @@ void TestCommandLibraries::libraries()
     process.closeWriteChannel();
     const CommandProcess::Result result = CommandProcess::collect(process, 120000);
     // Without a display the window ends as soon as Qt finds no screen; a command ends by itself.
-    QVERIFY2(window || !result.crashed, result.err.constData());
+    QVERIFY2(window == Yes || !result.crashed, result.err.constData());
     if (exitCode >= 0) {
         QVERIFY2(result.exitCode == exitCode, result.err.constData());
     }
@@ -128,35 +156,44 @@ void TestCommandLibraries::libraries()
     const QSet<QString> libraries = loadedLibraries(record.path());
     QVERIFY2(libraries.contains(QStringLiteral("libQt5Core.so.5")),
              qPrintable(QStringList(libraries.values()).join(QLatin1Char(' '))));
-    QStringList interface;
-    QStringList layer;
-    for (const QString& library : libraries) {
-        if (kInterfaceLibrary.match(library).hasMatch()) {
-            interface.append(library);
+    const bool production = program == CommandProcess::productionProgram();
+    // Each part: whether it is expected, the pattern of its libraries, and those of them that
+    // show it is there (the production program's own module first; the demonstration program's
+    // devices are simulated, in the program).
+    struct Part {
+        const char* name;
+        int expected; // Loads
+        const QRegularExpression& pattern;
+        QStringList showing;
+    };
+    const QVector<Part> parts = {
+        {"interface", window, kInterfaceLibrary, {"pellora-window.so", "libQt5Gui.so.5"}},
+        {"device layer", devices, kDeviceLibrary,
+         production ? QStringList{"pellora-commands.so", "libudev.so.1"} : QStringList()},
+        {"desktop services", desktop, kDesktopLibrary,
+         production ? QStringList{"pellora-desktop.so", "libQt5Network.so.5", "libQt5DBus.so.5"}
+                    : QStringList{"libQt5Network.so.5", "libQt5DBus.so.5"}},
+        {"journal", journal, kJournalLibrary,
+         production ? QStringList{"pellora-journal.so", "libsqlite3.so.0"}
+                    : QStringList{"libsqlite3.so.0"}},
+    };
+    for (const Part& part : parts) {
+        QStringList found;
+        for (const QString& library : libraries) {
+            if (part.pattern.match(library).hasMatch()) {
+                found.append(library);
+            }
         }
-        if (kLayerLibrary.match(library).hasMatch()) {
-            layer.append(library);
+        found.sort();
+        const QString seen = QStringLiteral("%1: %2").arg(QLatin1String(part.name),
+                                                          found.join(QLatin1Char(' ')));
+        if (part.expected == Yes) {
+            for (const QString& library : part.showing) {
+                QVERIFY2(found.contains(library), qPrintable(seen));
+            }
+        } else if (part.expected == No) {
+            QVERIFY2(found.isEmpty(), qPrintable(seen));
         }
-    }
-    interface.sort();
-    layer.sort();
-    if (layers) {
-        // The production program's come from its commands' module; the demonstration program
-        // names them itself.
-        QVERIFY2(layer.contains(QStringLiteral("libQt5Network.so.5"))
-                     && layer.contains(QStringLiteral("libsqlite3.so.0"))
-                     && (program != CommandProcess::productionProgram()
-                         || layer.contains(QStringLiteral("pellora-commands.so"))),
-                 qPrintable(layer.join(QLatin1Char(' '))));
-    } else {
-        QVERIFY2(layer.isEmpty(), qPrintable(layer.join(QLatin1Char(' '))));
-    }
-    if (window) {
-        QVERIFY2(interface.contains(QStringLiteral("pellora-window.so"))
-                     && interface.contains(QStringLiteral("libQt5Gui.so.5")),
-                 qPrintable(interface.join(QLatin1Char(' '))));
-    } else {
-        QVERIFY2(interface.isEmpty(), qPrintable(interface.join(QLatin1Char(' '))));
     }
 }
 

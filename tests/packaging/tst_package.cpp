@@ -64,6 +64,13 @@ const QString kWindowModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR "/
 // The layers below the window, which the program opens for every command but --version and --help.
 const QString kCommandsModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR
                                                "/pellora-commands.so");
+// The desktop's services (the single instance, sleep, the notice), which the commands' module opens
+// for the commands that need them and the window.
+const QString kDesktopModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR
+                                              "/pellora-desktop.so");
+// The journal's store (SQLite), which it opens for what keeps or reads the journal.
+const QString kJournalModule = QStringLiteral("usr/" PELLORA_WINDOW_MODULE_DIR
+                                              "/pellora-journal.so");
 
 struct PackagedFile {
     QString path;
@@ -77,6 +84,8 @@ QVector<PackagedFile> expectedFiles()
         {QStringLiteral("usr/bin/pellora"), QStringLiteral("-rwxr-xr-x"), QString()},
         {kWindowModule, QStringLiteral("-rw-r--r--"), QString()},
         {kCommandsModule, QStringLiteral("-rw-r--r--"), QString()},
+        {kDesktopModule, QStringLiteral("-rw-r--r--"), QString()},
+        {kJournalModule, QStringLiteral("-rw-r--r--"), QString()},
         {QStringLiteral("lib/udev/rules.d/70-pellora.rules"), QStringLiteral("-rw-r--r--"),
          QStringLiteral(PELLORA_UDEV_RULES_FILE)},
         {QStringLiteral("usr/share/applications/") + kAppId + QStringLiteral(".desktop"),
@@ -270,7 +279,7 @@ void TestPackage::holdsNoOtherFiles()
 
 // The program is this build's, stripped, and its debug symbols are in the package beside it,
 // under its build ID.
-// The package's ELF files: the program and its two modules.
+// The package's ELF files: the program and its four modules.
 static void addBinaryRows()
 {
     QTest::addColumn<QString>("path");
@@ -280,6 +289,8 @@ static void addBinaryRows()
                              << QStringLiteral(PELLORA_EXECUTABLE);
     QTest::newRow("window module") << kWindowModule << QStringLiteral(PELLORA_WINDOW_MODULE);
     QTest::newRow("commands module") << kCommandsModule << QStringLiteral(PELLORA_COMMANDS_MODULE);
+    QTest::newRow("desktop module") << kDesktopModule << QStringLiteral(PELLORA_DESKTOP_MODULE);
+    QTest::newRow("journal module") << kJournalModule << QStringLiteral(PELLORA_JOURNAL_MODULE);
 }
 
 void TestPackage::programStrippedWithSymbolsApart_data()
@@ -331,7 +342,7 @@ void TestPackage::programStrippedWithSymbolsApart()
     const QStringList sums = QString::fromUtf8(readAll(control.filePath(QStringLiteral("md5sums"))))
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // One for each ELF file of the package.
-    QCOMPARE(sums.size(), 3);
+    QCOMPARE(sums.size(), 5);
     QFile debugFile(debug);
     QVERIFY(debugFile.open(QIODevice::ReadOnly));
     const QByteArray md5 =

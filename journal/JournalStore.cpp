@@ -1,0 +1,7 @@
+#include "journal/JournalStore.h"
+
+namespace Journal {
+
+JournalStore::~JournalStore() = default;
+
+} // namespace Journal
