@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -23,6 +24,10 @@ class TestCommandLibraries : public QObject {
 private slots:
     void libraries_data();
     void libraries();
+    // An installation that lacks one of the modules: what needs it fails with a word on standard
+    // error, the rest runs.
+    void missingModule_data();
+    void missingModule();
 };
 
 namespace {
@@ -194,6 +199,68 @@ void TestCommandLibraries::libraries()
         } else if (part.expected == No) {
             QVERIFY2(found.isEmpty(), qPrintable(seen));
         }
+    }
+}
+
+void TestCommandLibraries::missingModule_data()
+{
+    QTest::addColumn<QString>("missing"); // the module left out
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard error; empty: nothing about a module
+
+    const QString desktop = QStringLiteral("pellora-desktop.so");
+    const QString journal = QStringLiteral("pellora-journal.so");
+    const QString noDesktop = QStringLiteral("desktop module cannot be loaded");
+    QTest::newRow("no desktop module: list")
+        << desktop << QStringList{"list", "--json"} << 0 << QString();
+    QTest::newRow("no desktop module: update")
+        << desktop << QStringList{"update", "receiver", "--yes"} << 4 << noDesktop;
+    QTest::newRow("no desktop module: --close")
+        << desktop << QStringList{"--close"} << 1 << noDesktop;
+    QTest::newRow("no desktop module: the window") << desktop << QStringList() << 1 << noDesktop;
+    // The journal is not kept: the command goes on (here to find no receiver).
+    QTest::newRow("no journal module: update")
+        << journal << QStringList{"update", "receiver", "--yes"} << 2
+        << QStringLiteral("journal's module cannot be loaded");
+    QTest::newRow("no journal module: list")
+        << journal << QStringList{"list", "--json"} << 0 << QString();
+}
+
+void TestCommandLibraries::missingModule()
+{
+    QFETCH(QString, missing);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    // The program copied, with its modules beside it as the build tree has them, but one.
+    const QFileInfo built(CommandProcess::productionProgram());
+    const QDir builtModules(built.dir().filePath(QStringLiteral(PELLORA_MODULE_DIR_FROM_PROGRAM)));
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QDir programDir(tree.filePath(built.dir().dirName()));
+    QVERIFY(QDir().mkpath(programDir.path()));
+    const QString program = programDir.filePath(built.fileName());
+    QVERIFY(QFile::copy(built.filePath(), program));
+    const QDir modules(programDir.filePath(QStringLiteral(PELLORA_MODULE_DIR_FROM_PROGRAM)));
+    QVERIFY(QDir().mkpath(modules.path()));
+    const QStringList all = builtModules.entryList({QStringLiteral("pellora-*.so")}, QDir::Files);
+    QVERIFY2(all.contains(missing), qPrintable(all.join(QLatin1Char(' '))));
+    for (const QString& module : all) {
+        if (module != missing) {
+            QVERIFY(QFile::link(builtModules.filePath(module), modules.filePath(module)));
+        }
+    }
+
+    CommandProcess fixture;
+    const CommandProcess::Result result = fixture.run(arguments, program);
+    QVERIFY2(!result.crashed, result.err.constData());
+    QVERIFY2(result.exitCode == exitCode, result.err.constData());
+    if (said.isEmpty()) {
+        QVERIFY2(!result.err.contains("module"), result.err.constData());
+    } else {
+        QVERIFY2(result.err.contains(said.toUtf8()), result.err.constData());
     }
 }
 
