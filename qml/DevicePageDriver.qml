@@ -11,6 +11,9 @@ Item {
     property Item page
     property int deviceType
     property QtObject window
+    // The page is the one the window shows: until then (built ahead, hidden) it follows no change
+    // and leaves for no page; it is filled again when it is shown.
+    property bool shown: false
 
     function refresh(fromCache) {
         page.dfu = window.isDFU(deviceType, fromCache)
@@ -22,9 +25,11 @@ Item {
 
     visible: false
     Component.onCompleted: refresh(false)
+    onShownChanged: if (shown) refresh(false)
 
     Connections {
         target: driver.window.mediator
+        enabled: driver.shown
 
         // The device list changed: the page goes when its one device did.
         function onDevicesChanged() {

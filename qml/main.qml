@@ -60,10 +60,27 @@ T.ApplicationWindow {
         readonly property string errorPage: Qt.resolvedUrl("views/ErrorView.qml")
 
         function show(page, properties) {
-            var shown = properties || {}
-            shown.controller = d
-            stack.replace(page, shown, T.StackView.Immediate)
+            pages.show(page, properties)
         }
+
+        // The pages a click on the shown one most likely opens next, built ahead: from the welcome
+        // page each device's own page (where one device of the type is plugged in), from the others
+        // the welcome page, and from those that start an operation its progress.
+        function likelyNext(page) {
+            if (page === receiverPage || page === headsetPage || page === repairPage)
+                return [welcomePage, progressPage]
+            if (page !== welcomePage)
+                return [welcomePage]
+            var next = []
+            if (d.count(UIFirmwareUpdateMediator.TessolinReceiver) === 1)
+                next.push(receiverPage)
+            if (d.count(UIFirmwareUpdateMediator.TessolinHeadset, true) === 1)
+                next.push(headsetPage)
+            return next
+        }
+
+        // The page on the stack.
+        property string shownPage
 
         // A dropped file that cannot be taken: the error page says why, TRY AGAIN goes back.
         function showFileRefused(deviceType, cause) {
@@ -177,11 +194,12 @@ T.ApplicationWindow {
         function operationStarted(deviceType, operation) {
             d.operation = operation
             setOperationRunning(true)
-            show(progressPage, {
+            // At once: the page follows the operation from its start.
+            pages.show(progressPage, {
                 deviceType: deviceType,
                 status: UIFirmwareUpdateMediator.Started,
                 operation: operation
-            })
+            }, true)
         }
 
         function operationEnded(page, properties) {
@@ -201,11 +219,17 @@ T.ApplicationWindow {
     }
     Component.onCompleted: {
         d.appExtension.decorateWindow(window)
-        d.showWelcome()
+        pages.showNow(d.welcomePage)
     }
 
     Connections {
         target: d.mediator
+
+        // A device came or went: the welcome page's tiles lead to other pages now.
+        function onDevicesChanged() {
+            if (d.shownPage === d.welcomePage)
+                pages.prepare(d.likelyNext(d.shownPage))
+        }
 
         function onUpdateStatusChanged(status, deviceType) {
             switch (status) {
@@ -255,6 +279,18 @@ T.ApplicationWindow {
         objectName: "stack"
         anchors.fill: parent
         focus: true
+    }
+
+    PageBuilder {
+        id: pages
+        objectName: "pageBuilder"
+        anchors.fill: stack
+        stack: stack
+        baseProperties: ({ controller: d })
+        onShown: {
+            d.shownPage = url
+            prepare(d.likelyNext(url))
+        }
     }
 
     // Asked to close by another Pellora (pellora --close, an installer) while an operation runs:

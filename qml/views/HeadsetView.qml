@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Templates 2.12 as T
 import Kestrova.UIMediator.Enums 1.0
 import "../pages"
 import ".."
@@ -9,7 +10,14 @@ HeadsetPage {
     objectName: "headsetPage"
 
     property QtObject controller
+    // The page the window shows (not one built ahead).
+    readonly property bool current: T.StackView.status === T.StackView.Active
     readonly property int deviceType: UIFirmwareUpdateMediator.TessolinHeadset
 
-    DevicePageDriver { page: page; deviceType: page.deviceType; window: page.controller }
+    DevicePageDriver {
+        page: page
+        deviceType: page.deviceType
+        window: page.controller
+        shown: page.current
+    }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Templates 2.12 as T
 import Kestrova.UIMediator.Enums 1.0
 import "../pages"
 import ".."
@@ -9,9 +10,16 @@ ReceiverPage {
     objectName: "receiverPage"
 
     property QtObject controller
+    // The page the window shows (not one built ahead).
+    readonly property bool current: T.StackView.status === T.StackView.Active
     readonly property int deviceType: UIFirmwareUpdateMediator.TessolinReceiver
 
     onRepairClicked: controller.tryContinue(deviceType, controller.repairPage)
 
-    DevicePageDriver { page: page; deviceType: page.deviceType; window: page.controller }
+    DevicePageDriver {
+        page: page
+        deviceType: page.deviceType
+        window: page.controller
+        shown: page.current
+    }
 }

@@ -95,6 +95,8 @@ private slots:
     void noDeviceIgnoresClicks();
     void oneReceiver();
     void keyboardFollowsTheScreen();
+    void tileClickedTwiceWhileItsPageIsBuilt();
+    void backPressOvertakesAPageBeingBuilt();
     void severalDevices_data();
     void severalDevices();
     void pickOneOfSeveral_data();
@@ -154,7 +156,15 @@ private:
     bool shown(const char* name) const;
     // A left click with real mouse events at the item's centre in the window.
     void click(QQuickItem* target);
+    // Waits for the item to be shown on the current page, then clicks it.
     void clickItem(const char* name);
+    // A click delivered at once, with nothing else of the event loop run after it: a page that it
+    // asks for is still being built when the next event comes.
+    void clickNow(const char* name);
+    // True while the window builds a page, asked for or ahead.
+    bool building() const;
+    // How many times the stack showed a page of that name since the case began.
+    int timesShown(const QString& name) const;
     // Opens the device page of the one device of the type from the welcome page.
     bool openDevicePage(DeviceType type);
     // Gives the receiver a pairing that ends with `outcome` and starts the re-pair from its page
@@ -284,8 +294,37 @@ void TestMainWindow::click(QQuickItem* target)
 
 void TestMainWindow::clickItem(const char* name)
 {
-    QVERIFY2(shown(name), name);
+    // Pages are built between frames: one that a click before asked for comes a moment later.
+    QTRY_VERIFY2_WITH_TIMEOUT(shown(name), name, kPageTimeoutMs);
     click(item(name));
+}
+
+void TestMainWindow::clickNow(const char* name)
+{
+    QQuickItem* target = item(name);
+    QVERIFY2(target && target->isVisible() && target->isEnabled(), name);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(
+            type, centre, centre, m_ui.window()->mapToGlobal(centre.toPoint()), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_ui.window(), &event);
+    }
+}
+
+bool TestMainWindow::building() const
+{
+    const QObject* builder = m_ui.window()->findChild<QObject*>(QStringLiteral("pageBuilder"));
+    return builder && builder->property("building").toBool();
+}
+
+int TestMainWindow::timesShown(const QString& name) const
+{
+    int times = 0;
+    for (const QString& entry : m_pages) {
+        times += entry.section(QLatin1Char(' '), 0, 0) == name ? 1 : 0;
+    }
+    return times;
 }
 
 bool TestMainWindow::openDevicePage(DeviceType type)
@@ -544,6 +583,45 @@ void TestMainWindow::keyboardFollowsTheScreen()
     QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("headsetButton"), kPageTimeoutMs);
 }
 
+// Pages are built between frames: a second click on a tile while the page it opens is being built
+// shows that page once (two receivers: their page, the several-devices page, is never built ahead).
+void TestMainWindow::tileClickedTwiceWhileItsPageIsBuilt()
+{
+    addReceiver();
+    addReceiver();
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediator->count(DeviceType::TessolinReceiver), 2, kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(item("receiverButton")->isEnabled() && !building(), kPageTimeoutMs);
+    clickNow("receiverButton");
+    QVERIFY(building());
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
+    clickNow("receiverButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!building(), kPageTimeoutMs);
+    QCOMPARE(timesShown(QStringLiteral("multiDevicePage")), 1);
+    QCOMPARE(m_pages.size(), 1);
+    // The page shown is a whole one, the focus on its main action.
+    QVERIFY(item("tryAgainButton")->hasFocus());
+}
+
+// The back arrow pressed while the page that RE-PAIR asked for is still being built: the welcome
+// page comes, and the re-pair page never shows, not even once it is built.
+void TestMainWindow::backPressOvertakesAPageBeingBuilt()
+{
+    addReceiver();
+    QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("repairButton") && !building(), kPageTimeoutMs);
+    clickNow("repairButton");
+    QVERIFY(building());
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
+    clickNow("backButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!building(), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
+    QCOMPARE(timesShown(QStringLiteral("repairPage")), 0);
+    QCOMPARE(timesShown(QStringLiteral("welcomePage")), 1);
+    QCOMPARE(m_mediator->getLastStatus(), Status::None);
+}
+
 void TestMainWindow::severalDevices_data()
 {
     deviceTypeRows("receivers", "headsets");
@@ -575,7 +653,7 @@ void TestMainWindow::severalDevices()
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.items("device").size(), 2, kPageTimeoutMs);
 
     clickItem("tryAgainButton");
-    QCOMPARE(pageName(), QStringLiteral("multiDevicePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("multiDevicePage"), kPageTimeoutMs);
 
     second.unplug();
     // The device list follows the unplug within a few milliseconds, not at the click.
@@ -621,7 +699,7 @@ void TestMainWindow::pickOneOfSeveral()
     click(tileOf(second));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(second.firmware().number(), version(1, 41).number());
     QCOMPARE(first.firmware().number(), version(1, 40).number());
     QCOMPARE(first.mode(), Mode::Normal);
@@ -695,7 +773,7 @@ void TestMainWindow::guiThreadNeverCallsHidapi()
     QVERIFY(QTest::qWaitFor([&] { return pageName() == QLatin1String("progressPage"); },
                             kPageTimeoutMs));
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     clickItem("doneButton");
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
     QTRY_COMPARE_WITH_TIMEOUT(text("versionLabel"), QStringLiteral("Firmware Version: 1.41"),
@@ -726,7 +804,7 @@ void TestMainWindow::updateNotNeededStartsNothing()
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
     const Status before = m_mediator->getLastStatus();
     clickStaleUpdate();
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     QCoreApplication::processEvents();
     QCOMPARE(statuses.count(), 0);
@@ -737,7 +815,7 @@ void TestMainWindow::updateNotNeededStartsNothing()
     QVERIFY(closeButtonShown());
 
     clickItem("doneButton");
-    QCOMPARE(pageName(), QStringLiteral("welcomePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
 }
 
 void TestMainWindow::fullUpdate_data()
@@ -769,7 +847,7 @@ void TestMainWindow::fullUpdate()
     QVERIFY(shown("gauge"));
     QVERIFY(!shown("busyIndicator"));
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(text("title"), QStringLiteral("You're all set!"));
     checkRestored();
     QCOMPARE(device.firmware().number(), version(1, 41).number());
@@ -838,7 +916,7 @@ void TestMainWindow::updateFails()
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     checkHeldOff();
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kPageTimeoutMs);
     QCOMPARE(text("title"), QStringLiteral("Something went wrong…"));
     QCOMPARE(text("message"), type == DeviceType::TessolinReceiver ? kReceiverText : kHeadsetText);
     // What happened comes first: the cause the worker gave.
@@ -851,7 +929,7 @@ void TestMainWindow::updateFails()
     QVERIFY2(!dfuLog.filter(libraryResult).isEmpty(), qPrintable(dfuLog.join(QLatin1Char('\n'))));
 
     clickItem("doneButton");
-    QCOMPARE(pageName(), QStringLiteral("welcomePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
 }
 
 void TestMainWindow::repairEnds_data()
@@ -888,11 +966,11 @@ void TestMainWindow::repairEnds()
     QTRY_VERIFY_WITH_TIMEOUT(shown("repairButton"), kPageTimeoutMs);
 
     clickItem("repairButton");
-    QCOMPARE(pageName(), QStringLiteral("repairPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("repairPage"), kPageTimeoutMs);
     clickItem("nextButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), finalPage);
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), finalPage, kPageTimeoutMs);
     QCOMPARE(m_mediator->getLastStatus(), final);
     QCOMPARE(receiver.pairingStarts(), 1);
     checkRestored();
@@ -915,7 +993,7 @@ void TestMainWindow::repairEnds()
         clickItem("tryAgainButton");
         QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
         QVERIFY(runEnded());
-        QCOMPARE(pageName(), QStringLiteral("finalPage"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
         QCOMPARE(receiver.pairingStarts(), 2);
     }
 }
@@ -939,7 +1017,7 @@ void TestMainWindow::closeRefusedWhileRunning()
 
     QVERIFY(m_mediator->cancel());
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kPageTimeoutMs);
     checkRestored();
     QCloseEvent accepted; // accepted unless refused
     QCoreApplication::sendEvent(&m_app, &accepted);
@@ -1105,7 +1183,7 @@ void TestMainWindow::refusedFileNamesTheCause()
     sim.clearEvents();
     QSignalSpy statuses(m_mediator, &Mediator::updateStatusChanged);
     pickFile(file);
-    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("installFilePage"), kPageTimeoutMs);
     QCOMPARE(text("fileName"), QStringLiteral("picked_T1.41.0.dfu"));
     QCOMPARE(text("cause"), cause);
     QVERIFY(shown("cause"));
@@ -1134,14 +1212,14 @@ void TestMainWindow::fileChangedAfterTheConfirmation()
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
     pickFile(file);
-    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("installFilePage"), kPageTimeoutMs);
     QVERIFY(shown("installButton"));
     QVERIFY(
         !writeImage(QStringLiteral("picked_T1.41.0.dfu"), DeviceKind::ReceiverDfu, true).isEmpty());
 
     HidSim::Simulator::instance().clearEvents();
     clickItem("installButton");
-    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kPageTimeoutMs);
     QCOMPARE(text("title"), QStringLiteral("Something went wrong…"));
     QCOMPARE(text("message"), kReceiverText);
     QCOMPARE(text("cause"), QStringLiteral("This file is damaged."));
@@ -1216,7 +1294,7 @@ void TestMainWindow::installFromAFile()
     } else {
         pickFile(file);
     }
-    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("installFilePage"), kPageTimeoutMs);
     QCOMPARE(text("title"), QStringLiteral("Install from a file"));
     QCOMPARE(text("fileName"), shownName);
     QCOMPARE(text("target"), target);
@@ -1228,7 +1306,7 @@ void TestMainWindow::installFromAFile()
     clickItem("installButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(m_mediator->getLastStatus(), Status::Finished);
     const int bcd = fileBcd;
     QCOMPARE(device.firmware().number(),
@@ -1246,7 +1324,7 @@ void TestMainWindow::cancelLeavesTheDeviceAlone()
     QTRY_VERIFY_WITH_TIMEOUT(shown("updateButton"), kPageTimeoutMs);
     HidSim::Simulator::instance().clearEvents();
     dropFile(file);
-    QCOMPARE(pageName(), QStringLiteral("installFilePage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("installFilePage"), kPageTimeoutMs);
     QVERIFY(shown("installButton"));
     clickItem("cancelButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("receiverPage"), kPageTimeoutMs);
@@ -1370,7 +1448,7 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("errorPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("errorPage"), kPageTimeoutMs);
     QCOMPARE(text("cause"), QStringLiteral("The transfer to your receiver failed."));
     // Plugged in, switched into update mode, and back in it after the restart that follows the
     // failure.
@@ -1389,7 +1467,7 @@ void TestMainWindow::deviceLeftInUpdateModeIsOfferedItsUpdate()
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(receiver.firmware().number(), version(1, 41).number());
 }
 
@@ -1431,7 +1509,7 @@ void TestMainWindow::interruptedUpdateFinishedFromItsPage()
     clickItem("updateButton");
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("progressPage"), kPageTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("finalPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("finalPage"), kPageTimeoutMs);
     QCOMPARE(receiver.firmware().number(), version(1, 42).number());
 
     QVERIFY(journal->flush(10000));
@@ -1472,7 +1550,7 @@ void TestMainWindow::repairMeetsItsTimeLimit()
                               QStringLiteral("Pairing your receiver with your headset…"),
                               kRunTimeoutMs);
     QVERIFY(runEnded());
-    QCOMPARE(pageName(), QStringLiteral("noDeviceRepairPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("noDeviceRepairPage"), kPageTimeoutMs);
     QCOMPARE(m_mediator->getLastStatus(), Status::Failed);
     checkRestored();
     const QVector<Event> ends = HidSim::Simulator::instance().events(Event::Write, receiver.id(),
