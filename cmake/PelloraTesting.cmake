@@ -41,59 +41,23 @@ function(pellora_test_code target)
     target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
-# QtTest (which brings all of Qt Core) precompiled once per build: reading it is half of what
-# compiling a test program takes. Its header reads Qt Gui's and Qt Network's test helpers when
-# QT_GUI_LIB or QT_NETWORK_LIB is defined, and the compiler takes a precompiled header only where
-# those are defined alike, so there is one for each pair a test program links.
-function(_pellora_precompiled_qttest_host name)
-    if(TARGET ${name})
-        return()
+# Qt Core precompiled once per build for the test programs: reading it was half of what compiling
+# a test took. Qt Core alone, not QtTest, whose header reads Qt Gui's and Qt Network's test helpers
+# when QT_GUI_LIB or QT_NETWORK_LIB is defined: the compiler takes a precompiled header only where
+# the macros it read are defined alike, and Qt Core's headers read neither.
+function(pellora_precompiled_qtcore target)
+    if(NOT TARGET pellora_precompiled_qtcore)
+        file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pellora_precompiled_qtcore.cpp"
+             CONTENT "int main() { return 0; }\n")
+        add_executable(pellora_precompiled_qtcore EXCLUDE_FROM_ALL
+                       "${PROJECT_BINARY_DIR}/pellora_precompiled_qtcore.cpp")
+        target_link_libraries(pellora_precompiled_qtcore PRIVATE Qt5::Core)
+        set_target_properties(pellora_precompiled_qtcore PROPERTIES AUTOMOC OFF)
+        pellora_warnings(pellora_precompiled_qtcore)
+        pellora_test_code(pellora_precompiled_qtcore)
+        target_precompile_headers(pellora_precompiled_qtcore PRIVATE <QtCore>)
     endif()
-    file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pellora_precompiled_qttest.cpp"
-         CONTENT "int main() { return 0; }\n")
-    add_executable(${name} EXCLUDE_FROM_ALL "${PROJECT_BINARY_DIR}/pellora_precompiled_qttest.cpp")
-    target_link_libraries(${name} PRIVATE Qt5::Test ${ARGN})
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-    pellora_warnings(${name})
-    pellora_test_code(${name})
-    target_precompile_headers(${name} PRIVATE <QtTest>)
-endfunction()
-
-# Which of Qt5::Gui and Qt5::Network pass their usage requirements on to TARGET.
-function(_pellora_qttest_modules target out)
-    get_target_property(_todo ${target} LINK_LIBRARIES)
-    set(_seen "")
-    set(_modules "")
-    while(_todo)
-        list(POP_FRONT _todo _library)
-        # A library linked privately into a static one passes on no usage requirements.
-        if(_library MATCHES "^\\$<LINK_ONLY:" OR _library IN_LIST _seen)
-            continue()
-        endif()
-        string(REGEX REPLACE "^\\$<TARGET_NAME_IF_EXISTS:(.*)>$" "\\1" _library "${_library}")
-        list(APPEND _seen "${_library}")
-        if(_library MATCHES "^Qt5::(Gui|Network)$")
-            list(APPEND _modules ${_library})
-        endif()
-        if(TARGET ${_library})
-            get_target_property(_more ${_library} INTERFACE_LINK_LIBRARIES)
-            if(_more)
-                list(APPEND _todo ${_more})
-            endif()
-        endif()
-    endwhile()
-    list(SORT _modules)
-    set(${out} ${_modules} PARENT_SCOPE)
-endfunction()
-
-# Gives TARGET, a test program whose libraries are linked, the precompiled QtTest that fits it.
-function(pellora_precompiled_qttest target)
-    _pellora_qttest_modules(${target} _modules)
-    string(REPLACE "Qt5::" "_" _suffix "${_modules}")
-    string(REPLACE ";" "" _suffix "${_suffix}")
-    string(TOLOWER "pellora_precompiled_qttest${_suffix}" _host)
-    _pellora_precompiled_qttest_host(${_host} ${_modules})
-    target_precompile_headers(${target} REUSE_FROM ${_host})
+    target_precompile_headers(${target} REUSE_FROM pellora_precompiled_qtcore)
 endfunction()
 
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
@@ -112,7 +76,7 @@ function(pellora_add_test)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     pellora_warnings(${T_NAME})
     pellora_test_code(${T_NAME})
-    pellora_precompiled_qttest(${T_NAME})
+    pellora_precompiled_qtcore(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     pellora_scale_test_times()
     if(NOT T_TIMEOUT)

@@ -2,7 +2,7 @@
 # FAMILY, GENERATOR; LAUNCHER: the compiler launcher of the build that runs it, if any), then runs
 # that build's tst_extrafamily. The build is unoptimised and without debugging information: what it
 # proves is where a family is declared, and it compiles a fifth faster so. Its one test program
-# is compiled without the precompiled QtTest, which would cost more than it saves there.
+# is compiled without the precompiled Qt Core, which would cost more than it saves there.
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
             -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0
