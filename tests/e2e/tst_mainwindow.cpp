@@ -560,27 +560,48 @@ void TestMainWindow::keyboardFollowsTheScreen()
     const auto focused = [window] {
         return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
     };
+    // The suite's other tests show windows of their own on the same X server, and one may take the
+    // keyboard focus for a moment: each key goes to this window once it is active again, where the
+    // focus is back on the item that had it.
+    const auto press = [window](Qt::Key key) {
+        if (!window->isActive()) {
+            window->requestActivate();
+            if (!QTest::qWaitForWindowActive(window)) {
+                return false;
+            }
+        }
+        QTest::keyClick(window, key);
+        return true;
+    };
+    const auto focusedWhenActive = [window, focused] {
+        if (!window->isActive()) {
+            window->requestActivate();
+        }
+        return focused();
+    };
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("updateButton"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("updateButton"), kPageTimeoutMs);
     QStringList walked;
     for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!focusedWhenActive().isEmpty(), kPageTimeoutMs);
         walked << focused();
-        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(press(Qt::Key_Tab));
     }
     QCOMPARE(walked,
              (QStringList{"updateButton", "installFromFileLink", "backButton", "repairButton"}));
-    QCOMPARE(focused(), QStringLiteral("updateButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("updateButton"), kPageTimeoutMs);
 
-    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(press(Qt::Key_Escape));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("receiverButton"), kPageTimeoutMs);
-    QTest::keyClick(window, Qt::Key_Tab);
-    QCOMPARE(focused(), QStringLiteral("headsetButton"));
-    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("receiverButton"),
+                              kPageTimeoutMs);
+    QVERIFY(press(Qt::Key_Tab));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("headsetButton"), kPageTimeoutMs);
+    QVERIFY(press(Qt::Key_Return));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("headsetPage"), kPageTimeoutMs);
-    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(press(Qt::Key_Escape));
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("headsetButton"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("headsetButton"), kPageTimeoutMs);
 }
 
 // Pages are built between frames: a second click on a tile while the page it opens is being built
