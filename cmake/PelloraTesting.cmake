@@ -58,6 +58,10 @@ function(pellora_precompiled_qtcore target)
         target_precompile_headers(pellora_precompiled_qtcore PRIVATE <QtCore>)
     endif()
     target_precompile_headers(${target} REUSE_FROM pellora_precompiled_qtcore)
+    # Its moc file collection is empty for most test programs (their moc output is included by
+    # their own source), and loading the precompiled header would take longer than compiling it.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
