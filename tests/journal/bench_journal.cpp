@@ -5,8 +5,11 @@
 //  - the time the calls take on the calling thread (the GUI thread in the window) while another
 //    process holds the journal's write lock for two seconds: a call that waited for the file would
 //    take that long.
-// Prints the figures and whether each goal is met; exits 1 on a miss beyond the measured noise.
+// Prints the figures and whether each goal is met; exits 1 on a miss beyond the measured noise
+// (only printed with PELLORA_BENCHMARK_GOALS=report, as every benchmark does).
 #include "journal/JournalService.h"
+
+#include "BenchmarkGoal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,18 +184,20 @@ int main(int argc, char** argv)
                 f.median, f.p95);
     std::printf("update waits for its record's start: median %.2f ms, 95th %.2f ms, max %.2f ms\n",
                 s.median, s.p95, s.max);
-    const bool addedMet = a.median - a.mad <= kAddedGoalMs;
     std::printf("added to an update (start and end written): median %.2f ms (noise %.2f), 95th "
-                "%.2f ms, max %.2f ms; goal under %.0f ms: %s\n",
-                a.median, a.mad, a.p95, a.max, kAddedGoalMs, addedMet ? "met" : "MISSED");
+                "%.2f ms, max %.2f ms\n",
+                a.median, a.mad, a.p95, a.max);
+    BenchmarkGoal goal;
+    goal.check(QStringLiteral("added to an update, median (ms)"), a.median,
+               BenchmarkGoal::Bound::AtMost, kAddedGoalMs, a.mad);
     if (!locked) {
         std::printf("the journal could not be locked from another process: not measured\n");
-        return addedMet ? 0 : 1;
+        return goal.exitCode();
     }
-    const bool callsMet = c.max <= kCallGoalMs;
     std::printf("calls on the caller's thread while another process holds the journal for %d "
-                "ms: median %.3f ms, max %.3f ms (the writes waited %.0f ms); goal each under "
-                "%.0f ms: %s\n",
-                kLockMs, c.median, c.max, flushMs, kCallGoalMs, callsMet ? "met" : "MISSED");
-    return addedMet && callsMet ? 0 : 1;
+                "ms: median %.3f ms, max %.3f ms (the writes waited %.0f ms)\n",
+                kLockMs, c.median, c.max, flushMs);
+    goal.check(QStringLiteral("longest call on the caller's thread while the journal is held (ms)"),
+               c.max, BenchmarkGoal::Bound::AtMost, kCallGoalMs, 0.0);
+    return goal.exitCode();
 }
