@@ -34,7 +34,7 @@ function(_pellora_scale_directory_test_times)
 endfunction()
 
 # The tests' own code is compiled without optimisation: the test programs are most of what every
-# build of the suite compiles (and twice as slow to compile optimised, three times under
+# build of the suite compiles (and take 1.7 times as long to compile optimised, 2.5 times under
 # AddressSanitizer), while what they exercise is the libraries' code, compiled as the build says.
 # The benchmarks keep the build's flags: their own loops are part of what they measure.
 function(pellora_test_code target)
@@ -164,7 +164,7 @@ endfunction()
 
 # A sanitizer build runs neither the benchmarks nor the tests labelled "no-asan" (scripts/test):
 # their programs (a test's own, named as the test is, and the benchmarks' helpers and floors, named
-# bench_* and *_floor) are left out of its default build, which saves a fifth of its compiling.
+# bench_* and *_floor) are left out of its default build, a tenth of what it compiled.
 # `cmake --build <dir> --target <name>` still builds one.
 function(pellora_leave_out_unrun_programs directory)
     get_directory_property(_targets DIRECTORY "${directory}" BUILDSYSTEM_TARGETS)
