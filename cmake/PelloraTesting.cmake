@@ -65,11 +65,13 @@ function(pellora_precompiled_qtcore target)
 endfunction()
 
 # pellora_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENV VAR=value ...]
-#                  [ARGS ...])
+#                  [ARGS ...] [OWN_X_SERVER])
 # Builds one QtTest executable over the simulated devices and registers it as one CTest with a
 # pinned environment; ARGS go to the program (QtTest: the names of the test functions to run).
+# OWN_X_SERVER: the program runs on an X server of its own (PELLORA_OWN_X_SERVER below), for a test that
+# presses keys.
 function(pellora_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(T "OWN_X_SERVER" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # The simulated devices come as the chosen backend, which stands after every layer that calls it.
     list(TRANSFORM T_LIBS REPLACE "^pellora_hidsim$" pellora_hid_access)
@@ -81,7 +83,11 @@ function(pellora_add_test)
     pellora_warnings(${T_NAME})
     pellora_test_code(${T_NAME})
     pellora_precompiled_qtcore(${T_NAME})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+    set(_program ${T_NAME})
+    if(T_OWN_X_SERVER)
+        set(_program ${PELLORA_OWN_X_SERVER} $<TARGET_FILE:${T_NAME}>)
+    endif()
+    add_test(NAME ${T_NAME} COMMAND ${_program} ${T_ARGS})
     pellora_scale_test_times()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
@@ -94,6 +100,11 @@ function(pellora_add_test)
         add_dependencies(pellora_threads_tests ${T_NAME})
     endif()
 endfunction()
+
+# What runs a test program on an X server of its own, rather than on the test command's: key presses
+# go to the active window, and on the shared server another test's window may take the keyboard
+# focus at any moment. Usage: COMMAND ${PELLORA_OWN_X_SERVER} program [arguments...]
+set(PELLORA_OWN_X_SERVER "${PROJECT_SOURCE_DIR}/tests/support/own-x-server.sh")
 
 # The shared test fixtures' headers (tests/support), included as "tests/support/Name.h".
 if(NOT TARGET pellora_test_headers)

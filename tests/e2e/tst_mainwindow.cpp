@@ -560,8 +560,8 @@ void TestMainWindow::keyboardFollowsTheScreen()
     const auto focused = [window] {
         return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
     };
-    // The suite's other tests show windows of their own on the same X server, and one may take the
-    // keyboard focus for a moment: each key goes to this window once it is active again, where the
+    // The test runs on an X server of its own, where no other test's window can take the keyboard
+    // focus; should this window still lose it, each key waits until it is active again, where the
     // focus is back on the item that had it.
     const auto press = [window](Qt::Key key) {
         if (!window->isActive()) {
