@@ -3,7 +3,7 @@
 namespace Journal {
 
 JournalDatabase::JournalDatabase(int recordLimit)
-    : m_store(JournalStore::create(recordLimit, m_noStore))
+    : m_recordLimit(recordLimit)
 {
 }
 
@@ -11,6 +11,9 @@ JournalDatabase::~JournalDatabase() = default;
 
 JournalDatabase::Opening JournalDatabase::open(const QString& path, Access access, Sharing sharing)
 {
+    if (!m_store) {
+        m_store = JournalStore::create(m_recordLimit, m_noStore);
+    }
     if (!m_store) {
         Opening opening;
         opening.message = m_noStore;

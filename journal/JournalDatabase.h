@@ -14,8 +14,9 @@ namespace Journal {
 // transaction per step, so that a crash or a kill at any moment loses at most the step under way.
 // A file that is not an intact journal of ours is set aside (renamed beside it) and a new one is
 // started; a journal written by a newer Pellora is left alone. Used on one thread at a time.
-// What keeps the file is the store the executable chose (JournalStore.h); without one, nothing
-// opens and every step fails with the reason.
+// What keeps the file is the store the executable chose (JournalStore.h), made at the first open
+// (a program that opens no journal never loads it); without one, nothing opens and every step
+// fails with the reason.
 class JournalDatabase {
 public:
     static constexpr int kRecordLimit = JournalStore::kRecordLimit;
@@ -58,7 +59,8 @@ public:
     QString lastError() const;
 
 private:
-    QString m_noStore; // why there is no store; before the store, which sets it
+    int m_recordLimit;
+    QString m_noStore; // why there is no store
     std::unique_ptr<JournalStore> m_store;
 };
 

@@ -32,9 +32,9 @@ QString sha256Of(QFile& file)
 
 JournalService::JournalService(const JournalFolders& folders, int recordLimit, QObject* parent)
     : QObject(parent)
+    , m_folders(folders)
     , m_db(recordLimit)
 {
-    post([this, folders] { openJournal(folders); });
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->setObjectName(QStringLiteral("journal"));
     m_thread->start(QThread::LowPriority);
@@ -88,9 +88,15 @@ void JournalService::run()
 
 bool JournalService::flush(int timeoutMs)
 {
+    openWhenAsked();
     std::unique_lock<std::mutex> lock(m_queueMutex);
     return m_queueChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                    [this] { return m_queue.empty() && !m_busy; });
+}
+
+void JournalService::openWhenAsked()
+{
+    std::call_once(m_openAsked, [this] { post([this] { openJournal(m_folders); }); });
 }
 
 void JournalService::openJournal(const JournalFolders& folders)
@@ -144,8 +150,11 @@ void JournalService::openJournal(const JournalFolders& folders)
         const QMutexLocker lock(&m_stateMutex);
         m_path = path;
         m_machineWide = machineWide;
+        // What this program began before the file was read is newer than anything in it.
         for (const Record& r : last) {
-            m_last.insert(r.serial, r);
+            if (!m_last.contains(r.serial)) {
+                m_last.insert(r.serial, r);
+            }
         }
     }
     emit changed();
@@ -161,6 +170,7 @@ JournalService::Started JournalService::begin(Record record, const QString& imag
     auto committed = std::make_shared<std::promise<bool>>();
     Started started{record.id, committed->get_future().share()};
     remember(record);
+    openWhenAsked();
     post([this, record, imageFile, committed]() mutable {
         // The user's name may take the system's user database a while: not on the caller's thread.
         record.host = QSysInfo::machineHostName();
@@ -245,6 +255,7 @@ void JournalService::end(const QString& id, const Ending& ending)
             }
         }
     }
+    openWhenAsked();
     post([this, id, ending] {
         const Record before = m_db.record(id);
         if (!m_db.complete(id, ending)) {
@@ -276,8 +287,9 @@ void JournalService::remember(const Record& record)
     m_last.insert(record.serial, record);
 }
 
-Record JournalService::lastOf(const QString& serial) const
+Record JournalService::lastOf(const QString& serial)
 {
+    openWhenAsked();
     const QMutexLocker lock(&m_stateMutex);
     return m_last.value(serial);
 }

@@ -23,7 +23,9 @@ namespace Journal {
 // The program's journal: records are written on a thread of its own, so that no caller (the GUI
 // thread least of all) ever waits for the file, another process's lock on it or the disk. The
 // machine's journal is written when this user may, the user's own otherwise. What the program
-// needs to know while it runs (the newest record of each device) is kept in memory.
+// needs to know while it runs (the newest record of each device) is kept in memory. The file is
+// opened when the journal is first asked for something (a window that never sees a device never
+// loads the database).
 class JournalService : public QObject {
     Q_OBJECT
 
@@ -51,11 +53,14 @@ public:
     // Any thread; returns at once. The record's end; its image copy goes, and so do the copies of
     // earlier records of the device that never ended, which are marked interrupted.
     void end(const QString& id, const Ending& ending);
-    // Waits until everything asked so far is written, at most `timeoutMs`; false if it was not.
+    // Waits until everything asked so far is written (and the journal read), at most `timeoutMs`;
+    // false if it was not.
     bool flush(int timeoutMs);
 
-    // The newest record of the device, as last read or written; never touches the file.
-    Record lastOf(const QString& serial) const;
+    // The newest record of the device, as last read or written; never touches the file. The first
+    // question opens the journal: until it is read (changed()), only this program's records are
+    // known.
+    Record lastOf(const QString& serial);
     // Once opened: the file written, and whether it is the machine's.
     QString path() const;
     bool isMachineWide() const;
@@ -71,11 +76,15 @@ private:
     using Task = std::function<void()>;
     void post(Task task);
     void run();
+    // Once, before the first task that needs the file.
+    void openWhenAsked();
     void openJournal(const JournalFolders& folders);
     void remember(const Record& record);
     QString copyImage(const QString& id, const QString& source, const QString& name,
                       QString* sha256) const;
 
+    const JournalFolders m_folders;
+    std::once_flag m_openAsked;
     JournalDatabase m_db;
     std::unique_ptr<QThread> m_thread;
 

@@ -104,8 +104,9 @@ void TestCommandLibraries::libraries_data()
         {{"--close"}, Yes, Yes, No, 0, 0},
         {{"list"}, Yes, No, No, 0, 0},
         {{"list", "--json"}, Yes, No, No, 0, 0},
-        {{"update", "receiver", "--yes"}, Yes, Yes, Yes, 2, 0},
-        {{"repair", "--yes"}, Yes, Yes, Yes, 2, 0},
+        // No device to work on: nothing to record, so no journal is opened.
+        {{"update", "receiver", "--yes"}, Yes, Yes, No, 2, 0},
+        {{"repair", "--yes"}, Yes, Yes, No, 2, 0},
         // The fixture's journal folders hold no journal yet: there is none to open.
         {{"history"}, Yes, No, Either, -1, -1},
     };
@@ -208,23 +209,29 @@ void TestCommandLibraries::missingModule_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said"); // on standard error; empty: nothing about a module
+    QTest::addColumn<bool>("journal"); // the user's journal folder holds a journal
 
     const QString desktop = QStringLiteral("pellora-desktop.so");
     const QString journal = QStringLiteral("pellora-journal.so");
     const QString noDesktop = QStringLiteral("desktop module cannot be loaded");
     QTest::newRow("no desktop module: list")
-        << desktop << QStringList{"list", "--json"} << 0 << QString();
+        << desktop << QStringList{"list", "--json"} << 0 << QString() << false;
     QTest::newRow("no desktop module: update")
-        << desktop << QStringList{"update", "receiver", "--yes"} << 4 << noDesktop;
+        << desktop << QStringList{"update", "receiver", "--yes"} << 4 << noDesktop << false;
     QTest::newRow("no desktop module: --close")
-        << desktop << QStringList{"--close"} << 1 << noDesktop;
-    QTest::newRow("no desktop module: the window") << desktop << QStringList() << 1 << noDesktop;
-    // The journal is not kept: the command goes on (here to find no receiver).
+        << desktop << QStringList{"--close"} << 1 << noDesktop << false;
+    QTest::newRow("no desktop module: the window")
+        << desktop << QStringList() << 1 << noDesktop << false;
+    // The journal there cannot be read: the reason is said, and the history is not known.
+    QTest::newRow("no journal module: history")
+        << journal << QStringList{"history"} << 4
+        << QStringLiteral("A journal could not be read: the journal's module cannot be loaded")
+        << true;
+    // A command with nothing to record (here: no receiver) never needs the module.
     QTest::newRow("no journal module: update")
-        << journal << QStringList{"update", "receiver", "--yes"} << 2
-        << QStringLiteral("journal's module cannot be loaded");
+        << journal << QStringList{"update", "receiver", "--yes"} << 2 << QString() << true;
     QTest::newRow("no journal module: list")
-        << journal << QStringList{"list", "--json"} << 0 << QString();
+        << journal << QStringList{"list", "--json"} << 0 << QString() << true;
 }
 
 void TestCommandLibraries::missingModule()
@@ -233,6 +240,7 @@ void TestCommandLibraries::missingModule()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, said);
+    QFETCH(bool, journal);
 
     // The program copied, with its modules beside it as the build tree has them, but one.
     const QFileInfo built(CommandProcess::productionProgram());
@@ -254,6 +262,12 @@ void TestCommandLibraries::missingModule()
     }
 
     CommandProcess fixture;
+    if (journal) {
+        // Any bytes (an empty file counts as no journal): without the module nothing reads them.
+        QVERIFY(QDir().mkpath(fixture.userJournalDir()));
+        QFile file(QDir(fixture.userJournalDir()).filePath(QStringLiteral("journal.sqlite")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("journal") > 0);
+    }
     const CommandProcess::Result result = fixture.run(arguments, program);
     QVERIFY2(!result.crashed, result.err.constData());
     QVERIFY2(result.exitCode == exitCode, result.err.constData());

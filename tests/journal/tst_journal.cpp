@@ -41,6 +41,8 @@ private slots:
     void unwritableMachineFolder();
     void pickedImageKeptUntilTheEnd();
     void nextStartKnowsTheLastRecords();
+    void openedOnlyWhenAsked();
+    void recordBegunBeforeTheFileIsReadStaysTheNewest();
     void historyReadsBothJournals();
     void twoProcessesWriteAtOnce();
     void killedWriterLosesNoCommittedRecord();
@@ -432,6 +434,59 @@ void TestJournal::nextStartKnowsTheLastRecords()
     QVERIFY(next.lastOf("RX-1").isUnfinishedUpdate());
     QVERIFY(next.lastOf("HS-1").isValid());
     QVERIFY(!next.lastOf("RX-9").isValid());
+}
+
+// A program that never asks its journal anything never opens (or creates) the file; its first
+// question does, and the answer follows with changed().
+void TestJournal::openedOnlyWhenAsked()
+{
+    QTemporaryDir dir;
+    const Journal::JournalFolders folders = foldersIn(dir);
+    const QString path = Journal::JournalFolders::journalIn(folders.user);
+    {
+        // Its end waits for every task it was given.
+        Journal::JournalService unused(folders);
+    }
+    QVERIFY(!QFile::exists(path));
+    QString open;
+    {
+        Journal::JournalService service(folders);
+        open = service.begin(recordFor("RX-1")).id;
+    }
+    QVERIFY(QFile::exists(path));
+
+    // Counted as emitted, on the journal's thread; connected before it was given any task.
+    std::atomic<int> changes{0};
+    Journal::JournalService next(folders);
+    QObject::connect(
+        &next, &Journal::JournalService::changed, &next, [&changes] { ++changes; },
+        Qt::DirectConnection);
+    QCOMPARE(changes.load(), 0);
+    QTRY_COMPARE(next.lastOf("RX-1").id, open);
+    QVERIFY(changes.load() > 0);
+}
+
+// An update begun before the file was read: the older, unfinished record of the same device that
+// the file then brings never takes its place.
+void TestJournal::recordBegunBeforeTheFileIsReadStaysTheNewest()
+{
+    QTemporaryDir dir;
+    const Journal::JournalFolders folders = foldersIn(dir);
+    QString older;
+    {
+        Journal::JournalService service(folders);
+        older = service.begin(recordFor("RX-1")).id;
+        service.begin(recordFor("HS-1"));
+    }
+    Journal::JournalService next(folders);
+    const QString newer = next.begin(recordFor("RX-1")).id;
+    QCOMPARE(next.lastOf("RX-1").id, newer);
+    QVERIFY(next.flush(10000));
+    QCOMPARE(next.lastOf("RX-1").id, newer);
+    QVERIFY(next.lastOf("HS-1").isValid());
+    JournalDatabase db;
+    QVERIFY(db.open(next.path(), Access::ReadOnly, Sharing::Private).isOpen());
+    QVERIFY(db.record(older).isValid());
 }
 
 void TestJournal::historyReadsBothJournals()
