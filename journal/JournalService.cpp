@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
@@ -147,7 +146,7 @@ void JournalService::openJournal(const JournalFolders& folders)
     qCDebug(lcJournal).noquote() << "writing the journal" << path;
     const QVector<Record> last = m_db.lastOfEachSerial();
     {
-        const QMutexLocker lock(&m_stateMutex);
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
         m_path = path;
         m_machineWide = machineWide;
         // What this program began before the file was read is newer than anything in it.
@@ -243,7 +242,7 @@ QString JournalService::copyImage(const QString& id, const QString& source, cons
 void JournalService::end(const QString& id, const Ending& ending)
 {
     {
-        const QMutexLocker lock(&m_stateMutex);
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
         for (auto it = m_last.begin(); it != m_last.end(); ++it) {
             if (it->id == id) {
                 it->ended = true;
@@ -283,26 +282,26 @@ void JournalService::remember(const Record& record)
     if (record.serial.isEmpty() || !record.isValid()) {
         return;
     }
-    const QMutexLocker lock(&m_stateMutex);
+    const std::lock_guard<std::mutex> lock(m_stateMutex);
     m_last.insert(record.serial, record);
 }
 
 Record JournalService::lastOf(const QString& serial)
 {
     openWhenAsked();
-    const QMutexLocker lock(&m_stateMutex);
+    const std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_last.value(serial);
 }
 
 QString JournalService::path() const
 {
-    const QMutexLocker lock(&m_stateMutex);
+    const std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_path;
 }
 
 bool JournalService::isMachineWide() const
 {
-    const QMutexLocker lock(&m_stateMutex);
+    const std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_machineWide;
 }
 

@@ -5,7 +5,6 @@
 #include "journal/JournalRecord.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -96,7 +95,8 @@ private:
     // Set by the journal's thread, under the queue's lock, as the last thing it does.
     bool m_finished = false;
 
-    mutable QMutex m_stateMutex;
+    // A mutex the thread checker sees taken and given back under contention, too.
+    mutable std::mutex m_stateMutex;
     QHash<QString, Record> m_last; // by serial number
     QString m_path;
     bool m_machineWide = false;
