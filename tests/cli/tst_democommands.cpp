@@ -75,9 +75,11 @@ QByteArray scenario(const QStringList& devices, int deviceWaitMs = 3000)
 QString device(const QString& kind, const QString& serial, const QString& firmware,
                const QString& more = QString())
 {
-    QString fields = QStringLiteral("\"kind\": \"%1\", \"serial\": \"%2\", \"firmware\": \"%3\", "
-                                    "\"linkIntervalUs\": 0")
+    QString fields = QStringLiteral("\"kind\": \"%1\", \"serial\": \"%2\", \"firmware\": \"%3\"")
                          .arg(kind, serial, firmware);
+    if (!more.contains(QLatin1String("linkIntervalUs"))) {
+        fields += QStringLiteral(", \"linkIntervalUs\": 0");
+    }
     if (!more.contains(QLatin1String("modeSwitchDelayMs"))) {
         fields += QStringLiteral(", \"modeSwitchDelayMs\": 50");
     }
@@ -737,9 +739,8 @@ void TestDemoCommands::busy()
 void TestDemoCommands::stateTakesTurns()
 {
     CommandProcess fixture;
-    fixture.writeState(
-        scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 1}"),
-                  device("headset", "HS-1", "1.40", "\"update\": {\"flashMsPerBlock\": 3}")}));
+    fixture.writeState(scenario({device("receiver", "RX-1", "1.40", "\"linkIntervalUs\": 100"),
+                                 device("headset", "HS-1", "1.40", "\"linkIntervalUs\": 300")}));
     QProcess first;
     fixture.start(first, {"update", "receiver", "--yes", "--json"});
     QByteArray out;
@@ -879,8 +880,9 @@ void TestDemoCommands::hangUp_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("after");
 
+    // A slow link: the transfer is still going when the terminal goes.
     QTest::newRow("update mid-transfer")
-        << scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 2}")})
+        << scenario({device("receiver", "RX-1", "1.40", "\"linkIntervalUs\": 150")})
         << QStringList{"update", "receiver", "--yes", "--json"} << QByteArray("\"percent\":5")
         << "updated"
         << "receiver normal 1.41.0";
@@ -933,8 +935,7 @@ void TestDemoCommands::readerGoesAway()
     QFETCH(QString, pipeline);
 
     CommandProcess fixture;
-    fixture.writeState(
-        scenario({device("receiver", "RX-1", "1.40", "\"update\": {\"flashMsPerBlock\": 1}")}));
+    fixture.writeState(scenario({device("receiver", "RX-1", "1.40", "\"linkIntervalUs\": 100")}));
     QTemporaryDir folder;
     const QString status = folder.filePath(QStringLiteral("status"));
     QProcess shell;
