@@ -141,11 +141,20 @@ public slots:
 private:
     SimReceiver& addReceiver(const Version& firmware = version(1, 40))
     {
-        return m_ui.addReceiver(firmware);
+        return quick(m_ui.addReceiver(firmware));
     }
     HidSim::SimHeadset& addHeadset(const Version& firmware = version(1, 40))
     {
-        return m_ui.addHeadset(firmware);
+        return quick(m_ui.addHeadset(firmware));
+    }
+    // A link ten times as fast as a real one and instant memory: an update takes a few seconds,
+    // long enough for its page to show each step, rather than the twenty a real one takes.
+    template <typename Device>
+    static Device& quick(Device& device)
+    {
+        device.setUpdateLinkTiming(HidSim::LinkTiming{100, 100});
+        device.dfuTarget().setFlashTiming(HidSim::kInstantFlash);
+        return device;
     }
     HidSim::SimDevice& addDevice(DeviceType type);
 
