@@ -1,5 +1,7 @@
 #include "WorkerRig.h"
 
+#include "uimediator/UpdateWorker.h"
+
 #include <QtTest>
 
 using HidSim::Event;
@@ -10,20 +12,31 @@ using DeviceType = WorkerRig::DeviceType;
 
 // The update runs that wait out a device, and the one that finds no image: linked without the
 // built-in images, so the catalogue offers none. Each case is a CTest of its own, so the two
-// 30-second waits run side by side.
+// waits run side by side; each waits 3 s for its device rather than the program's 30.
 class TestUpdateWaits : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_rig = std::make_unique<WorkerRig>(); }
-    void cleanup() { m_rig.reset(); }
+    void init()
+    {
+        m_programWaitMs = UIMediator::UpdateWorker::deviceWaitMs();
+        UIMediator::UpdateWorker::setDeviceWaitMs(kDeviceWaitMs);
+        m_rig = std::make_unique<WorkerRig>();
+    }
+    void cleanup()
+    {
+        m_rig.reset();
+        UIMediator::UpdateWorker::setDeviceWaitMs(m_programWaitMs);
+    }
 
     void updateModeNeverAppears();
     void normalModeNeverComesBack();
     void noImageInTheCatalogue();
 
 private:
+    static constexpr int kDeviceWaitMs = 3000;
     std::unique_ptr<WorkerRig> m_rig;
+    int m_programWaitMs = 0;
 };
 
 void TestUpdateWaits::updateModeNeverAppears()
