@@ -68,8 +68,8 @@ endfunction()
 #                  [ARGS ...] [OWN_X_SERVER])
 # Builds one QtTest executable over the simulated devices and registers it as one CTest with a
 # pinned environment; ARGS go to the program (QtTest: the names of the test functions to run).
-# OWN_X_SERVER: the program runs on an X server of its own (PELLORA_OWN_X_SERVER below), for a test that
-# presses keys.
+# OWN_X_SERVER: the program runs on an X server of its own (PELLORA_OWN_X_SERVER below), for a
+# test that presses keys.
 function(pellora_add_test)
     cmake_parse_arguments(T "OWN_X_SERVER" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
