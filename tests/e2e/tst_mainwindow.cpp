@@ -558,7 +558,8 @@ void TestMainWindow::oneReceiver()
 
 // Without a mouse in the real window: Tab walks the receiver page in the order of the screen (the
 // back arrow, then the buttons left to right, then the link under them), and Esc from a device's
-// page comes back to the welcome page with that device's tile focused.
+// page comes back to the welcome page with that device's tile focused. The test program runs on an
+// X server of its own, where no other test's window can take the keyboard focus.
 void TestMainWindow::keyboardFollowsTheScreen()
 {
     addReceiver();
@@ -569,48 +570,28 @@ void TestMainWindow::keyboardFollowsTheScreen()
     const auto focused = [window] {
         return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
     };
-    // The test runs on an X server of its own, where no other test's window can take the keyboard
-    // focus; should this window still lose it, each key waits until it is active again, where the
-    // focus is back on the item that had it.
-    const auto press = [window](Qt::Key key) {
-        if (!window->isActive()) {
-            window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window)) {
-                return false;
-            }
-        }
-        QTest::keyClick(window, key);
-        return true;
-    };
-    const auto focusedWhenActive = [window, focused] {
-        if (!window->isActive()) {
-            window->requestActivate();
-        }
-        return focused();
-    };
     QVERIFY(openDevicePage(DeviceType::TessolinReceiver));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("updateButton"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("updateButton"), kPageTimeoutMs);
     QStringList walked;
     for (int i = 0; i < 4; ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(!focusedWhenActive().isEmpty(), kPageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!focused().isEmpty(), kPageTimeoutMs);
         walked << focused();
-        QVERIFY(press(Qt::Key_Tab));
+        QTest::keyClick(window, Qt::Key_Tab);
     }
     QCOMPARE(walked,
              (QStringList{"updateButton", "installFromFileLink", "backButton", "repairButton"}));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("updateButton"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("updateButton"), kPageTimeoutMs);
 
-    QVERIFY(press(Qt::Key_Escape));
+    QTest::keyClick(window, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("receiverButton"),
-                              kPageTimeoutMs);
-    QVERIFY(press(Qt::Key_Tab));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("headsetButton"), kPageTimeoutMs);
-    QVERIFY(press(Qt::Key_Return));
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("receiverButton"), kPageTimeoutMs);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("headsetButton"), kPageTimeoutMs);
+    QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("headsetPage"), kPageTimeoutMs);
-    QVERIFY(press(Qt::Key_Escape));
+    QTest::keyClick(window, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(pageName(), QStringLiteral("welcomePage"), kPageTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWhenActive(), QStringLiteral("headsetButton"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QStringLiteral("headsetButton"), kPageTimeoutMs);
 }
 
 // Pages are built between frames: a second click on a tile while the page it opens is being built
